@@ -1,0 +1,29 @@
+#include "ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+QString &overridePath()
+{
+    static QString path;
+    return path;
+}
+}
+
+QString ProgramFolder::path()
+{
+    if (!overridePath().isEmpty())
+        return overridePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+QString ProgramFolder::file(const QString &name)
+{
+    return QDir(path()).filePath(name);
+}
+
+void ProgramFolder::setOverride(const QString &folder)
+{
+    overridePath() = folder;
+}

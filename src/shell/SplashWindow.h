@@ -1,0 +1,18 @@
+#pragma once
+// The borderless window shown while a program starts.
+#include "ProgramArt.h"
+
+#include <QWidget>
+
+class SplashWindow : public QWidget {
+public:
+    explicit SplashWindow(Program program);
+    // Shows the window centred on the screen and paints it at once.
+    void showNow();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Program program_;
+};

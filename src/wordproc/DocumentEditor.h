@@ -1,0 +1,89 @@
+#pragma once
+// The editing control of a word-processor document: a rich text document
+// shown in a zoomable view. Zoom scales everything (text, pictures, caret)
+// while the text keeps its layout width, as on paper. It tracks the kind of
+// every undo step and reports the keys and mouse actions the document window
+// reacts to.
+#include "EditHistory.h"
+
+#include <QGraphicsView>
+#include <QTextCursor>
+
+class QTextDocument;
+class DocumentTextItem;
+
+class DocumentEditor : public QGraphicsView {
+    Q_OBJECT
+public:
+    explicit DocumentEditor(QWidget *parent = nullptr);
+    ~DocumentEditor() override;
+
+    QTextDocument *document() const;
+    QTextCursor textCursor() const;
+    void setTextCursor(const QTextCursor &cursor);
+    QString toPlainText() const;
+    bool hasSelection() const { return textCursor().hasSelection(); }
+
+    void setZoom(double ratio);
+    double zoom() const { return zoom_; }
+    void setWordWrap(bool wrap);
+    bool wordWrap() const { return wordWrap_; }
+    void setOverwriteMode(bool overwrite);
+    bool overwriteMode() const { return overwrite_; }
+
+    bool isModified() const;
+    void setModified(bool modified);
+
+    EditHistory &history() { return history_; }
+    const EditHistory &history() const { return history_; }
+    bool canUndo() const;
+    bool canRedo() const;
+    bool canPaste() const;
+    void clearUndo();
+
+    // Caret line and column as laid out, both from 0.
+    int caretLine() const;
+    int caretColumn() const;
+    int lineCount() const;
+
+    void insertText(const QString &text); // as typed: replaces the selection
+
+public slots:
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void selectAll();
+    void focusText();
+
+signals:
+    void textChanged();
+    void selectionChanged();
+    void undoStateChanged();
+    void lockKeyPressed();
+    void keyReleased(int key);
+    void mouseReleased();
+    void contextMenuRequested(const QPoint &globalPos);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    friend class DocumentTextItem;
+    void relayout();
+    bool handleEditKey(QKeyEvent *event); // true when consumed
+    void checkCaret(); // reports a moved caret or changed selection once
+    int caretPosition_ = -1, caretAnchor_ = -1, caretRevision_ = -1;
+
+    DocumentTextItem *item_;
+    EditHistory history_;
+    double zoom_ = 1.0;
+    bool wordWrap_ = true;
+    bool overwrite_ = false;
+};

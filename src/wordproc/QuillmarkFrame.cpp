@@ -1,0 +1,121 @@
+#include "QuillmarkFrame.h"
+
+#include "DocumentEditor.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "StartupRules.h"
+#include "TEditForm.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTextDocument>
+
+QuillmarkFrame::QuillmarkFrame(Prompter &prompter, Launcher &launcher, QStringList arguments)
+    : TFrameForm(Program::Quillmark, prompter, launcher), arguments_(std::move(arguments))
+{
+}
+
+QSize QuillmarkFrame::screenSize() const
+{
+    if (screenOverride_.isValid())
+        return screenOverride_;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->size();
+    return QSize(1920, 1080);
+}
+
+bool QuillmarkFrame::readOptions()
+{
+    const auto options = OptionsRecord::readQuillmark(ProgramFolder::file(QuillmarkOptions::fileName()));
+    if (!options) {
+        prompter().message(QStringLiteral("File [QmkOptions.bin] Not Found"));
+        return false;
+    }
+    const QuillmarkOptions &o = options.value();
+    defaults_.fontName = o.fontName;
+    defaults_.openFolder = o.folder;
+    defaults_.fontSize = o.frameFontSize();
+    defaults_.marginTop = o.marginTop;
+    defaults_.marginRight = o.marginRight;
+    defaults_.marginBottom = o.marginBottom;
+    defaults_.marginLeft = o.marginLeft;
+    defaults_.marginTopPlus10 = o.marginTop + 10;
+    defaults_.marginBottomPlus10 = o.marginBottom + 10;
+    return true;
+}
+
+TEditForm *QuillmarkFrame::createDocumentWindow()
+{
+    RedrawLock lock(*this);
+    auto *window = new TEditForm(*this);
+    addDocumentWindow(window);
+    return window;
+}
+
+void QuillmarkFrame::newDocument()
+{
+    readOptions();
+    letMessagesRun();
+    setNextTabCaption(QStringLiteral("New Document"));
+    RedrawLock lock(*this);
+    TEditForm *window = createDocumentWindow();
+    DocumentEditor *editor = window->editor();
+    QFont font = editor->document()->defaultFont();
+    if (!defaults_.fontName.isEmpty())
+        font.setFamily(defaults_.fontName);
+    if (defaults_.fontSize > 0)
+        font.setPointSize(defaults_.fontSize);
+    else if (defaults_.fontSize < 0) {
+        prompter().ask(QStringLiteral("Error on StartUp. Check Your Options"), Prompter::Icon::Error, Prompter::Buttons::Ok);
+    }
+    editor->document()->setDefaultFont(font);
+    editor->clearUndo();
+    window->setModified(false);
+    window->applyZoom();
+}
+
+void QuillmarkFrame::openDocument()
+{
+    Prompter::FileDialog dialog;
+    dialog.title = QStringLiteral("Open File");
+    dialog.folder = defaults_.openFolder;
+    dialog.defaultSuffix = QStringLiteral("rtf");
+    dialog.filters = QStringLiteral(
+        "Rich Text Format (*.rtf)|*.rtf|Rich Text Compressed (*.rtc)|*.rtc|Word 97-2003 & 6.0/95 - RTF (*.doc)|*.doc|"
+        "Plain Text File ANSI (*.txt)|*.txt|Pascal File (*.pas)|*.pas|C++ File (*.cpp)|*.cpp|Header File (*.h)|*.h|"
+        "XML File (*.xml)|*.xml|Web Page (*.htm;*.html)|*.htm;*.html|SQL File (*.sql)|*.sql|All Files (*.*)|*.*");
+    letMessagesRun();
+    const auto choice = prompter().openFile(dialog);
+    if (!choice)
+        return;
+    openInNewWindow(choice->path);
+}
+
+TEditForm *QuillmarkFrame::openInNewWindow(const QString &path)
+{
+    setNextTabCaption(QFileInfo(path).fileName());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TEditForm *window = createDocumentWindow();
+    QApplication::restoreOverrideCursor();
+    window->openFile(path);
+    letMessagesRun();
+    return window;
+}
+
+void QuillmarkFrame::firstShow()
+{
+    const QString path = StartupRules::documentToOpen(arguments_);
+    if (!path.isEmpty()) {
+        readOptions();
+        setNextTabCaption(QFileInfo(path).fileName());
+        TEditForm *window = createDocumentWindow();
+        if (!window->openFile(path))
+            prompter().message(QStringLiteral("Unable to Open File"));
+        return;
+    }
+    createNewAtFirstShow_ = false;
+    newDocument();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The word processor's frame: the shared frame plus Quillmark's New, Open and
+// first-show rules, and the values it keeps from the options record for the
+// document windows.
+#include "OptionsRecord.h"
+#include "TFrameForm.h"
+
+#include <QSize>
+
+class TEditForm;
+
+class QuillmarkFrame : public TFrameForm {
+    Q_OBJECT
+public:
+    QuillmarkFrame(Prompter &prompter, Launcher &launcher, QStringList arguments = {});
+
+    // Values kept from the options record, refreshed by New.
+    struct Defaults {
+        QString fontName;
+        int16_t fontSize = 0;
+        QString openFolder;
+        int marginTop = 0, marginRight = 0, marginBottom = 0, marginLeft = 0;
+        int marginTopPlus10 = 10, marginBottomPlus10 = 10;
+    };
+    const Defaults &defaults() const { return defaults_; }
+
+    // The help page every help command opens ("QmkEng.html" or "QmkAfr.html").
+    QString helpPage() const { return helpPage_; }
+    void setHelpPage(const QString &page) { helpPage_ = page; }
+
+    // Size of the screen the rules for zoom and layout are made for.
+    QSize screenSize() const;
+    void setScreenSizeForTesting(const QSize &size) { screenOverride_ = size; }
+
+    bool repaintOnce() const { return repaintOnce_; }
+    void clearRepaintOnce() { repaintOnce_ = false; }
+
+    // Reads the options record into the frame; says "File [QmkOptions.bin] Not Found" when it cannot.
+    bool readOptions();
+    TEditForm *createDocumentWindow();
+    // Opens a file in a new window (the command line and the frame's Open use it).
+    TEditForm *openInNewWindow(const QString &path);
+
+    void newDocument() override;
+    void openDocument() override;
+
+protected:
+    void firstShow() override;
+
+private:
+    QStringList arguments_;
+    Defaults defaults_;
+    QString helpPage_ = QStringLiteral("QmkEng.html");
+    QSize screenOverride_;
+    bool repaintOnce_ = true;
+    bool createNewAtFirstShow_ = true;
+};

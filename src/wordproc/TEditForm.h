@@ -1,0 +1,169 @@
+#pragma once
+// A word-processor document window: the editing control between two side
+// panels with rulers and shortcut buttons, two tool bars, a status bar of
+// fourteen panels, and the document's menus, merged into the frame's.
+#include "DocumentWindow.h"
+
+#include <QHash>
+#include <QKeySequence>
+#include <functional>
+#include <QTime>
+
+class DocumentEditor;
+class QuillmarkFrame;
+class Prompter;
+class QAction;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QMenu;
+class QSpinBox;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class QTimer;
+class SideSplitter;
+
+class TEditForm : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TEditForm(QuillmarkFrame &frame);
+    ~TEditForm() override;
+
+    QList<QMenu *> leadingMenus() const override;
+    QList<QMenu *> helpMenus() const override;
+    bool queryClose() override;
+    void activate() override;
+    void deactivate() override;
+    QString documentName() const override { return documentName_; }
+
+    DocumentEditor *editor() const { return Editor; }
+    QString statusText(int panel) const;
+    int zoomStep() const { return zoomStep_; }
+    int sideWidth() const { return sideWidth_; }
+    int leftPanelWidth() const;
+    int rightPanelWidth() const;
+    bool sideButtonsVisible() const;
+    // An action of the window's menus, by its caption without "&" (for tests and tool buttons).
+    QAction *action(const QString &caption) const;
+
+    // Operations other commands call.
+    void refreshAfterEdit();
+    void setModified(bool modified);
+    void updateStatus();
+    void applyZoom();
+    void focusEditor();
+    void zoomIn();
+    void zoomOut();
+
+    // Opening and saving.
+    bool openFile(const QString &path);
+    bool save();
+    bool saveAs();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    void buildToolBars();
+    void buildSidePanels();
+    void applyCreationSettings();
+    void firstActivation();
+    void layoutSideButtons();
+    void redrawRulers();
+
+    void changeHandler();
+    void selectionChangeHandler();
+    void updateLockKeys();
+    void updateClipboardCommands();
+    void onKeyReleased(int key);
+
+    void setFullWidthLayout(bool fromMenu);
+    void setCentredLayout(bool fromMenu);
+    void toggleFullHeightLayout();
+    void applyFullHeight(bool on);
+    void toggleSideButtons();
+    void toggleTabbedInterface();
+    void toggleWordWrap();
+    void showShortcutKeys();
+    void showDocumentStatistics();
+    void helpIndex();
+    void helpInEnglish();
+    void helpInAfrikaans();
+    void startupOptions();
+    void aboutBox();
+    void clearSelection();
+    void clearAll();
+    void setStatus(int panel, const QString &text);
+    void splitterDragged(int rightWidth);
+    QAction *addCommand(QMenu *menu, const QString &caption, const QKeySequence &key,
+                        std::function<void()> handler, const QString &hint = {});
+    QAction *addPending(QMenu *menu, const QString &caption, const QKeySequence &key = {});
+    QToolButton *addToolButton(QToolBar *bar, const QString &tip, const QString &glyph, QAction *action);
+
+    QuillmarkFrame &frame_;
+    Prompter &prompter_;
+
+    // Controls, named as the window's parts are known.
+    DocumentEditor *Editor = nullptr;
+    QWidget *CoolBar1 = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QToolBar *ToolBar2 = nullptr;
+    QWidget *Panel1 = nullptr;
+    QWidget *XiPanel1 = nullptr;
+    QWidget *XiPanel2 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QWidget *Panel3 = nullptr;
+    SideSplitter *RbSplitter1 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Image2 = nullptr;
+    QWidget *StatusBar1 = nullptr;
+    QList<QLabel *> panels_;
+    QLabel *clock_ = nullptr;
+    QLabel *viewModeLabel_ = nullptr;
+    QList<QWidget *> sideButtons_; // the fourteen side buttons (clock included)
+    QList<QWidget *> leftButtons_, rightButtons_;
+    QFontComboBox *fontBox_ = nullptr;
+    QSpinBox *sizeBox_ = nullptr;
+    QTimer *clockTimer_ = nullptr;
+
+    QMenu *fileMenu_ = nullptr, *editMenu_ = nullptr, *viewMenu_ = nullptr, *insertMenu_ = nullptr,
+          *formatMenu_ = nullptr, *toolsMenu_ = nullptr, *helpMenu_ = nullptr, *PopupMenu1 = nullptr;
+    QHash<QString, QAction *> actions_;
+    QAction *undoAction_ = nullptr, *redoAction_ = nullptr, *cutAction_ = nullptr, *copyAction_ = nullptr,
+            *pasteAction_ = nullptr, *clearSelectionAction_ = nullptr, *saveSelectedAction_ = nullptr,
+            *objectPropertiesAction_ = nullptr, *zoomInAction_ = nullptr, *zoomOutAction_ = nullptr,
+            *fullWidthAction_ = nullptr, *centredAction_ = nullptr, *fullHeightAction_ = nullptr,
+            *sideButtonsAction_ = nullptr, *tabbedAction_ = nullptr, *wordWrapAction_ = nullptr,
+            *helpEnglishAction_ = nullptr, *helpAfrikaansAction_ = nullptr, *noMouseAction_ = nullptr,
+            *boldAction_ = nullptr, *italicAction_ = nullptr, *underlineAction_ = nullptr,
+            *superscriptAction_ = nullptr, *subscriptAction_ = nullptr, *printThumbsAction_ = nullptr,
+            *pdfThumbsAction_ = nullptr, *imageThumbsAction_ = nullptr;
+    QList<QAction *> popupCut_, popupCopy_, popupPaste_, popupClearSelection_;
+    QHash<QString, QToolButton *> alignButtons_;
+    QToolButton *BtnBold = nullptr, *BtnItalic = nullptr, *BtnUnderline = nullptr,
+                *BtnSupTextScript = nullptr, *BtnSubTextScript = nullptr;
+
+    // Document state.
+    QString documentName_;
+    bool forceSave_ = false;
+    bool mailHandOver_ = false;
+    int zoomStep_ = 1;
+    int sideWidth_ = 0;
+    QTime startTime_;
+    bool updating_ = false;
+    bool firstActivation_ = true;
+    bool firstLayout_ = true;
+    int firstIndent_ = 0, leftIndent_ = 0;
+    int underlineType_ = 1, underlineColour_ = 0;
+    bool headingPending_ = false;
+    int saveFilterIndex_ = 1;
+    QString saveFolder_;
+    qint64 countedRevision_ = -1;
+    qsizetype countedWords_ = 0, countedCharacters_ = 0;
+};
