@@ -69,7 +69,12 @@ TFrameForm::TFrameForm(Program program, Prompter &prompter, Launcher &launcher, 
     restorePlacement();
 }
 
-TFrameForm::~TFrameForm() = default;
+TFrameForm::~TFrameForm()
+{
+    // The MDI area reports activations while it is torn down; nothing here may react.
+    disconnect(mdi_, nullptr, this, nullptr);
+    disconnect(tabs_, nullptr, this, nullptr);
+}
 
 void TFrameForm::buildMenus()
 {
@@ -264,6 +269,8 @@ QMdiSubWindow *TFrameForm::addDocumentWindow(DocumentWindow *window)
             emit documentCountChanged(documentCount());
             if (documentCount() == 0)
                 mergeMenus(nullptr);
+            else if (!mdi_->activeSubWindow())
+                activateDocument(documentWindows().first()); // the next window takes over, as in any MDI frame
         });
     });
     sub->showMaximized();
@@ -288,9 +295,16 @@ QList<DocumentWindow *> TFrameForm::documentWindows() const
 
 DocumentWindow *TFrameForm::activeDocument() const
 {
-    if (QMdiSubWindow *sub = mdi_->activeSubWindow())
-        return qobject_cast<DocumentWindow *>(sub->widget());
-    return active_;
+    if (QMdiSubWindow *sub = mdi_->activeSubWindow(); sub && !sub->isHidden())
+        if (auto *doc = qobject_cast<DocumentWindow *>(sub->widget()))
+            return doc;
+    if (active_)
+        return active_;
+    const auto subs = mdi_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (auto *doc = qobject_cast<DocumentWindow *>((*it)->widget()); doc && !(*it)->isHidden())
+            return doc;
+    return nullptr;
 }
 
 int TFrameForm::documentCount() const

@@ -9,6 +9,7 @@
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -297,7 +298,9 @@ void DocumentEditor::cut()
         return;
     copy();
     history_.expect(EditHistory::Kind::Cut);
+    c.beginEditBlock();
     c.removeSelectedText();
+    c.endEditBlock();
     setTextCursor(c);
 }
 
@@ -308,6 +311,9 @@ void DocumentEditor::paste()
         return;
     QTextCursor c = textCursor();
     history_.expect(EditHistory::Kind::Paste);
+    // An edit block of its own keeps the paste from merging into the typing before it.
+    c.beginEditBlock();
+    const auto end = qScopeGuard([&c] { c.endEditBlock(); });
     if (data->hasHtml())
         c.insertFragment(QTextDocumentFragment::fromHtml(data->html(), document()));
     else if (data->hasText())

@@ -29,6 +29,7 @@
 #include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QSpinBox>
@@ -67,7 +68,6 @@ QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
 TEditForm::TEditForm(QuillmarkFrame &frame)
     : DocumentWindow(nullptr), frame_(frame), prompter_(frame.prompter())
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     buildLayout();
     buildMenus();
     buildToolBars();
@@ -245,7 +245,7 @@ void TEditForm::buildMenus()
     fileMenu_->addAction(frame_.newAction());
     fileMenu_->addAction(frame_.openAction());
     addPending(fileMenu_, QStringLiteral("Templates..."), K(Qt::CTRL | Qt::ALT | Qt::Key_T));
-    addCommand(fileMenu_, QStringLiteral("&Close"), {}, [this] { close(); });
+    addCommand(fileMenu_, QStringLiteral("&Close"), {}, [this] { closeWindow(); });
     QMenu *cloud = fileMenu_->addMenu(QStringLiteral("Online Cloud Storage"));
     addPending(cloud, QStringLiteral("Open Dropbox..."));
     addPending(cloud, QStringLiteral("Open OneDrive..."));
@@ -765,6 +765,15 @@ void TEditForm::paintEvent(QPaintEvent *event)
 }
 
 // ---------------------------------------------------------------- handlers
+
+void TEditForm::closeWindow()
+{
+    // The MDI sub-window asks this window first, then goes with it.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
 
 void TEditForm::changeHandler()
 {

@@ -53,6 +53,7 @@ public:
     void updateStatus();
     void applyZoom();
     void focusEditor();
+    void closeWindow();
     void zoomIn();
     void zoomOut();
 

@@ -1,11 +1,21 @@
 #include "ZoomTable.h"
 
 #include <array>
-#include <cmath>
+#include <QtGlobal>
 
 namespace {
-constexpr std::array<double, 12> kWide{0, 0, 0.1, 0.15, 0.2, 0.25, 0.3, 0.355, 0.45, 0.5, 0.6, 0.65};
-constexpr std::array<double, 7> kNarrow{0, 0, 0.2, 0.3, 0.42, 0.56, 0.68};
+// Step factors in thousandths, so the products are exact.
+constexpr std::array<int, 12> kWide{0, 0, 100, 150, 200, 250, 300, 355, 450, 500, 600, 650};
+constexpr std::array<int, 7> kNarrow{0, 0, 200, 300, 420, 560, 680};
+
+int perMille(int step, bool wideScreen)
+{
+    if (step < 1)
+        return 0;
+    if (wideScreen)
+        return step < int(kWide.size()) ? kWide[step] : kWide.back();
+    return step < int(kNarrow.size()) ? kNarrow[step] : kNarrow.back();
+}
 }
 
 namespace ZoomTable {
@@ -37,16 +47,12 @@ QString panelText(int step, bool wideScreen)
 
 double panelFactor(int step, bool wideScreen)
 {
-    if (step < 1)
-        return 0;
-    if (wideScreen)
-        return step < int(kWide.size()) ? kWide[step] : kWide.back();
-    return step < int(kNarrow.size()) ? kNarrow[step] : kNarrow.back();
+    return perMille(step, wideScreen) / 1000.0;
 }
 
 int sidePanelWidth(int sideWidth, int step, bool wideScreen)
 {
-    const int shrink = int(std::trunc(sideWidth * panelFactor(step, wideScreen)));
+    const int shrink = int(qint64(sideWidth) * perMille(step, wideScreen) / 1000);
     return (sideWidth - shrink) / 2;
 }
 
