@@ -55,8 +55,9 @@ bool menuHasImages(const QWidget *widget)
     const auto *menu = qobject_cast<const QMenu *>(widget);
     if (!menu)
         return false;
+    // Menus with pictures or ticks get the picture column, so ticks never cover a caption.
     for (const QAction *a : menu->actions())
-        if (!a->icon().isNull())
+        if (!a->icon().isNull() || a->isCheckable())
             return true;
     return false;
 }
@@ -279,13 +280,16 @@ void MenuStyle::drawMenuItem(const QStyleOptionMenuItem *item, QPainter *p, cons
         p->setPen(rgb(0x9E9E9E));
         p->drawRect(box.adjusted(1, 1, -2, -2));
         if (item->icon.isNull()) {
-            QStyleOption check;
-            check.rect = QRect(box.center().x() - 7, box.center().y() - 7, 14, 14);
-            check.state = State_On | (enabled ? State_Enabled : State_None);
-            check.palette = item->palette;
-            check.palette.setColor(QPalette::Text, ink);
-            check.palette.setColor(QPalette::WindowText, ink);
-            QProxyStyle::drawPrimitive(PE_IndicatorMenuCheckMark, &check, p, widget);
+            const QPointF c = QRectF(box).center();
+            QPainterPath tick;
+            tick.moveTo(c.x() - 5, c.y());
+            tick.lineTo(c.x() - 1.5, c.y() + 4);
+            tick.lineTo(c.x() + 5.5, c.y() - 4.5);
+            p->save();
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(QPen(ink, 2));
+            p->drawPath(tick);
+            p->restore();
         }
     }
     if (!shortcut.isEmpty())

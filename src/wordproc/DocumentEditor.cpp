@@ -8,6 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -394,4 +395,24 @@ void DocumentEditor::mouseReleaseEvent(QMouseEvent *event)
 void DocumentEditor::contextMenuEvent(QContextMenuEvent *event)
 {
     emit contextMenuRequested(event->globalPos());
+}
+
+void DocumentEditor::wheelEvent(QWheelEvent *event)
+{
+    // Holding the left button turns the wheel into zoom (scrolling down zooms
+    // in); Ctrl and the wheel zoom as in other programs (up zooms in).
+    const int delta = event->angleDelta().y();
+    if (event->buttons() & Qt::LeftButton) {
+        if (delta != 0)
+            emit zoomRequested(delta < 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        if (delta != 0)
+            emit zoomRequested(delta > 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
+    QGraphicsView::wheelEvent(event);
 }

@@ -65,6 +65,8 @@ signals:
     void keyReleased(int key);
     void mouseReleased();
     void contextMenuRequested(const QPoint &globalPos);
+    // The wheel turned with Ctrl or the left button held: +1 zooms in, -1 out.
+    void zoomRequested(int steps);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -72,6 +74,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:

@@ -33,7 +33,12 @@ public:
     void setScreenSizeForTesting(const QSize &size) { screenOverride_ = size; }
 
     bool repaintOnce() const { return repaintOnce_; }
-    void clearRepaintOnce() { repaintOnce_ = false; }
+    // The first document window to paint clears the flag; start-up ends there.
+    void clearRepaintOnce()
+    {
+        repaintOnce_ = false;
+        emit firstDocumentPainted();
+    }
 
     // Reads the options record into the frame; says "File [QmkOptions.bin] Not Found" when it cannot.
     bool readOptions();
@@ -43,6 +48,9 @@ public:
 
     void newDocument() override;
     void openDocument() override;
+
+signals:
+    void firstDocumentPainted();
 
 protected:
     void firstShow() override;

@@ -98,6 +98,9 @@ TEditForm::TEditForm(QuillmarkFrame &frame)
     });
     connect(Editor->document(), &QTextDocument::modificationChanged, this, [this](bool m) { setStatus(1, StatusTexts::modified(m)); });
 
+    redrawRulers();
+    connect(Editor, &DocumentEditor::zoomRequested, this, [this](int steps) { steps > 0 ? zoomIn() : zoomOut(); });
+
     clockTimer_ = new QTimer(this);
     connect(clockTimer_, &QTimer::timeout, this, [this] { clock_->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); });
     clockTimer_->start(1000);
@@ -181,7 +184,8 @@ void TEditForm::buildLayout()
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setMinimumWidth(20);
-        statusLayout->addWidget(panel, i == 0 || i >= 6 ? 3 : 1);
+        // Lock-key panels are narrow; position, counts and zoom get the room.
+        statusLayout->addWidget(panel, (i >= 2 && i <= 5) || i == 1 ? 2 : (i == 7 || i == 0 ? 5 : 3));
         panels_ << panel;
     }
     StatusBar1->installEventFilter(this);
@@ -552,6 +556,10 @@ void TEditForm::buildSidePanels()
 {
     Image1 = new QLabel(XiPanel1);
     Image2 = new QLabel(XiPanel2);
+    Image1->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    Image2->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    Image1->lower();
+    Image2->lower();
     auto sideButton = [this](QWidget *panel, const QString &tip, const QString &glyph, int size,
                              std::function<void()> handler) {
         auto *b = new QToolButton(panel);
@@ -606,8 +614,9 @@ void TEditForm::buildSidePanels()
 
 void TEditForm::layoutSideButtons()
 {
-    // Left buttons keep their place beside the ruler; right ones likewise.
-    const int leftX = XiPanel1->width() - 46;
+    // The buttons keep their places from the panels' left edges, as laid out
+    // for a 200-pixel panel; the rulers follow the edges that face the text.
+    const int leftX = 154;
     const int leftY[] = {12, 52, 92, 164, 204, 244};
     for (int i = 0; i < leftButtons_.size() && i < 6; ++i)
         leftButtons_[i]->move(leftX, leftY[i]);
@@ -919,12 +928,16 @@ void TEditForm::clearAll()
 
 void TEditForm::zoomIn()
 {
+    if (!zoomInAction_->isEnabled())
+        return;
     ++zoomStep_;
     applyZoom();
 }
 
 void TEditForm::zoomOut()
 {
+    if (!zoomOutAction_->isEnabled())
+        return;
     --zoomStep_;
     applyZoom();
 }
