@@ -1,0 +1,46 @@
+// orvane-convert INPUT OUTPUT: converts a file by its extensions through the
+// same readers and writers the editors use. Exit status 0 on success; on
+// failure a message on stderr and status 1.
+#include "DocumentConversion.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "orvane-convert: %s\n", message.toLocal8Bit().constData());
+    return 1;
+}
+
+// Conversions in the order they are asked; the first that claims the input wins.
+// Documents come last because they take any extension.
+std::vector<std::unique_ptr<Conversion>> conversions()
+{
+    std::vector<std::unique_ptr<Conversion>> list;
+    list.push_back(std::make_unique<DocumentConversion>());
+    return list;
+}
+}
+
+int main(int argc, char *argv[])
+{
+    // Headless: documents need fonts and images but never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3)
+        return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT"));
+    const QString input = args.at(1), output = args.at(2);
+    for (const auto &c : conversions()) {
+        if (!c->claims(input))
+            continue;
+        const QString error = c->convert(input, output);
+        return error.isEmpty() ? 0 : fail(error);
+    }
+    return fail(QStringLiteral("Unknown file type: %1").arg(input));
+}

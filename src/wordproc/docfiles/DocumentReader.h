@@ -1,0 +1,31 @@
+#pragma once
+// Reads a document file into a new QTextDocument the way the word processor
+// opens it: the method is chosen by the extension (DocumentFileType), RTF
+// falls back to plain text when the bytes are not RTF, and a damaged ".rtc"
+// is refused with a message. Nothing here touches a window.
+#include "DocumentFileType.h"
+
+#include <QString>
+#include <memory>
+
+class QTextDocument;
+
+struct DocumentReadResult {
+    std::unique_ptr<QTextDocument> document;  // null on failure
+    ReadMethod method = ReadMethod::Rtf;      // chosen by the extension
+    bool readAsPlainText = false;  // plain text, by extension or by fallback
+    bool opensUntitled = false;    // a template: the window keeps "Untitled"
+    QString error;                 // user-facing message when document is null
+
+    bool ok() const { return document != nullptr; }
+};
+
+namespace DocumentReader {
+inline constexpr const char *kFailedToLoad = "Failed to Load Stream";
+// Files and inflated contents above this size are refused.
+inline constexpr qsizetype kMaxSize = qsizetype(1) << 30;
+
+DocumentReadResult read(const QString &path);
+// The same from bytes already in memory, for a file of `method`.
+DocumentReadResult readBytes(QByteArrayView bytes, ReadMethod method);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Attributes of rich text that QTextDocument cannot show by itself. They are
+// kept as custom properties of the character, block and image formats so the
+// RTF writer can write them back and the editor can draw what it is able to.
+// Every module that reads or sets these attributes uses these ids.
+#include <QTextFormat>
+
+namespace RtfProperty {
+enum Id : int {
+    Base = QTextFormat::UserProperty + 0x5200,
+
+    // Character formats (bool unless said otherwise)
+    Hidden = Base,          // \v
+    Outline,                // \outl
+    Shadow,                 // \shad
+    Emboss,                 // \embo
+    Imprint,                // \impr
+    Protected,              // \protect
+    Disabled,               // \disabled
+    Revised,                // \revised: inserted text of a revision
+    Deleted,                // \deleted: deleted text of a revision
+    RevisionAuthor,         // QString, the name from the revision table
+    Animation,              // int, \animtextN
+    UnderlineKind,          // int, RtfUnderline::Kind
+    DoubleStrike,           // \striked1
+    BaselineShift,          // int, half-points up (positive) or down (\upN / \dnN)
+    Language,               // int, Windows language id (\langN)
+    HighlightColor,         // QColor, \highlightN (shown as the background)
+    FontCharset,            // int, \fcharset of the run's font
+
+    // Block formats
+    KeepWithNext = Base + 0x40,  // \keepn
+    BorderSides,            // int, RtfBorder::Side mask
+    BorderStyle,            // int, RtfBorder::Style
+    BorderWidth,            // int, twips
+    BorderSpace,            // int, twips
+    BorderColor,            // QColor
+    ShadingPercent,         // int, hundredths of a percent (\shadingN)
+    ShadingPattern,         // int, RtfShading::Pattern
+    ShadingForeground,      // QColor, \cfpatN
+    ShadingBackground,      // QColor, \cbpatN (also shown as the background)
+    LineSpacing,            // int, \slN exactly as written
+    LineSpacingMultiple,    // bool, \slmultN
+    TabLeaders,             // QList<int> of RtfTab::Leader, parallel to tabPositions()
+    StyleName,              // QString, the paragraph's style sheet entry
+    PageBreakAfter,         // bool, a \page ended this paragraph
+
+    // List formats
+    ListBulletText = Base + 0x60,  // QString, the bullet of a bullet list
+    ListStart,              // int, first number of a numbered list
+
+    // Image formats (pictures)
+    PictureData = Base + 0x80,  // QByteArray, the picture bytes as stored in the file
+    PictureKind,            // int, RtfPicture::Kind
+    PictureGoalWidth,       // int, twips
+    PictureGoalHeight,      // int, twips
+    PictureMetafileMode,    // int, the N of \wmetafileN
+
+    // Root frame format: page setup (RtfPageSetup)
+    PaperWidth = Base + 0xA0,
+    PaperHeight,
+    MarginLeft,
+    MarginRight,
+    MarginTop,
+    MarginBottom,
+    Landscape,
+};
+}
+
+namespace RtfUnderline {
+enum Kind : int {
+    None = 0, Single, Words, Double, Dotted, Dash, DashDot, DashDotDot, Thick, Wave,
+    ThickDotted, ThickDash, ThickDashDot, ThickDashDotDot, LongDash, ThickLongDash,
+    DoubleWave, HeavyWave,
+};
+}
+
+namespace RtfBorder {
+enum Side : int { Top = 1, Bottom = 2, Left = 4, Right = 8 };
+enum Style : int { Single = 0, Thick, Double, Shadow, Dotted, Dashed, Hairline, Triple };
+}
+
+namespace RtfShading {
+enum Pattern : int {
+    None = 0, Horizontal, Vertical, ForwardDiagonal, BackwardDiagonal, Cross, DiagonalCross,
+    DarkHorizontal, DarkVertical, DarkForwardDiagonal, DarkBackwardDiagonal, DarkCross,
+    DarkDiagonalCross,
+};
+}
+
+namespace RtfTab {
+enum Leader : int { None = 0, Dots, MiddleDots, Hyphens, Underline, ThickLine, EqualSigns };
+}
+
+namespace RtfPicture {
+enum Kind : int { Png = 1, Jpeg, Emf, Wmf, Other };
+}

@@ -1,0 +1,1645 @@
+#include "RtfReader.h"
+
+#include "RtfCodePage.h"
+#include "RtfFormatProperties.h"
+#include "RtfPageSetup.h"
+#include "RtfTokenizer.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Deeper groups than this share the state of their parent; real documents
+// stay far below it, and hostile ones cannot grow the stack without bound.
+constexpr int kMaxDepth = 2000;
+// Pictures bigger than this are dropped rather than decoded.
+constexpr int kMaxColumns = 63;
+constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
+
+// Character state. Only ints, so it can be compared and hashed as bytes.
+struct CharState {
+    int font = -1;
+    int halfPoints = 24;
+    int bold = 0, italic = 0, strike = 0, doubleStrike = 0;
+    int underline = RtfUnderline::None, underlineColor = 0;
+    int superSub = 0;  // 1 superscript, -1 subscript
+    int baselineShift = 0;
+    int fg = 0, bg = 0, highlight = 0;
+    int caps = 0, smallCaps = 0;
+    int hidden = 0, outline = 0, shadow = 0, emboss = 0, imprint = 0;
+    int protect = 0, disabled = 0, revised = 0, deleted = 0, revAuthor = -1;
+    int animation = 0, spacingTwips = 0, lang = 0;
+    int link = -1;
+
+    bool operator==(const CharState &o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+static_assert(std::is_trivially_copyable_v<CharState>);
+
+struct CharStateHash {
+    size_t operator()(const CharState &s) const
+    {
+        return qHashBits(&s, sizeof s);
+    }
+};
+
+struct PnDef {
+    int style = QTextListFormat::ListDecimal;
+    bool bullet = false;
+    int start = 1;
+    int level = 0;
+    QString before, after;
+};
+
+struct ParaState {
+    int align = 0;  // 0 left, 1 centre, 2 right, 3 justify
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
+    int sl = 0;
+    bool slMult = false;
+    bool rtl = false, pageBreakBefore = false, keep = false, keepNext = false;
+    QList<QTextOption::Tab> tabs;
+    QList<int> leaders;
+    int pendingTabType = QTextOption::LeftTab;
+    int pendingLeader = RtfTab::None;
+    int borderSides = 0, borderStyle = RtfBorder::Single, borderWidth = 0, borderSpace = 0,
+        borderColor = 0;
+    int shading = 0, shadingPattern = RtfShading::None, cfpat = 0, cbpat = 0;
+    bool inTable = false;
+    int style = -1;
+    int outlineLevel = -1;
+    int ls = 0, ilvl = 0;
+    bool pnActive = false;
+    PnDef pn;
+};
+
+enum class Dest {
+    Body, FontTable, ColorTable, StyleSheet, RevTable, ListTable, ListOverrideTable,
+    Pict, FieldInst, Pn, PnTextBefore, PnTextAfter, LevelText, Skip
+};
+
+// What to do when a group closes.
+enum class OnClose { Nothing, FontEntry, Style, RevEntry, List, ListLevel, ListOverride,
+                     Pict, Field, Pn, LevelText };
+
+struct Group {
+    CharState chr;
+    ParaState para;
+    Dest dest = Dest::Body;
+    OnClose onClose = OnClose::Nothing;
+    int uc = 1;
+    bool star = false;
+};
+
+struct FontDef {
+    QString name;
+    int charset = 0;
+    int codePage = 0;
+};
+
+struct StyleDef {
+    QString name;
+    CharState chr;
+    ParaState para;
+    bool isCharStyle = false;
+};
+
+struct ListLevelDef {
+    int nfc = 0;
+    int start = 1;
+    QString text;
+    int li = 0, fi = 0;
+};
+
+struct ListDef {
+    QList<ListLevelDef> levels;
+};
+
+struct PictState {
+    int kind = 0;
+    int metafileMode = 0;
+    int picw = 0, pich = 0, goalW = 0, goalH = 0, scaleX = 100, scaleY = 100;
+    QByteArray hex;
+    QByteArray binary;
+};
+
+struct FieldState {
+    QString instruction;
+};
+
+enum Cmd : int {
+    C_unknown = 0,
+    // destinations
+    C_rtf, C_fonttbl, C_colortbl, C_stylesheet, C_revtbl, C_listtable, C_listoverridetable,
+    C_list, C_listlevel, C_listoverride, C_leveltext, C_pict, C_shppict, C_field, C_fldinst, C_fldrslt,
+    C_pn, C_pntxta, C_pntxtb, C_skipdest,
+    // document
+    C_ansi, C_mac, C_pc, C_pca, C_ansicpg, C_deff, C_uc, C_u,
+    C_paperw, C_paperh, C_margl, C_margr, C_margt, C_margb, C_landscape,
+    // font table and colours
+    C_f, C_fcharset, C_cpg, C_red, C_green, C_blue,
+    // styles
+    C_s, C_cs,
+    // character
+    C_plain, C_fs, C_b, C_i, C_ul, C_ulnone, C_uld, C_uldash, C_uldashd, C_uldashdd, C_uldb,
+    C_ulhwave, C_ulldash, C_ulth, C_ulthd, C_ulthdash, C_ulthdashd, C_ulthdashdd,
+    C_ulthldash, C_ululdbwave, C_ulw, C_ulwave, C_ulc, C_strike, C_striked, C_super, C_sub,
+    C_nosupersub, C_up, C_dn, C_cf, C_cb, C_chcbpat, C_highlight, C_caps, C_scaps, C_v,
+    C_outl, C_shad, C_embo, C_impr, C_protect, C_disabled, C_revised, C_deleted, C_revauth,
+    C_revauthdel, C_animtext, C_expnd, C_expndtw, C_lang,
+    // paragraph
+    C_pard, C_ql, C_qc, C_qr, C_qj, C_qd, C_li, C_ri, C_fi, C_sb, C_sa, C_sl, C_slmult,
+    C_tx, C_tb, C_tqr, C_tqc, C_tqdec, C_tldot, C_tlmdot, C_tlhyph, C_tlul, C_tlth, C_tleq,
+    C_rtlpar, C_ltrpar, C_pagebb, C_keep, C_keepn, C_brdrt, C_brdrb, C_brdrl, C_brdrr,
+    C_box, C_brdrs, C_brdrth, C_brdrdb, C_brdrsh, C_brdrdot, C_brdrdash, C_brdrhair,
+    C_brdrtriple, C_brdrw, C_brsp, C_brdrcf, C_otherborder, C_shading, C_bghoriz,
+    C_bgvert, C_bgfdiag, C_bgbdiag, C_bgcross, C_bgdcross, C_bgdkhoriz, C_bgdkvert,
+    C_bgdkfdiag, C_bgdkbdiag, C_bgdkcross, C_bgdkdcross, C_cfpat, C_cbpat, C_outlinelevel,
+    C_ls, C_ilvl,
+    // lists
+    C_listid, C_levelnfc, C_levelstartat,
+    C_pnlvlblt, C_pnlvlbody, C_pnlvl, C_pndec, C_pnucltr, C_pnlcltr, C_pnucrm, C_pnlcrm,
+    C_pnstart,
+    // tables
+    C_trowd, C_cellx, C_intbl, C_cell, C_row, C_nestcell, C_nestrow,
+    // pictures
+    C_pngblip, C_jpegblip, C_emfblip, C_wmetafile, C_picw, C_pich, C_picwgoal, C_pichgoal,
+    C_picscalex, C_picscaley,
+    // special characters
+    C_par, C_sect, C_line, C_page, C_tab, C_emdash, C_endash, C_emspace, C_enspace,
+    C_qmspace, C_bullet, C_lquote, C_rquote, C_ldblquote, C_rdblquote, C_zwj, C_zwnj,
+    C_ltrmark, C_rtlmark,
+};
+
+const std::unordered_map<std::string_view, int> &commandTable()
+{
+    static const std::unordered_map<std::string_view, int> table = {
+        {"rtf", C_rtf}, {"fonttbl", C_fonttbl}, {"colortbl", C_colortbl},
+        {"stylesheet", C_stylesheet}, {"revtbl", C_revtbl}, {"listtable", C_listtable},
+        {"listoverridetable", C_listoverridetable}, {"list", C_list},
+        {"listlevel", C_listlevel}, {"listoverride", C_listoverride},
+        {"leveltext", C_leveltext}, {"pict", C_pict}, {"shppict", C_shppict}, {"field", C_field},
+        {"fldinst", C_fldinst}, {"fldrslt", C_fldrslt}, {"pn", C_pn}, {"pntxta", C_pntxta},
+        {"pntxtb", C_pntxtb},
+        // destinations whose content is not document text
+        {"info", C_skipdest}, {"header", C_skipdest}, {"headerl", C_skipdest},
+        {"headerr", C_skipdest}, {"headerf", C_skipdest}, {"footer", C_skipdest},
+        {"footerl", C_skipdest}, {"footerr", C_skipdest}, {"footerf", C_skipdest},
+        {"footnote", C_skipdest}, {"annotation", C_skipdest}, {"xe", C_skipdest},
+        {"tc", C_skipdest}, {"txe", C_skipdest}, {"nonshppict", C_skipdest},
+        {"pntext", C_skipdest}, {"listtext", C_skipdest}, {"pnseclvl", C_skipdest},
+        {"levelnumbers", C_skipdest}, {"listname", C_skipdest}, {"objdata", C_skipdest},
+        {"shpinst", C_skipdest}, {"private", C_skipdest}, {"bkmkstart", C_skipdest},
+        {"bkmkend", C_skipdest}, {"datafield", C_skipdest}, {"template", C_skipdest},
+        {"author", C_skipdest}, {"title", C_skipdest}, {"operator", C_skipdest},
+        {"comment", C_skipdest}, {"doccomm", C_skipdest}, {"ftnsep", C_skipdest},
+        {"ftnsepc", C_skipdest}, {"ftncn", C_skipdest}, {"aftnsep", C_skipdest},
+        {"aftnsepc", C_skipdest}, {"aftncn", C_skipdest}, {"falt", C_skipdest},
+        {"panose", C_skipdest}, {"themedata", C_skipdest}, {"colorschememapping", C_skipdest},
+        {"latentstyles", C_skipdest}, {"datastore", C_skipdest}, {"xmlnstbl", C_skipdest},
+        {"rsidtbl", C_skipdest}, {"generator", C_skipdest}, {"mmathPr", C_skipdest},
+        {"pgdsctbl", C_skipdest}, {"userprops", C_skipdest}, {"blipuid", C_skipdest},
+        {"picprop", C_skipdest}, {"nesttableprops", C_skipdest}, {"fontemb", C_skipdest},
+        {"fontfile", C_skipdest}, {"do", C_skipdest}, {"sp", C_skipdest},
+        {"ansi", C_ansi}, {"mac", C_mac}, {"pc", C_pc}, {"pca", C_pca},
+        {"ansicpg", C_ansicpg}, {"deff", C_deff}, {"uc", C_uc}, {"u", C_u},
+        {"paperw", C_paperw}, {"paperh", C_paperh}, {"margl", C_margl}, {"margr", C_margr},
+        {"margt", C_margt}, {"margb", C_margb}, {"landscape", C_landscape},
+        {"f", C_f}, {"fcharset", C_fcharset}, {"cpg", C_cpg}, {"red", C_red},
+        {"green", C_green}, {"blue", C_blue}, {"s", C_s}, {"cs", C_cs},
+        {"plain", C_plain}, {"fs", C_fs}, {"b", C_b}, {"i", C_i}, {"ul", C_ul},
+        {"ulnone", C_ulnone}, {"uld", C_uld}, {"uldash", C_uldash}, {"uldashd", C_uldashd},
+        {"uldashdd", C_uldashdd}, {"uldb", C_uldb}, {"ulhwave", C_ulhwave},
+        {"ulldash", C_ulldash}, {"ulth", C_ulth}, {"ulthd", C_ulthd},
+        {"ulthdash", C_ulthdash}, {"ulthdashd", C_ulthdashd},
+        {"ulthdashdd", C_ulthdashdd}, {"ulthldash", C_ulthldash},
+        {"ululdbwave", C_ululdbwave}, {"ulw", C_ulw}, {"ulwave", C_ulwave}, {"ulc", C_ulc},
+        {"strike", C_strike}, {"striked", C_striked}, {"super", C_super}, {"sub", C_sub},
+        {"nosupersub", C_nosupersub}, {"up", C_up}, {"dn", C_dn}, {"cf", C_cf}, {"cb", C_cb},
+        {"chcbpat", C_chcbpat}, {"highlight", C_highlight}, {"caps", C_caps},
+        {"scaps", C_scaps}, {"v", C_v}, {"outl", C_outl}, {"shad", C_shad}, {"embo", C_embo},
+        {"impr", C_impr}, {"protect", C_protect}, {"disabled", C_disabled},
+        {"revised", C_revised}, {"deleted", C_deleted}, {"revauth", C_revauth},
+        {"revauthdel", C_revauthdel}, {"animtext", C_animtext}, {"expnd", C_expnd},
+        {"expndtw", C_expndtw}, {"lang", C_lang},
+        {"pard", C_pard}, {"ql", C_ql}, {"qc", C_qc}, {"qr", C_qr}, {"qj", C_qj},
+        {"qd", C_qd}, {"li", C_li}, {"ri", C_ri}, {"fi", C_fi}, {"sb", C_sb}, {"sa", C_sa},
+        {"sl", C_sl}, {"slmult", C_slmult}, {"tx", C_tx}, {"tb", C_tb}, {"tqr", C_tqr},
+        {"tqc", C_tqc}, {"tqdec", C_tqdec}, {"tldot", C_tldot}, {"tlmdot", C_tlmdot},
+        {"tlhyph", C_tlhyph}, {"tlul", C_tlul}, {"tlth", C_tlth}, {"tleq", C_tleq},
+        {"rtlpar", C_rtlpar}, {"ltrpar", C_ltrpar}, {"pagebb", C_pagebb}, {"keep", C_keep},
+        {"keepn", C_keepn}, {"brdrt", C_brdrt}, {"brdrb", C_brdrb}, {"brdrl", C_brdrl},
+        {"brdrr", C_brdrr}, {"box", C_box}, {"brdrs", C_brdrs}, {"brdrth", C_brdrth},
+        {"brdrdb", C_brdrdb}, {"brdrsh", C_brdrsh}, {"brdrdot", C_brdrdot},
+        {"brdrdash", C_brdrdash}, {"brdrhair", C_brdrhair}, {"brdrtriple", C_brdrtriple},
+        {"brdrw", C_brdrw}, {"brsp", C_brsp}, {"brdrcf", C_brdrcf},
+        {"clbrdrt", C_otherborder}, {"clbrdrb", C_otherborder}, {"clbrdrl", C_otherborder},
+        {"clbrdrr", C_otherborder}, {"trbrdrt", C_otherborder}, {"trbrdrb", C_otherborder},
+        {"trbrdrl", C_otherborder}, {"trbrdrr", C_otherborder}, {"trbrdrh", C_otherborder},
+        {"trbrdrv", C_otherborder}, {"chbrdr", C_otherborder}, {"pgbrdrt", C_otherborder},
+        {"pgbrdrb", C_otherborder}, {"pgbrdrl", C_otherborder}, {"pgbrdrr", C_otherborder},
+        {"shading", C_shading}, {"bghoriz", C_bghoriz}, {"bgvert", C_bgvert},
+        {"bgfdiag", C_bgfdiag}, {"bgbdiag", C_bgbdiag}, {"bgcross", C_bgcross},
+        {"bgdcross", C_bgdcross}, {"bgdkhoriz", C_bgdkhoriz}, {"bgdkvert", C_bgdkvert},
+        {"bgdkfdiag", C_bgdkfdiag}, {"bgdkbdiag", C_bgdkbdiag}, {"bgdkcross", C_bgdkcross},
+        {"bgdkdcross", C_bgdkdcross}, {"cfpat", C_cfpat}, {"cbpat", C_cbpat},
+        {"outlinelevel", C_outlinelevel}, {"ls", C_ls}, {"ilvl", C_ilvl},
+        {"listid", C_listid}, {"levelnfc", C_levelnfc}, {"levelnfcn", C_levelnfc},
+        {"levelstartat", C_levelstartat}, {"pnlvlblt", C_pnlvlblt},
+        {"pnlvlbody", C_pnlvlbody}, {"pnlvl", C_pnlvl}, {"pndec", C_pndec},
+        {"pnucltr", C_pnucltr}, {"pnlcltr", C_pnlcltr}, {"pnucrm", C_pnucrm},
+        {"pnlcrm", C_pnlcrm}, {"pnstart", C_pnstart},
+        {"trowd", C_trowd}, {"cellx", C_cellx}, {"intbl", C_intbl}, {"cell", C_cell},
+        {"row", C_row}, {"nestcell", C_nestcell}, {"nestrow", C_nestrow},
+        {"pngblip", C_pngblip}, {"jpegblip", C_jpegblip}, {"emfblip", C_emfblip},
+        {"wmetafile", C_wmetafile}, {"picw", C_picw}, {"pich", C_pich},
+        {"picwgoal", C_picwgoal}, {"pichgoal", C_pichgoal}, {"picscalex", C_picscalex},
+        {"picscaley", C_picscaley},
+        {"par", C_par}, {"sect", C_sect}, {"line", C_line}, {"page", C_page}, {"tab", C_tab},
+        {"emdash", C_emdash}, {"endash", C_endash}, {"emspace", C_emspace},
+        {"enspace", C_enspace}, {"qmspace", C_qmspace}, {"bullet", C_bullet},
+        {"lquote", C_lquote}, {"rquote", C_rquote}, {"ldblquote", C_ldblquote},
+        {"rdblquote", C_rdblquote}, {"zwj", C_zwj}, {"zwnj", C_zwnj},
+        {"ltrmark", C_ltrmark}, {"rtlmark", C_rtlmark},
+    };
+    return table;
+}
+
+int lookup(QByteArrayView name)
+{
+    const auto &t = commandTable();
+    auto it = t.find(std::string_view(name.data(), size_t(name.size())));
+    return it == t.end() ? C_unknown : it->second;
+}
+
+int listStyleForNfc(int nfc)
+{
+    switch (nfc) {
+    case 1: return QTextListFormat::ListUpperRoman;
+    case 2: return QTextListFormat::ListLowerRoman;
+    case 3: return QTextListFormat::ListUpperAlpha;
+    case 4: return QTextListFormat::ListLowerAlpha;
+    case 23: return QTextListFormat::ListDisc;
+    default: return QTextListFormat::ListDecimal;
+    }
+}
+
+// Symbol-font bullets arrive as private-use characters; show the real ones.
+QString normalisedBullet(QString s)
+{
+    for (QChar &c : s) {
+        const char16_t u = c.unicode();
+        if (u == 0xF0B7 || u == 0x00B7)
+            c = QChar(0x2022);
+        else if (u == 0xF0A7 || u == 0xF0A8)
+            c = QChar(0x25AA);
+        else if (u == 0xF06F)
+            c = QChar(0x25E6);
+        else if (u >= 0xF020 && u <= 0xF0FF)
+            c = QChar(0x2022);
+    }
+    return s;
+}
+
+class Parser {
+public:
+    Parser(QByteArrayView in, QTextDocument &doc) : tok_(in), doc_(doc), cur_(&doc) {}
+    void run();
+
+private:
+    Group &top() { return stack_.back(); }
+    CharState &chr() { return stack_.back().chr; }
+    ParaState &para() { return stack_.back().para; }
+
+    void pushGroup();
+    void popGroup();
+    void startSkipping();
+    void controlWord(const RtfToken &t);
+    void controlSymbol(char c);
+    void destination(int cmd);
+    void text(QByteArrayView bytes);
+    void hexByte(unsigned char b);
+    void unicodeChar(int value);
+    void addChars(QStringView s);
+    void addBytes(QByteArrayView bytes);
+    void flushBytes();
+    void flushRun();
+    void beginContent();
+    void endParagraph(bool newBlock, bool pageBreakAfter = false);
+    void endCell();
+    void endRow();
+    void insertPicture();
+    void finish();
+
+    int codePage();
+    QColor color(int index) const;
+    QTextCharFormat charFormat(const CharState &s);
+    QTextBlockFormat blockFormat(const ParaState &p) const;
+    QTextList *listFor(const ParaState &p);
+    void destText(QByteArrayView bytes);
+    void closeGroupAction(Group &closing);
+    void toggle(int &field, const RtfToken &t) { field = (!t.hasParam || t.param != 0) ? 1 : 0; }
+
+    RtfTokenizer tok_;
+    QTextDocument &doc_;
+    QTextCursor cur_;
+    std::vector<Group> stack_;
+    int overflow_ = 0;
+    int skipDepth_ = 0;
+    int ucSkip_ = 0;
+    bool done_ = false;
+    bool sawRtfGroup_ = false;
+
+    int docCodePage_ = 1252;
+    int defaultFont_ = 0;
+    QHash<int, FontDef> fonts_;
+    int fontEntry_ = -1;
+    QByteArray fontNameBytes_;
+    QList<QColor> colors_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorSet_ = false;
+    QHash<int, StyleDef> styles_;
+    int styleIndex_ = 0;
+    bool styleIsChar_ = false;
+    QString styleName_;
+    QStringList revAuthors_;
+    QString revName_;
+    QHash<int, ListDef> lists_;
+    ListDef listBuilding_;
+    int listIdBuilding_ = 0;
+    ListLevelDef levelBuilding_;
+    QString levelText_;
+    int overrideListId_ = 0, overrideLs_ = 0;
+    QHash<int, int> overrides_;  // \ls -> \listid
+    QHash<qint64, QTextList *> textLists_;
+    QTextList *pnList_ = nullptr;
+    PnDef pnBuilding_;
+    PictState pict_;
+    int pictureCount_ = 0;
+    std::vector<FieldState> fields_;
+    QStringList links_;
+    RtfPageSetup page_;
+    bool pageSeen_ = false;
+    bool borderForParagraph_ = true;
+
+    // Text waiting to be inserted, all in one character format.
+    QString run_;
+    CharState runState_;
+    QByteArray pendingBytes_;
+    int pendingCodePage_ = 0;
+    std::unordered_map<CharState, QTextCharFormat, CharStateHash> formatCache_;
+    int lastFont_ = INT_MIN, lastFontCodePage_ = 1252;
+    bool lastWasPar_ = false;
+    bool paragraphHasContent_ = false;
+
+    // Table being filled.
+    QTextTable *table_ = nullptr;
+    int row_ = 0, col_ = 0;
+    bool rowPending_ = false;
+    bool cellMove_ = false;
+    QList<int> cellx_;
+    int pendingPageBreakBefore_ = 0;
+};
+
+void Parser::run()
+{
+    stack_.reserve(64);
+    stack_.push_back(Group());
+    stack_.back().chr.font = -1;
+    colors_.clear();
+    for (;;) {
+        const RtfToken t = tok_.next();
+        if (t.kind == RtfToken::End || done_)
+            break;
+        if (skipDepth_ > 0) {
+            if (t.kind == RtfToken::GroupStart)
+                ++skipDepth_;
+            else if (t.kind == RtfToken::GroupEnd)
+                --skipDepth_;
+            continue;
+        }
+        if (ucSkip_ > 0) {
+            switch (t.kind) {
+            case RtfToken::Text: {
+                const qsizetype skip = qMin<qsizetype>(ucSkip_, t.data.size());
+                ucSkip_ -= int(skip);
+                if (skip < t.data.size())
+                    text(t.data.sliced(skip));
+                continue;
+            }
+            case RtfToken::HexByte:
+            case RtfToken::ControlSymbol:
+            case RtfToken::Binary:
+                --ucSkip_;
+                continue;
+            case RtfToken::ControlWord:
+                --ucSkip_;
+                continue;
+            default:
+                ucSkip_ = 0;
+                break;
+            }
+        }
+        switch (t.kind) {
+        case RtfToken::GroupStart: pushGroup(); break;
+        case RtfToken::GroupEnd: popGroup(); break;
+        case RtfToken::ControlWord: controlWord(t); break;
+        case RtfToken::ControlSymbol: controlSymbol(t.name.isEmpty() ? 0 : t.name[0]); break;
+        case RtfToken::Text: text(t.data); break;
+        case RtfToken::HexByte: hexByte(t.byte); break;
+        case RtfToken::Binary:
+            if (top().dest == Dest::Pict && pict_.binary.size() + t.data.size() <= kMaxPictureBytes)
+                pict_.binary.append(t.data.data(), t.data.size());
+            break;
+        case RtfToken::End: break;
+        }
+    }
+    finish();
+}
+
+void Parser::pushGroup()
+{
+    if (int(stack_.size()) >= kMaxDepth) {
+        ++overflow_;
+        return;
+    }
+    Group g = stack_.back();
+    g.onClose = OnClose::Nothing;
+    g.star = false;
+    const bool entryGroup = stack_.back().onClose == OnClose::Nothing;
+    if (entryGroup
+        && (g.dest == Dest::FontTable || g.dest == Dest::StyleSheet || g.dest == Dest::RevTable)) {
+        // Each entry of these tables is usually a group of its own.
+        if (g.dest == Dest::FontTable) {
+            g.onClose = OnClose::FontEntry;
+            fontNameBytes_.clear();
+        } else if (g.dest == Dest::StyleSheet) {
+            g.onClose = OnClose::Style;
+            g.chr = CharState();
+            g.chr.font = defaultFont_;
+            g.para = ParaState();
+            styleIndex_ = 0;
+            styleIsChar_ = false;
+            styleName_.clear();
+        } else {
+            g.onClose = OnClose::RevEntry;
+            revName_.clear();
+        }
+    }
+    stack_.push_back(std::move(g));
+}
+
+void Parser::popGroup()
+{
+    if (overflow_ > 0) {
+        --overflow_;
+        return;
+    }
+    if (stack_.size() <= 1) {
+        // A closing brace without its opening one: the document has ended.
+        done_ = true;
+        return;
+    }
+    flushBytes();
+    Group closing = std::move(stack_.back());
+    stack_.pop_back();
+    closeGroupAction(closing);
+    if (stack_.size() == 1 && sawRtfGroup_)
+        done_ = true;  // the outermost group is closed; anything after it is not RTF
+    if (!(closing.chr == stack_.back().chr))
+        flushRun();
+}
+
+void Parser::startSkipping()
+{
+    // The current group is not wanted: forget its state and skip to its end.
+    stack_.pop_back();
+    skipDepth_ = 1;
+}
+
+void Parser::closeGroupAction(Group &g)
+{
+    switch (g.onClose) {
+    case OnClose::Nothing: break;
+    case OnClose::FontEntry:
+        if (fontEntry_ >= 0 && !fontNameBytes_.isEmpty()) {
+            FontDef &f = fonts_[fontEntry_];
+            QString name;
+            RtfTextDecoder dec;
+            dec.decode(fontNameBytes_, f.codePage ? f.codePage : docCodePage_, name);
+            f.name = name.trimmed();
+        }
+        fontNameBytes_.clear();
+        break;
+    case OnClose::Style:
+        {
+            StyleDef s;
+            s.name = styleName_.trimmed();
+            s.chr = g.chr;
+            s.para = g.para;
+            s.isCharStyle = styleIsChar_;
+            if (!styleIsChar_)
+                styles_.insert(styleIndex_, s);
+        }
+        styleName_.clear();
+        break;
+    case OnClose::RevEntry:
+        if (!revName_.isNull())
+            revAuthors_.append(revName_.trimmed());
+        revName_ = QString();
+        break;
+    case OnClose::List:
+        lists_.insert(listIdBuilding_, listBuilding_);
+        break;
+    case OnClose::ListLevel:
+        levelBuilding_.li = g.para.li;
+        levelBuilding_.fi = g.para.fi;
+        if (listBuilding_.levels.size() < 9)
+            listBuilding_.levels.append(levelBuilding_);
+        break;
+    case OnClose::LevelText: {
+        if (!levelText_.isEmpty()) {
+            const int len = levelText_.at(0).unicode();
+            levelBuilding_.text = levelText_.mid(1, len);
+        }
+        break;
+    }
+    case OnClose::ListOverride:
+        overrides_.insert(overrideLs_, overrideListId_);
+        break;
+    case OnClose::Pict:
+        insertPicture();
+        break;
+    case OnClose::Field:
+        if (!fields_.empty())
+            fields_.pop_back();
+        break;
+    case OnClose::Pn:
+        if (!stack_.empty()) {
+            stack_.back().para.pnActive = true;
+            stack_.back().para.pn = pnBuilding_;
+        }
+        break;
+    }
+}
+
+void Parser::destination(int cmd)
+{
+    Group &g = top();
+    switch (cmd) {
+    case C_rtf:
+        sawRtfGroup_ = true;
+        break;
+    case C_fonttbl: g.dest = Dest::FontTable; break;
+    case C_colortbl: g.dest = Dest::ColorTable; break;
+    case C_stylesheet: g.dest = Dest::StyleSheet; break;
+    case C_revtbl: g.dest = Dest::RevTable; break;
+    case C_listtable: g.dest = Dest::ListTable; break;
+    case C_listoverridetable: g.dest = Dest::ListOverrideTable; break;
+    case C_list:
+        if (g.dest == Dest::ListTable) {
+            listBuilding_ = ListDef();
+            listIdBuilding_ = 0;
+            g.onClose = OnClose::List;
+        }
+        break;
+    case C_listlevel:
+        if (g.dest == Dest::ListTable) {
+            levelBuilding_ = ListLevelDef();
+            g.para = ParaState();
+            g.onClose = OnClose::ListLevel;
+        }
+        break;
+    case C_leveltext:
+        if (g.dest == Dest::ListTable) {
+            g.dest = Dest::LevelText;
+            g.onClose = OnClose::LevelText;
+            levelText_.clear();
+        }
+        break;
+    case C_listoverride:
+        if (g.dest == Dest::ListOverrideTable) {
+            overrideListId_ = overrideLs_ = 0;
+            g.onClose = OnClose::ListOverride;
+        }
+        break;
+    case C_pict:
+        flushRun();
+        g.dest = Dest::Pict;
+        g.onClose = OnClose::Pict;
+        pict_ = PictState();
+        break;
+    case C_field:
+        fields_.push_back(FieldState());
+        g.onClose = OnClose::Field;
+        break;
+    case C_fldinst:
+        g.dest = Dest::FieldInst;
+        break;
+    case C_fldrslt:
+        if (!fields_.empty()) {
+            const QString inst = fields_.back().instruction.trimmed();
+            if (inst.startsWith(QLatin1String("HYPERLINK"), Qt::CaseInsensitive)) {
+                // HYPERLINK "target" [\l "bookmark"] [other switches]
+                QString target, bookmark;
+                const QStringView rest = QStringView(inst).mid(9);
+                bool nextIsBookmark = false;
+                qsizetype i = 0;
+                while (i < rest.size()) {
+                    while (i < rest.size() && rest[i].isSpace())
+                        ++i;
+                    if (i >= rest.size())
+                        break;
+                    QString word;
+                    if (rest[i] == u'"') {
+                        const qsizetype end = rest.indexOf(u'"', i + 1);
+                        word = rest.mid(i + 1, (end < 0 ? rest.size() : end) - i - 1).toString();
+                        i = end < 0 ? rest.size() : end + 1;
+                    } else {
+                        const qsizetype start = i;
+                        while (i < rest.size() && !rest[i].isSpace())
+                            ++i;
+                        word = rest.mid(start, i - start).toString();
+                        if (word.startsWith(u'\\')) {
+                            nextIsBookmark = word == QLatin1String("\\l");
+                            continue;
+                        }
+                    }
+                    if (nextIsBookmark)
+                        bookmark = word;
+                    else if (target.isEmpty())
+                        target = word;
+                    nextIsBookmark = false;
+                }
+                QString href = target;
+                if (!bookmark.isEmpty())
+                    href += u'#' + bookmark;
+                if (!href.isEmpty()) {
+                    links_.append(href);
+                    g.chr.link = int(links_.size()) - 1;
+                }
+            }
+        }
+        g.dest = Dest::Body;
+        break;
+    case C_pn:
+        if (g.dest == Dest::Body) {
+            g.dest = Dest::Pn;
+            g.onClose = OnClose::Pn;
+            pnBuilding_ = PnDef();
+        } else {
+            startSkipping();
+        }
+        break;
+    case C_pntxtb:
+        if (g.dest == Dest::Pn)
+            g.dest = Dest::PnTextBefore;
+        break;
+    case C_pntxta:
+        if (g.dest == Dest::Pn)
+            g.dest = Dest::PnTextAfter;
+        break;
+    case C_skipdest:
+        startSkipping();
+        break;
+    }
+}
+
+int Parser::codePage()
+{
+    const int font = chr().font;
+    if (font != lastFont_) {
+        lastFont_ = font;
+        auto it = fonts_.constFind(font);
+        lastFontCodePage_ = (it != fonts_.constEnd() && it->codePage) ? it->codePage : docCodePage_;
+    }
+    return lastFontCodePage_;
+}
+
+QColor Parser::color(int index) const
+{
+    return index > 0 && index < colors_.size() ? colors_.at(index) : QColor();
+}
+
+void Parser::controlWord(const RtfToken &t)
+{
+    const int cmd = lookup(t.name);
+    Group &g = top();
+    const bool star = g.star;
+    g.star = false;
+    if (cmd == C_unknown) {
+        if (star)
+            startSkipping();
+        return;
+    }
+    if (cmd <= C_skipdest) {
+        destination(cmd);
+        return;
+    }
+    const int p = t.param;
+    const bool on = !t.hasParam || p != 0;
+    CharState &c = g.chr;
+    ParaState &pa = g.para;
+    const bool body = g.dest == Dest::Body;
+
+    switch (cmd) {
+    case C_ansi: docCodePage_ = 1252; lastFont_ = INT_MIN; break;
+    case C_mac: docCodePage_ = 10000; lastFont_ = INT_MIN; break;
+    case C_pc: docCodePage_ = 437; lastFont_ = INT_MIN; break;
+    case C_pca: docCodePage_ = 850; lastFont_ = INT_MIN; break;
+    case C_ansicpg:
+        if (p > 0) docCodePage_ = p;
+        lastFont_ = INT_MIN;
+        break;
+    case C_deff: defaultFont_ = p; if (stack_.size() <= 2) c.font = p; break;
+    case C_uc: g.uc = qBound(0, p, 10); break;
+    case C_u: unicodeChar(p); ucSkip_ = g.uc; break;
+    case C_paperw: if (p > 0) { page_.paperWidth = p; pageSeen_ = true; } break;
+    case C_paperh: if (p > 0) { page_.paperHeight = p; pageSeen_ = true; } break;
+    case C_margl: page_.marginLeft = qMax(0, p); pageSeen_ = true; break;
+    case C_margr: page_.marginRight = qMax(0, p); pageSeen_ = true; break;
+    case C_margt: page_.marginTop = qMax(0, p); pageSeen_ = true; break;
+    case C_margb: page_.marginBottom = qMax(0, p); pageSeen_ = true; break;
+    case C_landscape: page_.landscape = true; pageSeen_ = true; break;
+    case C_f:
+        if (g.dest == Dest::FontTable) {
+            flushBytes();
+            fontEntry_ = p;
+            fonts_[p];
+            fontNameBytes_.clear();
+        } else {
+            c.font = p;
+        }
+        break;
+    case C_fcharset:
+        if (g.dest == Dest::FontTable && fontEntry_ >= 0) {
+            FontDef &f = fonts_[fontEntry_];
+            f.charset = p;
+            if (!f.codePage)
+                f.codePage = RtfCodePage::forCharset(p);
+            lastFont_ = INT_MIN;
+        }
+        break;
+    case C_cpg:
+        if (g.dest == Dest::FontTable && fontEntry_ >= 0 && p > 0) {
+            fonts_[fontEntry_].codePage = p;
+            lastFont_ = INT_MIN;
+        }
+        break;
+    case C_red: red_ = qBound(0, p, 255); colorSet_ = true; break;
+    case C_green: green_ = qBound(0, p, 255); colorSet_ = true; break;
+    case C_blue: blue_ = qBound(0, p, 255); colorSet_ = true; break;
+    case C_s:
+        if (g.dest == Dest::StyleSheet) {
+            styleIndex_ = p;
+        } else if (body) {
+            auto it = styles_.constFind(p);
+            if (it != styles_.constEnd()) {
+                const bool inTable = pa.inTable;
+                const int ls = pa.ls, ilvl = pa.ilvl;
+                pa = it->para;
+                pa.inTable = inTable;
+                pa.ls = ls;
+                pa.ilvl = ilvl;
+                const int link = c.link;
+                c = it->chr;
+                c.link = link;
+            }
+            pa.style = p;
+        }
+        break;
+    case C_cs:
+        if (g.dest == Dest::StyleSheet) {
+            styleIndex_ = p;
+            styleIsChar_ = true;
+        }
+        break;
+    case C_plain: {
+        const int link = c.link;
+        c = CharState();
+        c.font = defaultFont_;
+        c.link = link;
+        break;
+    }
+    case C_fs: c.halfPoints = qBound(1, t.hasParam ? p : 24, 3276); break;
+    case C_b: toggle(c.bold, t); break;
+    case C_i: toggle(c.italic, t); break;
+    case C_ul: c.underline = on ? RtfUnderline::Single : RtfUnderline::None; break;
+    case C_ulnone: c.underline = RtfUnderline::None; break;
+    case C_uld: c.underline = on ? RtfUnderline::Dotted : 0; break;
+    case C_uldash: c.underline = on ? RtfUnderline::Dash : 0; break;
+    case C_uldashd: c.underline = on ? RtfUnderline::DashDot : 0; break;
+    case C_uldashdd: c.underline = on ? RtfUnderline::DashDotDot : 0; break;
+    case C_uldb: c.underline = on ? RtfUnderline::Double : 0; break;
+    case C_ulhwave: c.underline = on ? RtfUnderline::HeavyWave : 0; break;
+    case C_ulldash: c.underline = on ? RtfUnderline::LongDash : 0; break;
+    case C_ulth: c.underline = on ? RtfUnderline::Thick : 0; break;
+    case C_ulthd: c.underline = on ? RtfUnderline::ThickDotted : 0; break;
+    case C_ulthdash: c.underline = on ? RtfUnderline::ThickDash : 0; break;
+    case C_ulthdashd: c.underline = on ? RtfUnderline::ThickDashDot : 0; break;
+    case C_ulthdashdd: c.underline = on ? RtfUnderline::ThickDashDotDot : 0; break;
+    case C_ulthldash: c.underline = on ? RtfUnderline::ThickLongDash : 0; break;
+    case C_ululdbwave: c.underline = on ? RtfUnderline::DoubleWave : 0; break;
+    case C_ulw: c.underline = on ? RtfUnderline::Words : 0; break;
+    case C_ulwave: c.underline = on ? RtfUnderline::Wave : 0; break;
+    case C_ulc: c.underlineColor = qMax(0, p); break;
+    case C_strike: toggle(c.strike, t); break;
+    case C_striked: toggle(c.doubleStrike, t); break;
+    case C_super: c.superSub = 1; break;
+    case C_sub: c.superSub = -1; break;
+    case C_nosupersub: c.superSub = 0; c.baselineShift = 0; break;
+    case C_up: c.baselineShift = qBound(0, t.hasParam ? p : 6, 3276); break;
+    case C_dn: c.baselineShift = -qBound(0, t.hasParam ? p : 6, 3276); break;
+    case C_cf: c.fg = qMax(0, p); break;
+    case C_cb:
+    case C_chcbpat: c.bg = qMax(0, p); break;
+    case C_highlight: c.highlight = qMax(0, p); break;
+    case C_caps: toggle(c.caps, t); break;
+    case C_scaps: toggle(c.smallCaps, t); break;
+    case C_v: toggle(c.hidden, t); break;
+    case C_outl: toggle(c.outline, t); break;
+    case C_shad: toggle(c.shadow, t); break;
+    case C_embo: toggle(c.emboss, t); break;
+    case C_impr: toggle(c.imprint, t); break;
+    case C_protect: toggle(c.protect, t); break;
+    case C_disabled: toggle(c.disabled, t); break;
+    case C_revised: toggle(c.revised, t); break;
+    case C_deleted: toggle(c.deleted, t); break;
+    case C_revauth:
+    case C_revauthdel: c.revAuthor = qMax(0, p); break;
+    case C_animtext: c.animation = qBound(0, p, 255); break;
+    case C_expnd: c.spacingTwips = qBound(-32767, p, 32767) * 5; break;  // quarter points
+    case C_expndtw: c.spacingTwips = qBound(-32767, p, 32767); break;
+    case C_lang: c.lang = qBound(0, p, 65535); break;
+
+    case C_pard: {
+        const ParaState fresh;
+        pa = fresh;
+        borderForParagraph_ = true;
+        break;
+    }
+    case C_ql: pa.align = 0; break;
+    case C_qc: pa.align = 1; break;
+    case C_qr: pa.align = 2; break;
+    case C_qj:
+    case C_qd: pa.align = 3; break;
+    case C_li: pa.li = qBound(-31680, p, 31680); break;
+    case C_ri: pa.ri = qBound(-31680, p, 31680); break;
+    case C_fi: pa.fi = qBound(-31680, p, 31680); break;
+    case C_sb: pa.sb = qBound(0, p, 31680); break;
+    case C_sa: pa.sa = qBound(0, p, 31680); break;
+    case C_sl: pa.sl = qBound(-31680, p, 31680); break;
+    case C_slmult: pa.slMult = on; break;
+    case C_tx:
+        if (pa.tabs.size() < 256) {
+            QTextOption::Tab tab(qBound(0, p, 31680) / 20.0,
+                                 QTextOption::TabType(pa.pendingTabType),
+                                 pa.pendingTabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
+            pa.tabs.append(tab);
+            pa.leaders.append(pa.pendingLeader);
+        }
+        pa.pendingTabType = QTextOption::LeftTab;
+        pa.pendingLeader = RtfTab::None;
+        break;
+    case C_tb:
+        pa.pendingTabType = QTextOption::LeftTab;
+        pa.pendingLeader = RtfTab::None;
+        break;
+    case C_tqr: pa.pendingTabType = QTextOption::RightTab; break;
+    case C_tqc: pa.pendingTabType = QTextOption::CenterTab; break;
+    case C_tqdec: pa.pendingTabType = QTextOption::DelimiterTab; break;
+    case C_tldot: pa.pendingLeader = RtfTab::Dots; break;
+    case C_tlmdot: pa.pendingLeader = RtfTab::MiddleDots; break;
+    case C_tlhyph: pa.pendingLeader = RtfTab::Hyphens; break;
+    case C_tlul: pa.pendingLeader = RtfTab::Underline; break;
+    case C_tlth: pa.pendingLeader = RtfTab::ThickLine; break;
+    case C_tleq: pa.pendingLeader = RtfTab::EqualSigns; break;
+    case C_rtlpar: pa.rtl = true; break;
+    case C_ltrpar: pa.rtl = false; break;
+    case C_pagebb: pa.pageBreakBefore = on; break;
+    case C_keep: pa.keep = on; break;
+    case C_keepn: pa.keepNext = on; break;
+    case C_brdrt: pa.borderSides |= RtfBorder::Top; borderForParagraph_ = true; break;
+    case C_brdrb: pa.borderSides |= RtfBorder::Bottom; borderForParagraph_ = true; break;
+    case C_brdrl: pa.borderSides |= RtfBorder::Left; borderForParagraph_ = true; break;
+    case C_brdrr: pa.borderSides |= RtfBorder::Right; borderForParagraph_ = true; break;
+    case C_box:
+        pa.borderSides = RtfBorder::Top | RtfBorder::Bottom | RtfBorder::Left | RtfBorder::Right;
+        borderForParagraph_ = true;
+        break;
+    case C_otherborder: borderForParagraph_ = false; break;
+    case C_brdrs: if (borderForParagraph_) pa.borderStyle = RtfBorder::Single; break;
+    case C_brdrth: if (borderForParagraph_) pa.borderStyle = RtfBorder::Thick; break;
+    case C_brdrdb: if (borderForParagraph_) pa.borderStyle = RtfBorder::Double; break;
+    case C_brdrsh: if (borderForParagraph_) pa.borderStyle = RtfBorder::Shadow; break;
+    case C_brdrdot: if (borderForParagraph_) pa.borderStyle = RtfBorder::Dotted; break;
+    case C_brdrdash: if (borderForParagraph_) pa.borderStyle = RtfBorder::Dashed; break;
+    case C_brdrhair: if (borderForParagraph_) pa.borderStyle = RtfBorder::Hairline; break;
+    case C_brdrtriple: if (borderForParagraph_) pa.borderStyle = RtfBorder::Triple; break;
+    case C_brdrw: if (borderForParagraph_) pa.borderWidth = qBound(0, p, 255); break;
+    case C_brsp: if (borderForParagraph_) pa.borderSpace = qBound(0, p, 31680); break;
+    case C_brdrcf: if (borderForParagraph_) pa.borderColor = qMax(0, p); break;
+    case C_shading: pa.shading = qBound(0, p, 10000); break;
+    case C_bghoriz: pa.shadingPattern = RtfShading::Horizontal; break;
+    case C_bgvert: pa.shadingPattern = RtfShading::Vertical; break;
+    case C_bgfdiag: pa.shadingPattern = RtfShading::ForwardDiagonal; break;
+    case C_bgbdiag: pa.shadingPattern = RtfShading::BackwardDiagonal; break;
+    case C_bgcross: pa.shadingPattern = RtfShading::Cross; break;
+    case C_bgdcross: pa.shadingPattern = RtfShading::DiagonalCross; break;
+    case C_bgdkhoriz: pa.shadingPattern = RtfShading::DarkHorizontal; break;
+    case C_bgdkvert: pa.shadingPattern = RtfShading::DarkVertical; break;
+    case C_bgdkfdiag: pa.shadingPattern = RtfShading::DarkForwardDiagonal; break;
+    case C_bgdkbdiag: pa.shadingPattern = RtfShading::DarkBackwardDiagonal; break;
+    case C_bgdkcross: pa.shadingPattern = RtfShading::DarkCross; break;
+    case C_bgdkdcross: pa.shadingPattern = RtfShading::DarkDiagonalCross; break;
+    case C_cfpat: pa.cfpat = qMax(0, p); break;
+    case C_cbpat: pa.cbpat = qMax(0, p); break;
+    case C_outlinelevel: pa.outlineLevel = qBound(0, p, 9); break;
+    case C_ls:
+        if (g.dest == Dest::ListOverrideTable)
+            overrideLs_ = p;
+        else
+            pa.ls = qMax(0, p);
+        break;
+    case C_ilvl: pa.ilvl = qBound(0, p, 8); break;
+
+    case C_listid:
+        if (g.onClose == OnClose::ListOverride || g.dest == Dest::ListOverrideTable)
+            overrideListId_ = p;
+        else
+            listIdBuilding_ = p;
+        break;
+    case C_levelnfc: levelBuilding_.nfc = p; break;
+    case C_levelstartat: levelBuilding_.start = p; break;
+    case C_pnlvlblt: pnBuilding_.bullet = true; pnBuilding_.style = QTextListFormat::ListDisc; break;
+    case C_pnlvlbody: pnBuilding_.bullet = false; break;
+    case C_pnlvl: pnBuilding_.level = qBound(0, p - 1, 8); break;
+    case C_pndec: pnBuilding_.style = QTextListFormat::ListDecimal; break;
+    case C_pnucltr: pnBuilding_.style = QTextListFormat::ListUpperAlpha; break;
+    case C_pnlcltr: pnBuilding_.style = QTextListFormat::ListLowerAlpha; break;
+    case C_pnucrm: pnBuilding_.style = QTextListFormat::ListUpperRoman; break;
+    case C_pnlcrm: pnBuilding_.style = QTextListFormat::ListLowerRoman; break;
+    case C_pnstart: pnBuilding_.start = p; break;
+
+    case C_trowd:
+        cellx_.clear();
+        break;
+    case C_cellx:
+        if (cellx_.size() < 63)
+            cellx_.append(qBound(-31680, p, 31680 * 4));
+        break;
+    case C_intbl: pa.inTable = true; break;
+    case C_cell: if (body) endCell(); break;
+    case C_row: if (body) endRow(); break;
+    case C_nestcell: if (body) addChars(u"\t"); break;
+    case C_nestrow: if (body) addChars(u"\u2028"); break;
+
+    // Some writers put the picture's hex digits right after these words, so
+    // digits beyond the word's own parameter are picture data.
+    case C_pngblip:
+    case C_jpegblip:
+    case C_emfblip:
+        pict_.kind = cmd == C_pngblip ? RtfPicture::Png
+                   : cmd == C_jpegblip ? RtfPicture::Jpeg : RtfPicture::Emf;
+        if (t.hasParam && g.dest == Dest::Pict)
+            destText(t.paramText);
+        break;
+    case C_wmetafile:
+        pict_.kind = RtfPicture::Wmf;
+        pict_.metafileMode = t.hasParam ? t.paramText.front() - '0' : 0;
+        if (t.paramText.size() > 1 && g.dest == Dest::Pict)
+            destText(t.paramText.sliced(1));
+        break;
+    case C_picw: pict_.picw = qBound(0, p, 100000); break;
+    case C_pich: pict_.pich = qBound(0, p, 100000); break;
+    case C_picwgoal: pict_.goalW = qBound(0, p, 31680 * 4); break;
+    case C_pichgoal: pict_.goalH = qBound(0, p, 31680 * 4); break;
+    case C_picscalex: pict_.scaleX = qBound(1, p, 1000); break;
+    case C_picscaley: pict_.scaleY = qBound(1, p, 1000); break;
+
+    case C_par:
+        if (body) endParagraph(true);
+        break;
+    case C_sect:
+        if (body) endParagraph(true);
+        break;
+    case C_page:
+        if (body) endParagraph(true, true);
+        break;
+    case C_line: addChars(u"\u2028"); break;
+    case C_tab: addChars(u"\t"); break;
+    case C_emdash: addChars(u"\u2014"); break;
+    case C_endash: addChars(u"\u2013"); break;
+    case C_emspace: addChars(u"\u2003"); break;
+    case C_enspace: addChars(u"\u2002"); break;
+    case C_qmspace: addChars(u"\u2005"); break;
+    case C_bullet: addChars(u"\u2022"); break;
+    case C_lquote: addChars(u"\u2018"); break;
+    case C_rquote: addChars(u"\u2019"); break;
+    case C_ldblquote: addChars(u"\u201C"); break;
+    case C_rdblquote: addChars(u"\u201D"); break;
+    case C_zwj: addChars(u"\u200D"); break;
+    case C_zwnj: addChars(u"\u200C"); break;
+    case C_ltrmark: addChars(u"\u200E"); break;
+    case C_rtlmark: addChars(u"\u200F"); break;
+    default: break;
+    }
+}
+
+void Parser::controlSymbol(char c)
+{
+    switch (c) {
+    case '*': top().star = true; break;
+    case '\\': addBytes("\\"); break;
+    case '{': addBytes("{"); break;
+    case '}': addBytes("}"); break;
+    case '~': addChars(u"\u00A0"); break;
+    case '-': addChars(u"\u00AD"); break;
+    case '_': addChars(u"\u2011"); break;
+    case '\t': addChars(u"\t"); break;
+    default: break;  // \: \| and unknown symbols carry no text
+    }
+}
+
+void Parser::text(QByteArrayView bytes)
+{
+    addBytes(bytes);
+}
+
+void Parser::hexByte(unsigned char b)
+{
+    const char c = char(b);
+    addBytes(QByteArrayView(&c, 1));
+}
+
+void Parser::unicodeChar(int value)
+{
+    if (value < 0)
+        value += 65536;
+    if (value <= 0 || value > 0xFFFF)
+        return;
+    const char16_t ch = char16_t(value);
+    addChars(QStringView(&ch, 1));
+}
+
+void Parser::destText(QByteArrayView bytes)
+{
+    Group &g = top();
+    switch (g.dest) {
+    case Dest::FontTable: {
+        // A name ends at ';'; several entries may share one group.
+        for (char c : bytes) {
+            if (c == ';') {
+                Group tmp;
+                tmp.onClose = OnClose::FontEntry;
+                closeGroupAction(tmp);
+            } else {
+                fontNameBytes_.append(c);
+            }
+        }
+        break;
+    }
+    case Dest::ColorTable:
+        for (char c : bytes) {
+            if (c == ';') {
+                colors_.append(colorSet_ ? QColor(red_, green_, blue_) : QColor());
+                red_ = green_ = blue_ = 0;
+                colorSet_ = false;
+            }
+        }
+        break;
+    case Dest::StyleSheet: {
+        QString s;
+        RtfTextDecoder dec;
+        dec.decode(bytes, codePage(), s);
+        const qsizetype semi = s.indexOf(u';');
+        styleName_ += semi >= 0 ? s.left(semi) : s;
+        break;
+    }
+    case Dest::RevTable: {
+        QString s;
+        RtfTextDecoder dec;
+        dec.decode(bytes, codePage(), s);
+        const qsizetype semi = s.indexOf(u';');
+        revName_ += semi >= 0 ? s.left(semi) : s;
+        break;
+    }
+    case Dest::FieldInst:
+        if (!fields_.empty() && fields_.back().instruction.size() < 65536) {
+            RtfTextDecoder dec;
+            dec.decode(bytes, codePage(), fields_.back().instruction);
+        }
+        break;
+    case Dest::Pict:
+        if (pict_.hex.size() + bytes.size() <= kMaxPictureBytes * 2)
+            pict_.hex.append(bytes.data(), bytes.size());
+        break;
+    case Dest::PnTextBefore:
+    case Dest::PnTextAfter: {
+        QString s;
+        RtfTextDecoder dec;
+        dec.decode(bytes, codePage(), s);
+        (g.dest == Dest::PnTextBefore ? pnBuilding_.before : pnBuilding_.after) += s;
+        break;
+    }
+    case Dest::LevelText: {
+        // Bytes here are lengths and level placeholders as much as text.
+        for (char c : bytes)
+            if (c != ';' || levelText_.isEmpty() || levelText_.size() <= levelText_.at(0).unicode())
+                levelText_.append(QChar(char16_t(static_cast<unsigned char>(c))));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Parser::addBytes(QByteArrayView bytes)
+{
+    Group &g = top();
+    if (g.dest != Dest::Body) {
+        destText(bytes);
+        return;
+    }
+    if (!(g.chr == runState_) && (!run_.isEmpty() || !pendingBytes_.isEmpty()))
+        flushRun();
+    runState_ = g.chr;
+    const int cp = codePage();
+    if (!pendingBytes_.isEmpty() && cp != pendingCodePage_)
+        flushBytes();
+    pendingCodePage_ = cp;
+    pendingBytes_.append(bytes.data(), bytes.size());
+    if (pendingBytes_.size() > 65536)
+        flushBytes();
+}
+
+void Parser::flushBytes()
+{
+    if (pendingBytes_.isEmpty())
+        return;
+    static thread_local RtfTextDecoder decoder;
+    decoder.decode(pendingBytes_, pendingCodePage_, run_);
+    pendingBytes_.clear();
+}
+
+void Parser::addChars(QStringView s)
+{
+    Group &g = top();
+    if (g.dest != Dest::Body) {
+        switch (g.dest) {
+        case Dest::FieldInst:
+            if (!fields_.empty())
+                fields_.back().instruction += s;
+            break;
+        case Dest::StyleSheet: styleName_ += s; break;
+        case Dest::RevTable: revName_ += s; break;
+        case Dest::LevelText: levelText_ += s; break;
+        case Dest::PnTextBefore: pnBuilding_.before += s; break;
+        case Dest::PnTextAfter: pnBuilding_.after += s; break;
+        case Dest::FontTable: fontNameBytes_ += s.toString().toUtf8(); break;
+        default: break;
+        }
+        return;
+    }
+    flushBytes();
+    if (!(g.chr == runState_) && !run_.isEmpty())
+        flushRun();
+    runState_ = g.chr;
+    run_ += s;
+}
+
+void Parser::beginContent()
+{
+    // Moves the cursor into or out of the table, as the paragraph's \intbl says.
+    const bool inTable = para().inTable;
+    if (inTable) {
+        if (!table_) {
+            const int cols = qMax(1, int(qMin<qsizetype>(cellx_.size(), kMaxColumns)));
+            QTextTableFormat tf;
+            tf.setBorder(0.5);
+            tf.setCellPadding(2);
+            tf.setCellSpacing(0);
+            tf.setBorderCollapse(true);
+            if (!cellx_.isEmpty()) {
+                QList<QTextLength> widths;
+                int prev = 0;
+                for (int x : std::as_const(cellx_)) {
+                    widths.append(QTextLength(QTextLength::FixedLength, qMax(1, x - prev) / 20.0));
+                    prev = x;
+                }
+                tf.setColumnWidthConstraints(widths);
+            }
+            // A table follows the paragraph before it; the empty block that the
+            // last paragraph mark opened is not kept in front of it.
+            if (lastWasPar_ && cur_.block().length() <= 1 && cur_.block().previous().isValid()) {
+                QTextCursor probe(cur_.block().previous());
+                if (!probe.currentTable())
+                    cur_.deletePreviousChar();
+            }
+            table_ = cur_.insertTable(1, cols, tf);
+            row_ = col_ = 0;
+            rowPending_ = false;
+            cellMove_ = false;
+            cur_ = table_->cellAt(0, 0).firstCursorPosition();
+        } else if (rowPending_) {
+            table_->appendRows(1);
+            ++row_;
+            col_ = 0;
+            rowPending_ = false;
+            cellMove_ = true;
+        }
+        if (cellMove_) {
+            if (col_ >= kMaxColumns)
+                col_ = kMaxColumns - 1;
+            if (col_ >= table_->columns())
+                table_->appendColumns(col_ - table_->columns() + 1);
+            cur_ = table_->cellAt(row_, col_).lastCursorPosition();
+            cellMove_ = false;
+        }
+    } else if (table_) {
+        cur_ = table_->lastCursorPosition();
+        cur_.movePosition(QTextCursor::NextBlock);
+        table_ = nullptr;
+    }
+}
+
+QTextCharFormat Parser::charFormat(const CharState &s)
+{
+    auto it = formatCache_.find(s);
+    if (it != formatCache_.end())
+        return it->second;
+    QTextCharFormat f;
+    auto font = fonts_.constFind(s.font);
+    if (font != fonts_.constEnd() && !font->name.isEmpty()) {
+        f.setFontFamilies(QStringList{font->name});
+        if (font->charset)
+            f.setProperty(RtfProperty::FontCharset, font->charset);
+    }
+    f.setFontPointSize(s.halfPoints / 2.0);
+    if (s.bold) f.setFontWeight(QFont::Bold);
+    if (s.italic) f.setFontItalic(true);
+    if (s.underline != RtfUnderline::None) {
+        QTextCharFormat::UnderlineStyle st = QTextCharFormat::SingleUnderline;
+        switch (s.underline) {
+        case RtfUnderline::Dotted:
+        case RtfUnderline::ThickDotted: st = QTextCharFormat::DotLine; break;
+        case RtfUnderline::Dash:
+        case RtfUnderline::LongDash:
+        case RtfUnderline::ThickDash:
+        case RtfUnderline::ThickLongDash: st = QTextCharFormat::DashUnderline; break;
+        case RtfUnderline::DashDot:
+        case RtfUnderline::ThickDashDot: st = QTextCharFormat::DashDotLine; break;
+        case RtfUnderline::DashDotDot:
+        case RtfUnderline::ThickDashDotDot: st = QTextCharFormat::DashDotDotLine; break;
+        case RtfUnderline::Wave:
+        case RtfUnderline::HeavyWave:
+        case RtfUnderline::DoubleWave: st = QTextCharFormat::WaveUnderline; break;
+        default: break;
+        }
+        f.setUnderlineStyle(st);
+        if (s.underline != RtfUnderline::Single)
+            f.setProperty(RtfProperty::UnderlineKind, s.underline);
+    }
+    if (QColor c = color(s.underlineColor); c.isValid()) f.setUnderlineColor(c);
+    if (s.strike || s.doubleStrike) f.setFontStrikeOut(true);
+    if (s.doubleStrike) f.setProperty(RtfProperty::DoubleStrike, true);
+    if (s.superSub > 0) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (s.superSub < 0) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (s.baselineShift) {
+        // Raised or lowered text keeps its size; the offset is a share of it.
+        f.setProperty(RtfProperty::BaselineShift, s.baselineShift);
+        f.setBaselineOffset(qBound(-100.0, s.baselineShift * 100.0 / s.halfPoints, 100.0));
+    }
+    if (QColor c = color(s.fg); c.isValid()) f.setForeground(c);
+    if (QColor c = color(s.bg); c.isValid()) f.setBackground(c);
+    if (QColor c = color(s.highlight); c.isValid()) {
+        f.setProperty(RtfProperty::HighlightColor, c);
+        f.setBackground(c);
+    }
+    if (s.caps) f.setFontCapitalization(QFont::AllUppercase);
+    if (s.smallCaps) f.setFontCapitalization(QFont::SmallCaps);
+    if (s.hidden) f.setProperty(RtfProperty::Hidden, true);
+    if (s.outline) f.setProperty(RtfProperty::Outline, true);
+    if (s.shadow) f.setProperty(RtfProperty::Shadow, true);
+    if (s.emboss) f.setProperty(RtfProperty::Emboss, true);
+    if (s.imprint) f.setProperty(RtfProperty::Imprint, true);
+    if (s.protect) f.setProperty(RtfProperty::Protected, true);
+    if (s.disabled) f.setProperty(RtfProperty::Disabled, true);
+    if (s.revised) f.setProperty(RtfProperty::Revised, true);
+    if (s.deleted) f.setProperty(RtfProperty::Deleted, true);
+    if (s.revAuthor >= 0 && s.revAuthor < revAuthors_.size() && (s.revised || s.deleted))
+        f.setProperty(RtfProperty::RevisionAuthor, revAuthors_.at(s.revAuthor));
+    if (s.animation) f.setProperty(RtfProperty::Animation, s.animation);
+    if (s.spacingTwips) {
+        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        f.setFontLetterSpacing(s.spacingTwips / 20.0);
+    }
+    if (s.lang) f.setProperty(RtfProperty::Language, s.lang);
+    if (s.link >= 0 && s.link < links_.size()) {
+        f.setAnchor(true);
+        f.setAnchorHref(links_.at(s.link));
+    }
+    if (formatCache_.size() > 4096)
+        formatCache_.clear();
+    formatCache_.emplace(s, f);
+    return f;
+}
+
+QTextBlockFormat Parser::blockFormat(const ParaState &p) const
+{
+    QTextBlockFormat b;
+    switch (p.align) {
+    case 1: b.setAlignment(Qt::AlignHCenter); break;
+    case 2: b.setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
+    case 3: b.setAlignment(Qt::AlignJustify); break;
+    default: break;
+    }
+    if (p.li) b.setLeftMargin(p.li / 20.0);
+    if (p.ri) b.setRightMargin(p.ri / 20.0);
+    if (p.fi) b.setTextIndent(p.fi / 20.0);
+    if (p.sb) b.setTopMargin(p.sb / 20.0);
+    if (p.sa) b.setBottomMargin(p.sa / 20.0);
+    if (p.sl) {
+        b.setProperty(RtfProperty::LineSpacing, p.sl);
+        b.setProperty(RtfProperty::LineSpacingMultiple, p.slMult);
+        if (p.slMult && p.sl > 0)
+            b.setLineHeight(p.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else if (p.sl < 0)
+            b.setLineHeight(-p.sl / 20.0, QTextBlockFormat::FixedHeight);
+        else
+            b.setLineHeight(p.sl / 20.0, QTextBlockFormat::MinimumHeight);
+    }
+    if (!p.tabs.isEmpty()) {
+        b.setTabPositions(p.tabs);
+        bool anyLeader = false;
+        for (int l : p.leaders)
+            anyLeader = anyLeader || l != RtfTab::None;
+        if (anyLeader)
+            b.setProperty(RtfProperty::TabLeaders, QVariant::fromValue(p.leaders));
+    }
+    if (p.rtl) b.setLayoutDirection(Qt::RightToLeft);
+    if (p.pageBreakBefore) b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.keep) b.setNonBreakableLines(true);
+    if (p.keepNext) b.setProperty(RtfProperty::KeepWithNext, true);
+    if (p.borderSides) {
+        b.setProperty(RtfProperty::BorderSides, p.borderSides);
+        b.setProperty(RtfProperty::BorderStyle, p.borderStyle);
+        b.setProperty(RtfProperty::BorderWidth, p.borderWidth);
+        b.setProperty(RtfProperty::BorderSpace, p.borderSpace);
+        if (QColor c = color(p.borderColor); c.isValid())
+            b.setProperty(RtfProperty::BorderColor, c);
+    }
+    if (p.shading) b.setProperty(RtfProperty::ShadingPercent, p.shading);
+    if (p.shadingPattern) b.setProperty(RtfProperty::ShadingPattern, p.shadingPattern);
+    if (QColor c = color(p.cfpat); c.isValid()) b.setProperty(RtfProperty::ShadingForeground, c);
+    if (QColor c = color(p.cbpat); c.isValid()) {
+        b.setProperty(RtfProperty::ShadingBackground, c);
+        b.setBackground(c);
+    }
+    if (p.outlineLevel >= 0 && p.outlineLevel < 6)
+        b.setHeadingLevel(p.outlineLevel + 1);
+    if (p.style >= 0) {
+        auto it = styles_.constFind(p.style);
+        if (it != styles_.constEnd() && !it->name.isEmpty())
+            b.setProperty(RtfProperty::StyleName, it->name);
+    }
+    return b;
+}
+
+QTextList *Parser::listFor(const ParaState &p)
+{
+    if (p.ls > 0) {
+        const qint64 key = (qint64(p.ls) << 8) | p.ilvl;
+        auto it = textLists_.constFind(key);
+        if (it != textLists_.constEnd())
+            return *it;
+        QTextListFormat lf;
+        lf.setIndent(p.ilvl + 1);
+        lf.setStyle(QTextListFormat::ListDecimal);
+        auto ov = overrides_.constFind(p.ls);
+        const int listId = ov != overrides_.constEnd() ? *ov : 0;
+        auto def = lists_.constFind(listId);
+        if (def != lists_.constEnd() && p.ilvl < def->levels.size()) {
+            const ListLevelDef &lv = def->levels.at(p.ilvl);
+            lf.setStyle(QTextListFormat::Style(listStyleForNfc(lv.nfc)));
+            if (lv.nfc == 23) {
+                const QString bullet = normalisedBullet(lv.text);
+                if (!bullet.isEmpty())
+                    lf.setProperty(RtfProperty::ListBulletText, bullet);
+            } else if (lv.nfc != 255) {
+                // Text before the first and after the last level placeholder.
+                qsizetype first = -1, last = -1;
+                for (qsizetype i = 0; i < lv.text.size(); ++i) {
+                    if (lv.text.at(i).unicode() < 9) {
+                        if (first < 0)
+                            first = i;
+                        last = i;
+                    }
+                }
+                if (first >= 0) {
+                    lf.setNumberPrefix(lv.text.left(first));
+                    lf.setNumberSuffix(lv.text.mid(last + 1));
+                }
+            }
+            if (lv.start != 1)
+                lf.setProperty(RtfProperty::ListStart, lv.start);
+        }
+        QTextList *list = cur_.createList(lf);
+        textLists_.insert(key, list);
+        return list;
+    }
+    if (p.pnActive) {
+        if (pnList_)
+            return pnList_;
+        QTextListFormat lf;
+        lf.setIndent(p.pn.level + 1);
+        lf.setStyle(QTextListFormat::Style(p.pn.style));
+        if (p.pn.bullet) {
+            lf.setStyle(QTextListFormat::ListDisc);
+            const QString b = normalisedBullet(p.pn.before.trimmed());
+            if (!b.isEmpty())
+                lf.setProperty(RtfProperty::ListBulletText, b);
+        } else {
+            lf.setNumberPrefix(p.pn.before);
+            lf.setNumberSuffix(p.pn.after);
+        }
+        if (p.pn.start != 1)
+            lf.setProperty(RtfProperty::ListStart, p.pn.start);
+        pnList_ = cur_.createList(lf);
+        return pnList_;
+    }
+    return nullptr;
+}
+
+void Parser::flushRun()
+{
+    flushBytes();
+    if (run_.isEmpty())
+        return;
+    // Characters with a structural meaning in QTextDocument must not come
+    // from the file: they would break blocks, frames or tables.
+    for (QChar &ch : run_) {
+        const char16_t u = ch.unicode();
+        if ((u < 0x20 && u != u'\t') || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1
+            || u == QChar::ObjectReplacementCharacter)
+            ch = QChar(u' ');
+    }
+    beginContent();
+    cur_.insertText(run_, charFormat(runState_));
+    run_.clear();
+    paragraphHasContent_ = true;
+    lastWasPar_ = false;
+}
+
+void Parser::endParagraph(bool newBlock, bool pageBreakAfter)
+{
+    flushRun();
+    beginContent();
+    const ParaState &p = para();
+    QTextBlockFormat bf = blockFormat(p);
+    if (pageBreakAfter)
+        bf.setPageBreakPolicy(bf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
+    cur_.setBlockFormat(bf);
+    cur_.setBlockCharFormat(charFormat(chr()));
+    if (p.ls > 0 || p.pnActive) {
+        if (QTextList *list = listFor(p)) {
+            if (cur_.currentList() != list)
+                list->add(cur_.block());
+        }
+    } else {
+        pnList_ = nullptr;
+    }
+    if (newBlock) {
+        cur_.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        lastWasPar_ = true;
+    }
+    paragraphHasContent_ = false;
+}
+
+void Parser::endCell()
+{
+    // A cell without \intbl still belongs to the table being built.
+    para().inTable = true;
+    endParagraph(false);
+    lastWasPar_ = false;
+    if (!table_)
+        return;
+    ++col_;
+    cellMove_ = true;
+}
+
+void Parser::endRow()
+{
+    if (!table_)
+        return;
+    flushRun();
+    rowPending_ = true;
+    lastWasPar_ = false;
+}
+
+void Parser::insertPicture()
+{
+    QByteArray data = pict_.binary;
+    if (data.isEmpty() && !pict_.hex.isEmpty())
+        data = QByteArray::fromHex(pict_.hex);
+    if (data.isEmpty() || pict_.kind == 0)
+        return;
+    QImage image;
+    const bool raster = pict_.kind == RtfPicture::Png || pict_.kind == RtfPicture::Jpeg;
+    if (raster)
+        image.loadFromData(data, pict_.kind == RtfPicture::Png ? "PNG" : "JPEG");
+    int goalW = pict_.goalW ? pict_.goalW : (raster && !image.isNull() ? image.width() * 15 : 0);
+    int goalH = pict_.goalH ? pict_.goalH : (raster && !image.isNull() ? image.height() * 15 : 0);
+    if (!goalW && pict_.picw) goalW = raster ? pict_.picw * 15 : pict_.picw * 1440 / 2540;
+    if (!goalH && pict_.pich) goalH = raster ? pict_.pich * 15 : pict_.pich * 1440 / 2540;
+    const double widthPx = qBound(1.0, goalW * pict_.scaleX / 100.0 / 15.0, 20000.0);
+    const double heightPx = qBound(1.0, goalH * pict_.scaleY / 100.0 / 15.0, 20000.0);
+    if (image.isNull()) {
+        // Metafiles (and pictures that do not decode) show as a framed box.
+        image = QImage(qBound(1, int(widthPx), 2000), qBound(1, int(heightPx), 2000),
+                       QImage::Format_RGB32);
+        image.fill(QColor(235, 235, 235));
+        QPainter painter(&image);
+        painter.setPen(QColor(150, 150, 150));
+        painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+        painter.drawLine(0, 0, image.width() - 1, image.height() - 1);
+        painter.drawLine(0, image.height() - 1, image.width() - 1, 0);
+    }
+    const QString name = QStringLiteral("rtfpicture:%1").arg(++pictureCount_);
+    doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.merge(charFormat(chr()));
+    f.setName(name);
+    f.setWidth(widthPx);
+    f.setHeight(heightPx);
+    f.setProperty(RtfProperty::PictureData, data);
+    f.setProperty(RtfProperty::PictureKind, pict_.kind);
+    f.setProperty(RtfProperty::PictureGoalWidth, goalW);
+    f.setProperty(RtfProperty::PictureGoalHeight, goalH);
+    if (pict_.kind == RtfPicture::Wmf)
+        f.setProperty(RtfProperty::PictureMetafileMode, pict_.metafileMode);
+    flushRun();
+    beginContent();
+    cur_.insertImage(f);
+    paragraphHasContent_ = true;
+    lastWasPar_ = false;
+    pict_ = PictState();
+}
+
+void Parser::finish()
+{
+    while (stack_.size() > 1) {
+        Group closing = std::move(stack_.back());
+        stack_.pop_back();
+        if (closing.onClose == OnClose::Pict || closing.onClose == OnClose::Field)
+            closeGroupAction(closing);
+    }
+    flushRun();
+    if (lastWasPar_ && !table_) {
+        // The paragraph mark of the last paragraph does not open another one.
+        QTextBlock last = cur_.block();
+        QTextBlock prev = last.previous();
+        if (last.length() <= 1 && prev.isValid()) {
+            QTextCursor probe(prev);
+            if (!probe.currentTable())
+                cur_.deletePreviousChar();
+        }
+    } else if (paragraphHasContent_) {
+        endParagraph(false);
+    }
+    if (pageSeen_)
+        page_.applyTo(doc_);
+}
+
+} // namespace
+
+bool RtfReader::looksLikeRtf(QByteArrayView bytes)
+{
+    return bytes.startsWith("{\\rtf");
+}
+
+bool RtfReader::read(QByteArrayView bytes, QTextDocument &doc)
+{
+    if (!looksLikeRtf(bytes))
+        return false;
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.clear();
+    {
+        Parser parser(bytes, doc);
+        parser.run();
+    }
+    doc.setUndoRedoEnabled(undo);
+    doc.setModified(false);
+    return true;
+}

@@ -1,0 +1,749 @@
+#include "RtfWriter.h"
+
+#include "RtfCodePage.h"
+#include "RtfFormatProperties.h"
+#include "RtfPageSetup.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+namespace {
+
+const char *underlineWord(int kind)
+{
+    switch (kind) {
+    case RtfUnderline::Single: return "\\ul";
+    case RtfUnderline::Words: return "\\ulw";
+    case RtfUnderline::Double: return "\\uldb";
+    case RtfUnderline::Dotted: return "\\uld";
+    case RtfUnderline::Dash: return "\\uldash";
+    case RtfUnderline::DashDot: return "\\uldashd";
+    case RtfUnderline::DashDotDot: return "\\uldashdd";
+    case RtfUnderline::Thick: return "\\ulth";
+    case RtfUnderline::Wave: return "\\ulwave";
+    case RtfUnderline::ThickDotted: return "\\ulthd";
+    case RtfUnderline::ThickDash: return "\\ulthdash";
+    case RtfUnderline::ThickDashDot: return "\\ulthdashd";
+    case RtfUnderline::ThickDashDotDot: return "\\ulthdashdd";
+    case RtfUnderline::LongDash: return "\\ulldash";
+    case RtfUnderline::ThickLongDash: return "\\ulthldash";
+    case RtfUnderline::DoubleWave: return "\\ululdbwave";
+    case RtfUnderline::HeavyWave: return "\\ulhwave";
+    default: return nullptr;
+    }
+}
+
+int underlineKindOf(const QTextCharFormat &f)
+{
+    if (f.hasProperty(RtfProperty::UnderlineKind))
+        return f.intProperty(RtfProperty::UnderlineKind);
+    switch (f.underlineStyle()) {
+    case QTextCharFormat::NoUnderline: return RtfUnderline::None;
+    case QTextCharFormat::DashUnderline: return RtfUnderline::Dash;
+    case QTextCharFormat::DotLine: return RtfUnderline::Dotted;
+    case QTextCharFormat::DashDotLine: return RtfUnderline::DashDot;
+    case QTextCharFormat::DashDotDotLine: return RtfUnderline::DashDotDot;
+    case QTextCharFormat::WaveUnderline:
+    case QTextCharFormat::SpellCheckUnderline: return RtfUnderline::Wave;
+    default: return RtfUnderline::Single;
+    }
+}
+
+const char *borderStyleWord(int style)
+{
+    switch (style) {
+    case RtfBorder::Thick: return "\\brdrth";
+    case RtfBorder::Double: return "\\brdrdb";
+    case RtfBorder::Shadow: return "\\brdrsh";
+    case RtfBorder::Dotted: return "\\brdrdot";
+    case RtfBorder::Dashed: return "\\brdrdash";
+    case RtfBorder::Hairline: return "\\brdrhair";
+    case RtfBorder::Triple: return "\\brdrtriple";
+    default: return "\\brdrs";
+    }
+}
+
+const char *shadingWord(int pattern)
+{
+    static const char *words[] = {nullptr, "\\bghoriz", "\\bgvert", "\\bgfdiag", "\\bgbdiag",
+                                  "\\bgcross", "\\bgdcross", "\\bgdkhoriz", "\\bgdkvert",
+                                  "\\bgdkfdiag", "\\bgdkbdiag", "\\bgdkcross", "\\bgdkdcross"};
+    return pattern > 0 && pattern < int(std::size(words)) ? words[pattern] : nullptr;
+}
+
+const char *leaderWord(int leader)
+{
+    switch (leader) {
+    case RtfTab::Dots: return "\\tldot";
+    case RtfTab::MiddleDots: return "\\tlmdot";
+    case RtfTab::Hyphens: return "\\tlhyph";
+    case RtfTab::Underline: return "\\tlul";
+    case RtfTab::ThickLine: return "\\tlth";
+    case RtfTab::EqualSigns: return "\\tleq";
+    default: return nullptr;
+    }
+}
+
+int twips(qreal points) { return qRound(points * 20.0); }
+
+QString bulletFor(const QTextListFormat &f)
+{
+    const QString stored = f.stringProperty(RtfProperty::ListBulletText);
+    if (!stored.isEmpty())
+        return stored;
+    switch (f.style()) {
+    case QTextListFormat::ListCircle: return QStringLiteral("\u25E6");
+    case QTextListFormat::ListSquare: return QStringLiteral("\u25AA");
+    default: return QStringLiteral("\u2022");
+    }
+}
+
+bool isBulletStyle(QTextListFormat::Style s)
+{
+    return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle
+        || s == QTextListFormat::ListSquare;
+}
+
+int nfcFor(QTextListFormat::Style s)
+{
+    switch (s) {
+    case QTextListFormat::ListUpperRoman: return 1;
+    case QTextListFormat::ListLowerRoman: return 2;
+    case QTextListFormat::ListUpperAlpha: return 3;
+    case QTextListFormat::ListLowerAlpha: return 4;
+    case QTextListFormat::ListDecimal: return 0;
+    default: return 23;
+    }
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument &doc) : doc_(doc) {}
+    QByteArray run();
+
+private:
+    void frameContent(QTextFrame::iterator it, QList<QTextBlock> &blocks);
+    void table(QTextTable *t);
+    void block(const QTextBlock &b, bool inTable, const char *terminator);
+    void paragraphProperties(const QTextBlockFormat &f);
+    void charProperties(const QTextCharFormat &f);
+    void picture(const QTextImageFormat &f);
+    void text(QStringView s);
+    void word(const char *w) { out_ += w; space_ = true; }
+    void word(const char *w, int value)
+    {
+        out_ += w;
+        out_ += QByteArray::number(value);
+        space_ = true;
+    }
+    void rawText(QStringView s, QByteArray &to);
+    int font(const QString &family, int charset);
+    int color(const QColor &c);
+    int style(const QString &name);
+    int author(const QString &name);
+    int list(QTextList *l);
+    void closeLink();
+    int textWidthTwips() const;
+
+    const QTextDocument &doc_;
+    QByteArray out_;
+    bool space_ = false;
+    QStringList fonts_;
+    QList<int> fontCharsets_;
+    QList<QColor> colors_;
+    QStringList styles_;
+    QStringList authors_;
+    QList<QTextList *> lists_;
+    QString openLink_;
+};
+
+int Writer::font(const QString &family, int charset)
+{
+    qsizetype i = fonts_.indexOf(family);
+    if (i < 0) {
+        fonts_.append(family);
+        fontCharsets_.append(charset);
+        i = fonts_.size() - 1;
+    }
+    return int(i);
+}
+
+int Writer::color(const QColor &c)
+{
+    const QColor rgb = c.toRgb();
+    for (qsizetype i = 0; i < colors_.size(); ++i)
+        if (colors_.at(i).rgb() == rgb.rgb())
+            return int(i) + 1;
+    colors_.append(rgb);
+    return int(colors_.size());
+}
+
+int Writer::style(const QString &name)
+{
+    if (name == QLatin1String("Normal"))
+        return 0;
+    qsizetype i = styles_.indexOf(name);
+    if (i < 0) {
+        styles_.append(name);
+        i = styles_.size() - 1;
+    }
+    return int(i) + 1;
+}
+
+int Writer::author(const QString &name)
+{
+    qsizetype i = authors_.indexOf(name);
+    if (i < 0) {
+        authors_.append(name);
+        i = authors_.size() - 1;
+    }
+    return int(i) + 1;
+}
+
+int Writer::list(QTextList *l)
+{
+    qsizetype i = lists_.indexOf(l);
+    if (i < 0) {
+        lists_.append(l);
+        i = lists_.size() - 1;
+    }
+    return int(i) + 1;
+}
+
+int Writer::textWidthTwips() const
+{
+    const RtfPageSetup p = RtfPageSetup::of(doc_);
+    return qMax(1440, p.paperWidth - p.marginLeft - p.marginRight);
+}
+
+void Writer::rawText(QStringView s, QByteArray &to)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == '\\' || c == '{' || c == '}')
+                to += '\\';
+            to += char(c);
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F || c == 0xFFFC)
+            continue;
+        to += "\\u";
+        to += QByteArray::number(int(qint16(c)));
+        const int b = RtfWindows1252::byteOf(c);
+        if (b >= 0x80) {
+            static const char hex[] = "0123456789abcdef";
+            to += "\\'";
+            to += hex[b >> 4];
+            to += hex[b & 15];
+        } else {
+            to += '?';
+        }
+    }
+}
+
+void Writer::text(QStringView s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        const char *special = nullptr;
+        switch (c) {
+        case u'\t': special = "\\tab"; break;
+        case 0x2028: special = "\\line"; break;
+        case 0x00A0: special = "\\~"; break;
+        case 0x00AD: special = "\\-"; break;
+        case 0x2011: special = "\\_"; break;
+        default: break;
+        }
+        if (special) {
+            if (special[1] == '~' || special[1] == '-' || special[1] == '_') {
+                out_ += special;
+            } else {
+                word(special);
+            }
+            continue;
+        }
+        if (space_) {
+            out_ += ' ';
+            space_ = false;
+        }
+        // Copy the longest stretch without special characters at once.
+        qsizetype j = i;
+        while (j < s.size()) {
+            const char16_t d = s[j].unicode();
+            if (d == u'\t' || d == 0x2028 || d == 0x00A0 || d == 0x00AD || d == 0x2011)
+                break;
+            ++j;
+        }
+        rawText(s.mid(i, j - i), out_);
+        i = j - 1;
+    }
+}
+
+void Writer::charProperties(const QTextCharFormat &f)
+{
+    word("\\plain");
+    const QString family = f.fontFamilies().toStringList().value(0);
+    if (!family.isEmpty())
+        word("\\f", font(family, f.intProperty(RtfProperty::FontCharset)));
+    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
+        word("\\fs", qRound(f.fontPointSize() * 2));
+    else
+        word("\\fs", qMax(2, qRound(doc_.defaultFont().pointSizeF() * 2)));
+    if (f.fontWeight() > QFont::Medium) word("\\b");
+    if (f.fontItalic()) word("\\i");
+    if (const char *u = underlineWord(underlineKindOf(f))) word(u);
+    if (f.underlineColor().isValid() && f.hasProperty(QTextFormat::TextUnderlineColor))
+        word("\\ulc", color(f.underlineColor()));
+    if (f.boolProperty(RtfProperty::DoubleStrike)) word("\\striked1");
+    else if (f.fontStrikeOut()) word("\\strike");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) word("\\super");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) word("\\sub");
+    const int shift = f.intProperty(RtfProperty::BaselineShift);
+    if (shift > 0) word("\\up", shift);
+    if (shift < 0) word("\\dn", -shift);
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        word("\\cf", color(f.foreground().color()));
+    const QColor highlight = f.colorProperty(RtfProperty::HighlightColor);
+    if (highlight.isValid())
+        word("\\highlight", color(highlight));
+    else if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        word("\\chcbpat", color(f.background().color()));
+    if (f.fontCapitalization() == QFont::AllUppercase) word("\\caps");
+    if (f.fontCapitalization() == QFont::SmallCaps) word("\\scaps");
+    if (f.boolProperty(RtfProperty::Hidden)) word("\\v");
+    if (f.boolProperty(RtfProperty::Outline)) word("\\outl");
+    if (f.boolProperty(RtfProperty::Shadow)) word("\\shad");
+    if (f.boolProperty(RtfProperty::Emboss)) word("\\embo");
+    if (f.boolProperty(RtfProperty::Imprint)) word("\\impr");
+    if (f.boolProperty(RtfProperty::Protected)) word("\\protect");
+    if (f.boolProperty(RtfProperty::Disabled)) word("\\disabled");
+    const QString who = f.stringProperty(RtfProperty::RevisionAuthor);
+    if (f.boolProperty(RtfProperty::Revised)) {
+        word("\\revised");
+        if (!who.isEmpty()) word("\\revauth", author(who));
+    }
+    if (f.boolProperty(RtfProperty::Deleted)) {
+        word("\\deleted");
+        if (!who.isEmpty()) word("\\revauthdel", author(who));
+    }
+    if (const int anim = f.intProperty(RtfProperty::Animation)) word("\\animtext", anim);
+    if (f.fontLetterSpacingType() == QFont::AbsoluteSpacing && f.fontLetterSpacing() != 0)
+        word("\\expndtw", twips(f.fontLetterSpacing()));
+    if (const int lang = f.intProperty(RtfProperty::Language)) word("\\lang", lang);
+}
+
+void Writer::paragraphProperties(const QTextBlockFormat &f)
+{
+    if (f.hasProperty(RtfProperty::StyleName))
+        word("\\s", style(f.stringProperty(RtfProperty::StyleName)));
+    const Qt::Alignment a = f.alignment();
+    if (a & Qt::AlignHCenter) word("\\qc");
+    else if (a & Qt::AlignJustify) word("\\qj");
+    else if (a & Qt::AlignRight) word("\\qr");
+    if (const int v = twips(f.leftMargin())) word("\\li", v);
+    if (const int v = twips(f.rightMargin())) word("\\ri", v);
+    if (const int v = twips(f.textIndent())) word("\\fi", v);
+    if (const int v = twips(f.topMargin())) word("\\sb", v);
+    if (const int v = twips(f.bottomMargin())) word("\\sa", v);
+    if (f.hasProperty(RtfProperty::LineSpacing)) {
+        word("\\sl", f.intProperty(RtfProperty::LineSpacing));
+        word("\\slmult", f.boolProperty(RtfProperty::LineSpacingMultiple) ? 1 : 0);
+    } else if (f.hasProperty(QTextFormat::LineHeightType)) {
+        switch (f.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            if (f.lineHeight() != 100) {
+                word("\\sl", qRound(f.lineHeight() * 240 / 100));
+                word("\\slmult", 1);
+            }
+            break;
+        case QTextBlockFormat::FixedHeight:
+            word("\\sl", -twips(f.lineHeight()));
+            word("\\slmult", 0);
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            word("\\sl", twips(f.lineHeight()));
+            word("\\slmult", 0);
+            break;
+        default:
+            break;
+        }
+    }
+    const QList<QTextOption::Tab> tabs = f.tabPositions();
+    const QList<int> leaders = f.property(RtfProperty::TabLeaders).value<QList<int>>();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const QTextOption::Tab &t = tabs.at(i);
+        if (const char *w = leaderWord(leaders.value(i)))
+            word(w);
+        if (t.type == QTextOption::RightTab) word("\\tqr");
+        else if (t.type == QTextOption::CenterTab) word("\\tqc");
+        else if (t.type == QTextOption::DelimiterTab) word("\\tqdec");
+        word("\\tx", twips(t.position));
+    }
+    if (f.layoutDirection() == Qt::RightToLeft) word("\\rtlpar");
+    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) word("\\pagebb");
+    if (f.nonBreakableLines()) word("\\keep");
+    if (f.boolProperty(RtfProperty::KeepWithNext)) word("\\keepn");
+    if (const int sides = f.intProperty(RtfProperty::BorderSides)) {
+        static const struct { int side; const char *word; } order[] = {
+            {RtfBorder::Top, "\\brdrt"}, {RtfBorder::Left, "\\brdrl"},
+            {RtfBorder::Bottom, "\\brdrb"}, {RtfBorder::Right, "\\brdrr"}};
+        const QColor bc = f.colorProperty(RtfProperty::BorderColor);
+        for (const auto &o : order) {
+            if (!(sides & o.side))
+                continue;
+            word(o.word);
+            word(borderStyleWord(f.intProperty(RtfProperty::BorderStyle)));
+            word("\\brdrw", f.intProperty(RtfProperty::BorderWidth));
+            if (const int sp = f.intProperty(RtfProperty::BorderSpace)) word("\\brsp", sp);
+            if (bc.isValid()) word("\\brdrcf", color(bc));
+        }
+    }
+    if (const int sh = f.intProperty(RtfProperty::ShadingPercent)) word("\\shading", sh);
+    if (const char *w = shadingWord(f.intProperty(RtfProperty::ShadingPattern))) word(w);
+    if (QColor c = f.colorProperty(RtfProperty::ShadingForeground); c.isValid())
+        word("\\cfpat", color(c));
+    QColor back = f.colorProperty(RtfProperty::ShadingBackground);
+    if (!back.isValid() && f.hasProperty(QTextFormat::BackgroundBrush)
+        && f.background().style() != Qt::NoBrush)
+        back = f.background().color();
+    if (back.isValid()) word("\\cbpat", color(back));
+    if (f.headingLevel() > 0) word("\\outlinelevel", f.headingLevel() - 1);
+}
+
+void Writer::picture(const QTextImageFormat &f)
+{
+    int kind = f.intProperty(RtfProperty::PictureKind);
+    QByteArray data = f.property(RtfProperty::PictureData).toByteArray();
+    QSize pixels;
+    if (data.isEmpty() || !kind) {
+        const QVariant res = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
+        QImage image = res.value<QImage>();
+        if (image.isNull())
+            return;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        kind = RtfPicture::Png;
+        pixels = image.size();
+    } else if (kind == RtfPicture::Png || kind == RtfPicture::Jpeg) {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        pixels = QImageReader(&buffer).size();
+    }
+    int goalW = f.width() > 0 ? qRound(f.width() * 15) : f.intProperty(RtfProperty::PictureGoalWidth);
+    int goalH = f.height() > 0 ? qRound(f.height() * 15) : f.intProperty(RtfProperty::PictureGoalHeight);
+    if (goalW <= 0 && pixels.isValid()) goalW = pixels.width() * 15;
+    if (goalH <= 0 && pixels.isValid()) goalH = pixels.height() * 15;
+    out_ += "{\\pict";
+    switch (kind) {
+    case RtfPicture::Png: out_ += "\\pngblip"; break;
+    case RtfPicture::Jpeg: out_ += "\\jpegblip"; break;
+    case RtfPicture::Emf: out_ += "\\emfblip"; break;
+    case RtfPicture::Wmf:
+        out_ += "\\wmetafile";
+        out_ += QByteArray::number(f.hasProperty(RtfProperty::PictureMetafileMode)
+                                       ? f.intProperty(RtfProperty::PictureMetafileMode)
+                                       : 8);
+        break;
+    default: break;
+    }
+    if (pixels.isValid()) {
+        out_ += "\\picw" + QByteArray::number(pixels.width());
+        out_ += "\\pich" + QByteArray::number(pixels.height());
+    } else {
+        out_ += "\\picw" + QByteArray::number(qint64(goalW) * 2540 / 1440);
+        out_ += "\\pich" + QByteArray::number(qint64(goalH) * 2540 / 1440);
+    }
+    out_ += "\\picwgoal" + QByteArray::number(goalW);
+    out_ += "\\pichgoal" + QByteArray::number(goalH);
+    out_ += '\n';
+    const QByteArray hex = data.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        out_ += hex.mid(i, 128);
+        out_ += '\n';
+    }
+    out_ += '}';
+    space_ = false;
+}
+
+void Writer::closeLink()
+{
+    if (openLink_.isEmpty())
+        return;
+    out_ += "}}}";
+    space_ = false;
+    openLink_.clear();
+}
+
+void Writer::block(const QTextBlock &b, bool inTable, const char *terminator)
+{
+    out_ += "\\pard";
+    space_ = true;
+    if (inTable)
+        word("\\intbl");
+    const QTextBlockFormat bf = b.blockFormat();
+    paragraphProperties(bf);
+    if (QTextList *l = b.textList()) {
+        const int level = qBound(0, l->format().indent() - 1, 8);
+        word("\\ls", list(l));
+        word("\\ilvl", level);
+        out_ += "{\\listtext\\pard\\plain ";
+        space_ = false;
+        text(l->itemText(b));
+        word("\\tab");
+        out_ += '}';
+        space_ = false;
+    }
+    bool first = true;
+    QTextCharFormat last;
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        if (!frag.isValid())
+            continue;
+        const QTextCharFormat cf = frag.charFormat();
+        const QString href = cf.isAnchor() ? cf.anchorHref() : QString();
+        if (href != openLink_) {
+            closeLink();
+            if (!href.isEmpty()) {
+                out_ += "{\\field{\\*\\fldinst{HYPERLINK ";
+                QString target = href;
+                if (target.startsWith(u'#')) {
+                    out_ += "\\\\l ";
+                    target = target.mid(1);
+                }
+                target.replace(u'"', QLatin1String("%22"));
+                out_ += '"';
+                rawText(target, out_);
+                out_ += "\"}}{\\fldrslt{";
+                openLink_ = href;
+                space_ = false;
+                first = true;
+            }
+        }
+        if (first || cf != last) {
+            charProperties(cf);
+            last = cf;
+            first = false;
+        }
+        if (cf.isImageFormat()) {
+            const QTextImageFormat imf = cf.toImageFormat();
+            for (int i = 0; i < frag.length(); ++i)
+                picture(imf);
+            continue;
+        }
+        text(frag.text());
+    }
+    closeLink();
+    if (b.length() <= 1)
+        charProperties(b.charFormat());
+    if (!inTable && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
+        && qstrcmp(terminator, "\\par") == 0)
+        terminator = "\\page";
+    out_ += terminator;
+    out_ += '\n';
+    space_ = false;
+}
+
+void Writer::frameContent(QTextFrame::iterator it, QList<QTextBlock> &blocks)
+{
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame *f = it.currentFrame()) {
+            // Nested tables and frames inside a cell are written as its paragraphs.
+            if (QTextTable *t = qobject_cast<QTextTable *>(f)) {
+                for (int r = 0; r < t->rows(); ++r)
+                    for (int c = 0; c < t->columns(); ++c) {
+                        const QTextTableCell cell = t->cellAt(r, c);
+                        if (cell.row() == r && cell.column() == c)
+                            frameContent(cell.begin(), blocks);
+                    }
+            } else {
+                frameContent(f->begin(), blocks);
+            }
+        } else if (it.currentBlock().isValid()) {
+            blocks.append(it.currentBlock());
+        }
+    }
+}
+
+void Writer::table(QTextTable *t)
+{
+    const QTextTableFormat tf = t->format();
+    const QList<QTextLength> constraints = tf.columnWidthConstraints();
+    const int cols = t->columns();
+    const int width = textWidthTwips();
+    QList<int> right;
+    int x = 0;
+    for (int c = 0; c < cols; ++c) {
+        int w = width / qMax(1, cols);
+        if (c < constraints.size()) {
+            const QTextLength &l = constraints.at(c);
+            if (l.type() == QTextLength::FixedLength)
+                w = twips(l.rawValue());
+            else if (l.type() == QTextLength::PercentageLength)
+                w = qRound(width * l.rawValue() / 100.0);
+        }
+        x += qMax(1, w);
+        right.append(x);
+    }
+    const bool borders = tf.border() > 0;
+    for (int r = 0; r < t->rows(); ++r) {
+        out_ += "\\trowd\\trgaph108\\trleft0";
+        for (int c = 0; c < cols; ++c) {
+            if (borders)
+                out_ += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                        "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+            out_ += "\\cellx" + QByteArray::number(right.at(c));
+        }
+        out_ += '\n';
+        space_ = false;
+        for (int c = 0; c < cols; ++c) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            QList<QTextBlock> blocks;
+            if (cell.row() == r && cell.column() == c)
+                frameContent(cell.begin(), blocks);
+            if (blocks.isEmpty()) {
+                out_ += "\\pard\\intbl\\cell\n";
+                continue;
+            }
+            for (qsizetype i = 0; i < blocks.size(); ++i)
+                block(blocks.at(i), true, i + 1 == blocks.size() ? "\\cell" : "\\par");
+        }
+        out_ += "\\row\n";
+        space_ = false;
+    }
+}
+
+QByteArray Writer::run()
+{
+    QString defaultFamily = doc_.defaultFont().family();
+    if (defaultFamily.isEmpty())
+        defaultFamily = QStringLiteral("Times New Roman");
+    font(defaultFamily, 0);
+
+    // The body first: it decides the tables in the header.
+    out_.reserve(doc_.characterCount() * 2 + 4096);
+    QTextFrame *root = doc_.rootFrame();
+    for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *f = it.currentFrame()) {
+            if (QTextTable *t = qobject_cast<QTextTable *>(f)) {
+                table(t);
+            } else {
+                QList<QTextBlock> blocks;
+                frameContent(f->begin(), blocks);
+                for (const QTextBlock &b : std::as_const(blocks))
+                    block(b, false, "\\par");
+            }
+        } else if (it.currentBlock().isValid()) {
+            block(it.currentBlock(), false, "\\par");
+        }
+    }
+    const QByteArray body = std::move(out_);
+    out_.clear();
+
+    QByteArray h;
+    h += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+    for (qsizetype i = 0; i < fonts_.size(); ++i) {
+        h += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset"
+           + QByteArray::number(fontCharsets_.at(i)) + ' ';
+        rawText(fonts_.at(i), h);
+        h += ";}";
+    }
+    h += "}\n{\\colortbl;";
+    for (const QColor &c : std::as_const(colors_))
+        h += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green())
+           + "\\blue" + QByteArray::number(c.blue()) + ';';
+    h += "}\n";
+    if (!styles_.isEmpty()) {
+        h += "{\\stylesheet{\\s0 Normal;}";
+        for (qsizetype i = 0; i < styles_.size(); ++i) {
+            h += "{\\s" + QByteArray::number(i + 1) + ' ';
+            rawText(styles_.at(i), h);
+            h += ";}";
+        }
+        h += "}\n";
+    }
+    if (!authors_.isEmpty()) {
+        h += "{\\*\\revtbl{Unknown;}";
+        for (const QString &a : std::as_const(authors_)) {
+            h += '{';
+            rawText(a, h);
+            h += ";}";
+        }
+        h += "}\n";
+    }
+    if (!lists_.isEmpty()) {
+        h += "{\\*\\listtable";
+        for (qsizetype i = 0; i < lists_.size(); ++i) {
+            const QTextListFormat lf = lists_.at(i)->format();
+            const QByteArray id = QByteArray::number(i + 1);
+            h += "\n{\\list\\listtemplateid" + id;
+            for (int level = 0; level < 9; ++level) {
+                const int nfc = nfcFor(lf.style());
+                h += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn"
+                   + QByteArray::number(nfc) + "\\leveljc0\\levelfollow0\\levelstartat"
+                   + QByteArray::number(lf.hasProperty(RtfProperty::ListStart)
+                                            ? lf.intProperty(RtfProperty::ListStart)
+                                            : 1);
+                QString prefix, suffix;
+                QByteArray numbers;
+                if (isBulletStyle(lf.style())) {
+                    prefix = bulletFor(lf);
+                } else {
+                    prefix = lf.numberPrefix();
+                    suffix = lf.numberSuffix();
+                }
+                const bool bullet = isBulletStyle(lf.style());
+                const int length = int(prefix.size() + suffix.size()) + (bullet ? 0 : 1);
+                char lenHex[8];
+                std::snprintf(lenHex, sizeof lenHex, "\\'%02x", qBound(0, length, 255));
+                h += "{\\leveltext";
+                h += lenHex;
+                rawText(prefix, h);
+                if (!bullet) {
+                    char levelHex[8];
+                    std::snprintf(levelHex, sizeof levelHex, "\\'%02x", level);
+                    h += levelHex;
+                    std::snprintf(levelHex, sizeof levelHex, "\\'%02x", int(prefix.size()) + 1);
+                    numbers = levelHex;
+                }
+                rawText(suffix, h);
+                h += ";}{\\levelnumbers" + numbers + ";}";
+                h += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+            }
+            h += "\\listid" + id + '}';
+        }
+        h += "}\n{\\*\\listoverridetable";
+        for (qsizetype i = 0; i < lists_.size(); ++i) {
+            const QByteArray id = QByteArray::number(i + 1);
+            h += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
+        }
+        h += "}\n";
+    }
+    const RtfPageSetup p = RtfPageSetup::of(doc_);
+    h += "\\paperw" + QByteArray::number(p.paperWidth) + "\\paperh"
+       + QByteArray::number(p.paperHeight) + "\\margl" + QByteArray::number(p.marginLeft)
+       + "\\margr" + QByteArray::number(p.marginRight) + "\\margt"
+       + QByteArray::number(p.marginTop) + "\\margb" + QByteArray::number(p.marginBottom);
+    if (p.landscape)
+        h += "\\landscape";
+    h += "\\viewkind4\n";
+    h.reserve(h.size() + body.size() + 2);
+    h += body;
+    h += "}\n";
+    return h;
+}
+
+} // namespace
+
+QByteArray RtfWriter::write(const QTextDocument &doc)
+{
+    return Writer(doc).run();
+}
