@@ -1,0 +1,129 @@
+#include "BitmapRows.h"
+#include "PngLibrary.h"
+#include "PngUnit.h"
+
+#include <QSaveFile>
+
+#include <new>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+struct EncodeState {
+    QIODevice *target = nullptr;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int colourType = PNG_COLOR_TYPE_RGB;
+    std::vector<unsigned char> pixels; // rows top to bottom, no padding
+    std::vector<png_bytep> rows;
+    QByteArray software;
+};
+
+void PNGCBAPI writeToDevice(png_structp png, png_bytep data, size_t length)
+{
+    auto *device = static_cast<QIODevice *>(png_get_io_ptr(png));
+    if (device->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length))
+        png_error(png, "Write failed");
+}
+
+void PNGCBAPI flushDevice(png_structp)
+{
+}
+
+// Writes IHDR, one uncompressed "Software" tEXt chunk, the IDAT chunks and
+// IEND, nothing else. Returns false after a libpng or write error.
+bool runEncoder(png_structp png, png_infop info, EncodeState &state)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+
+    png_set_write_fn(png, state.target, writeToDevice, flushDevice);
+    png_set_IHDR(png, info, state.width, state.height, 8, state.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_text text{};
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = const_cast<char *>("Software");
+    text.text = state.software.data();
+    text.text_length = size_t(state.software.size());
+    png_set_text(png, info, &text, 1);
+    png_write_info(png, info);
+    png_write_image(png, state.rows.data());
+    png_write_end(png, nullptr);
+    return true;
+}
+
+void fillPixels(EncodeState &state, const QImage &bitmap, std::optional<QRgb> transparent)
+{
+    const QImage words = bitmaprows::asArgbWords(bitmap);
+    const size_t bytesPerPixel = transparent ? 4 : 3;
+    const size_t stride = state.width * bytesPerPixel;
+    state.pixels.resize(stride * state.height);
+    state.rows.resize(state.height);
+    std::vector<unsigned char> rgb(size_t(state.width) * 3);
+    for (png_uint_32 y = 0; y < state.height; ++y) {
+        unsigned char *row = state.pixels.data() + y * stride;
+        state.rows[y] = row;
+        if (!transparent) {
+            bitmaprows::copyRgbRow(words, int(y), row);
+            continue;
+        }
+        bitmaprows::copyRgbRow(words, int(y), rgb.data());
+        const QRgb key = *transparent & RGB_MASK;
+        for (png_uint_32 x = 0; x < state.width; ++x) {
+            const unsigned char *in = rgb.data() + x * 3;
+            unsigned char *out = row + x * 4;
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = qRgb(in[0], in[1], in[2]) == (key | 0xff000000u) ? 0 : 255;
+        }
+    }
+}
+
+} // namespace
+
+CodecStatus PngUnit::saveBitmapToPng(const QString &fileName, const QImage &bitmap,
+                                     std::optional<QRgb> transparentColour)
+{
+    if (bitmap.isNull())
+        return CodecStatus::failure(writeErrorText(), QStringLiteral("The picture is empty"));
+
+    EncodeState state;
+    state.width = png_uint_32(bitmap.width());
+    state.height = png_uint_32(bitmap.height());
+    state.colourType = transparentColour ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    state.software = softwareText().toLatin1();
+    try {
+        fillPixels(state, bitmap, transparentColour);
+    } catch (const std::bad_alloc &) {
+        return CodecStatus::failure(writeErrorText(), QStringLiteral("Out of memory"));
+    }
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return CodecStatus::failure(openErrorText(fileName), file.errorString());
+    state.target = &file;
+
+    pnglib::ErrorSink sink;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink,
+                                              pnglib::recordError, pnglib::ignoreWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return CodecStatus::failure(writeErrorText(), QStringLiteral("libpng could not start"));
+    }
+    const bool encoded = runEncoder(png, info, state);
+    png_destroy_write_struct(&png, &info);
+
+    if (!encoded) {
+        const QString cause = file.error() != QFileDevice::NoError ? file.errorString() : sink.message();
+        file.cancelWriting();
+        return CodecStatus::failure(writeErrorText(), cause);
+    }
+    if (!file.commit())
+        return CodecStatus::failure(writeErrorText(), file.errorString());
+    return CodecStatus::success();
+}
+
+} // namespace orvane
