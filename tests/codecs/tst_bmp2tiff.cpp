@@ -1,14 +1,18 @@
 #include "Bmp2Tiff.h"
+#include "FileSizeLimit.h"
 
 #include <tiffio.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 using orvane::Bmp2Tiff;
 
@@ -78,6 +82,7 @@ private slots:
     void everyBitmapFormatGivesTheSameBytes();
     void nullBitmapWritesNothing();
     void refusals();
+    void fullDiskKeepsExistingFile();
 
 private:
     QTemporaryDir dir;
@@ -275,6 +280,24 @@ void TestBmp2Tiff::refusals()
     const orvane::CodecStatus tooWide = Bmp2Tiff::writeBitmapTiff(buffer, QImage(65536, 1, QImage::Format_RGB32));
     QVERIFY(!tooWide.ok());
     QVERIFY(bytes.isEmpty());
+}
+
+void TestBmp2Tiff::fullDiskKeepsExistingFile()
+{
+    const QString file = dir.filePath("page-full.tif");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("old page") == 8);
+    f.close();
+    orvane::CodecStatus status;
+    {
+        FileSizeLimit full(20000);
+        status = Bmp2Tiff::saveBitmapToTiff(file, patterned(200, 100));
+    }
+    QVERIFY(!status.ok());
+    QVERIFY2(status.message.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(status.message));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old page"));
+    QCOMPARE(QDir(dir.path()).entryList({"page-full*"}, QDir::Files | QDir::Hidden), QStringList{"page-full.tif"});
 }
 
 QTEST_GUILESS_MAIN(TestBmp2Tiff)

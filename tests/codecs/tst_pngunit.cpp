@@ -1,9 +1,14 @@
+#include "FileSizeLimit.h"
 #include "PngFixture.h"
 #include "PngUnit.h"
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -372,6 +377,21 @@ void TestPngUnit::failedWriteKeepsExistingFile()
     const orvane::CodecStatus empty = PngUnit::saveBitmapToPng(path("keep.png"), QImage(), std::nullopt);
     QCOMPARE(empty.message, QStringLiteral("Error Writing PNG File!"));
     QCOMPARE(readAll(path("keep.png")), QByteArray("precious"));
+
+    // Noise does not compress, so the file outgrows the limit.
+    QImage noise(300, 300, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, (quint32(x) * 2654435761u ^ quint32(y) * 40503u) * 2246822519u);
+    orvane::CodecStatus full;
+    {
+        FileSizeLimit limit(20000);
+        full = PngUnit::saveBitmapToPng(path("keep.png"), noise, std::nullopt);
+    }
+    QCOMPARE(full.message, QStringLiteral("Error Writing PNG File!"));
+    QCOMPARE(full.detail, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QCOMPARE(readAll(path("keep.png")), QByteArray("precious"));
+    QCOMPARE(QDir(dir.path()).entryList({"keep*"}, QDir::Files | QDir::Hidden), QStringList{"keep.png"});
 }
 
 QTEST_GUILESS_MAIN(TestPngUnit)

@@ -1,6 +1,7 @@
 #include "Bmp2Tiff.h"
 
 #include "BitmapRows.h"
+#include "WriteFully.h"
 
 #include <QSaveFile>
 
@@ -92,9 +93,7 @@ QByteArray directoryBlock(quint32 width, quint32 height)
 
 QString writeFailure(const QIODevice &stream)
 {
-    const QString cause = stream.errorString();
-    return cause.isEmpty() ? QStringLiteral("The TIFF file could not be written.")
-                           : QStringLiteral("The TIFF file could not be written: ") + cause;
+    return QStringLiteral("The TIFF file could not be written: ") + stream.errorString();
 }
 
 } // namespace
@@ -123,17 +122,16 @@ CodecStatus Bmp2Tiff::writeBitmapTiff(QIODevice &stream, const QImage &bitmap)
         if (words.isNull())
             throw std::bad_alloc();
         const quint32 dirOffset = quint32(directoryOffset(width, height));
-        if (stream.write(headerBlock(dirOffset)) != imageOffset)
+        if (!writeFully(stream, headerBlock(dirOffset)))
             return CodecStatus::failure(writeFailure(stream));
 
         std::vector<unsigned char> row(size_t(width) * 3);
         for (int y = 0; y < height; ++y) {
             bitmaprows::copyRgbRow(words, y, row.data());
-            if (stream.write(reinterpret_cast<const char *>(row.data()), qint64(row.size()))
-                != qint64(row.size()))
+            if (!writeFully(stream, reinterpret_cast<const char *>(row.data()), qint64(row.size())))
                 return CodecStatus::failure(writeFailure(stream));
         }
-        if (stream.write(directoryBlock(quint32(width), quint32(height))) != directorySize)
+        if (!writeFully(stream, directoryBlock(quint32(width), quint32(height))))
             return CodecStatus::failure(writeFailure(stream));
     } catch (const std::bad_alloc &) {
         return CodecStatus::failure(QStringLiteral("Not enough memory to write the TIFF file."));
@@ -146,7 +144,8 @@ CodecStatus Bmp2Tiff::saveBitmapToTiff(const QString &fileName, const QImage &bi
     if (bitmap.isNull())
         return CodecStatus::failure(QStringLiteral("There is no picture to write."));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a failing write is seen at once, with its cause.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return CodecStatus::failure(QStringLiteral("Cannot create file \"%1\". %2")
                                         .arg(fileName, file.errorString()));
     const CodecStatus written = writeBitmapTiff(file, bitmap);

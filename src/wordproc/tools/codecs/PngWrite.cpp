@@ -1,6 +1,7 @@
 #include "BitmapRows.h"
 #include "PngLibrary.h"
 #include "PngUnit.h"
+#include "WriteFully.h"
 
 #include <QSaveFile>
 
@@ -23,7 +24,7 @@ struct EncodeState {
 void PNGCBAPI writeToDevice(png_structp png, png_bytep data, size_t length)
 {
     auto *device = static_cast<QIODevice *>(png_get_io_ptr(png));
-    if (device->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length))
+    if (!writeFully(*device, reinterpret_cast<const char *>(data), qint64(length)))
         png_error(png, "Write failed");
 }
 
@@ -101,7 +102,8 @@ CodecStatus PngUnit::saveBitmapToPng(const QString &fileName, const QImage &bitm
     }
 
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a failing write is seen at once, with its cause.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return CodecStatus::failure(openErrorText(fileName), file.errorString());
     state.target = &file;
 
