@@ -39,6 +39,10 @@ bool runDecoder(png_structp png, png_infop info, DecodeState &state)
         return false;
 
     png_set_read_fn(png, state.source, readFromDevice);
+#ifdef ORVANE_FUZZING
+    // Mutated inputs would almost never get past the checksums otherwise.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
     png_set_user_limits(png, state.limits.maxSide, state.limits.maxSide);
     png_read_info(png, info);
 
