@@ -44,6 +44,10 @@ bool runDecoder(png_structp png, png_infop info, DecodeState &state)
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
 #endif
     png_set_user_limits(png, state.limits.maxSide, state.limits.maxSide);
+    // Ancillary chunks (compressed text, colour profiles) are never needed
+    // for the picture; cap what they may allocate and how many are kept.
+    png_set_chunk_malloc_max(png, 8u << 20);
+    png_set_chunk_cache_max(png, 1000);
     png_read_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);

@@ -13,11 +13,12 @@ namespace {
 
 struct EncodeState {
     QIODevice *target = nullptr;
+    QImage words; // the bitmap as 0xAARRGGBB words
+    std::optional<QRgb> key;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    int colourType = PNG_COLOR_TYPE_RGB;
-    std::vector<unsigned char> pixels; // rows top to bottom, no padding
-    std::vector<png_bytep> rows;
+    std::vector<unsigned char> rgb; // one row of red, green, blue
+    std::vector<unsigned char> row; // the same row as written (RGB or RGBA)
     QByteArray software;
 };
 
@@ -32,15 +33,38 @@ void PNGCBAPI flushDevice(png_structp)
 {
 }
 
+// Row y as the file stores it: red, green, blue, and with a transparent
+// colour a fourth byte, 0 where the pixel has exactly that colour and 255
+// elsewhere.
+void fillRow(EncodeState &state, png_uint_32 y)
+{
+    if (!state.key) {
+        bitmaprows::copyRgbRow(state.words, int(y), state.row.data());
+        return;
+    }
+    bitmaprows::copyRgbRow(state.words, int(y), state.rgb.data());
+    const QRgb key = *state.key & RGB_MASK;
+    for (png_uint_32 x = 0; x < state.width; ++x) {
+        const unsigned char *in = state.rgb.data() + x * 3;
+        unsigned char *out = state.row.data() + x * 4;
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = (qRgb(in[0], in[1], in[2]) & RGB_MASK) == key ? 0 : 255;
+    }
+}
+
 // Writes IHDR, one uncompressed "Software" tEXt chunk, the IDAT chunks and
-// IEND, nothing else. Returns false after a libpng or write error.
+// IEND, nothing else, a row at a time. Returns false after a libpng or
+// write error.
 bool runEncoder(png_structp png, png_infop info, EncodeState &state)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
 
     png_set_write_fn(png, state.target, writeToDevice, flushDevice);
-    png_set_IHDR(png, info, state.width, state.height, 8, state.colourType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, state.width, state.height, 8,
+                 state.key ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_text text{};
     text.compression = PNG_TEXT_COMPRESSION_NONE;
@@ -49,37 +73,12 @@ bool runEncoder(png_structp png, png_infop info, EncodeState &state)
     text.text_length = size_t(state.software.size());
     png_set_text(png, info, &text, 1);
     png_write_info(png, info);
-    png_write_image(png, state.rows.data());
+    for (png_uint_32 y = 0; y < state.height; ++y) {
+        fillRow(state, y);
+        png_write_row(png, state.row.data());
+    }
     png_write_end(png, nullptr);
     return true;
-}
-
-void fillPixels(EncodeState &state, const QImage &bitmap, std::optional<QRgb> transparent)
-{
-    const QImage words = bitmaprows::asArgbWords(bitmap);
-    const size_t bytesPerPixel = transparent ? 4 : 3;
-    const size_t stride = state.width * bytesPerPixel;
-    state.pixels.resize(stride * state.height);
-    state.rows.resize(state.height);
-    std::vector<unsigned char> rgb(size_t(state.width) * 3);
-    for (png_uint_32 y = 0; y < state.height; ++y) {
-        unsigned char *row = state.pixels.data() + y * stride;
-        state.rows[y] = row;
-        if (!transparent) {
-            bitmaprows::copyRgbRow(words, int(y), row);
-            continue;
-        }
-        bitmaprows::copyRgbRow(words, int(y), rgb.data());
-        const QRgb key = *transparent & RGB_MASK;
-        for (png_uint_32 x = 0; x < state.width; ++x) {
-            const unsigned char *in = rgb.data() + x * 3;
-            unsigned char *out = row + x * 4;
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = qRgb(in[0], in[1], in[2]) == (key | 0xff000000u) ? 0 : 255;
-        }
-    }
 }
 
 } // namespace
@@ -93,13 +92,17 @@ CodecStatus PngUnit::saveBitmapToPng(const QString &fileName, const QImage &bitm
     EncodeState state;
     state.width = png_uint_32(bitmap.width());
     state.height = png_uint_32(bitmap.height());
-    state.colourType = transparentColour ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    state.key = transparentColour;
     state.software = softwareText().toLatin1();
     try {
-        fillPixels(state, bitmap, transparentColour);
+        state.words = bitmaprows::asArgbWords(bitmap);
+        state.rgb.resize(size_t(state.width) * 3);
+        state.row.resize(size_t(state.width) * (transparentColour ? 4 : 3));
     } catch (const std::bad_alloc &) {
         return CodecStatus::failure(writeErrorText(), QStringLiteral("Out of memory"));
     }
+    if (state.words.isNull())
+        return CodecStatus::failure(writeErrorText(), QStringLiteral("Out of memory"));
 
     QSaveFile file(fileName);
     // Unbuffered, so a failing write is seen at once, with its cause.
