@@ -1,0 +1,77 @@
+#pragma once
+
+#include "KdfLimits.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace orvane {
+
+enum class CryptOutcome {
+    Done,
+    Declined,         // the overwrite question was answered No; nothing touched
+    BadPassword,      // wrong password, or a damaged, truncated or extended file
+    NotProtected,     // unprotecting a file that has no protection head
+    AlreadyProtected, // protecting a file that is protected already
+    Failed,           // reading, writing or key derivation failed
+};
+
+struct CryptResult {
+    CryptOutcome outcome = CryptOutcome::Done;
+    QString message; // exact text for the user; empty for Done and Declined
+    bool ok() const { return outcome == CryptOutcome::Done; }
+};
+
+// Protects and unprotects one file with a password of up to four
+// characters. The key comes from Argon2id over the password and a random
+// salt; the data is sealed in 16 KiB chunks with XChaCha20-Poly1305
+// secretstream, so a wrong password and any change to the file are caught
+// by the authentication tags before the output replaces anything.
+//
+// The output is written atomically: `Outfile` is replaced only when the
+// whole operation succeeded (in place when it equals `Infile`); on any
+// failure, a full disk included, the existing file stays as it was.
+class TCryptFile {
+public:
+    explicit TCryptFile(KdfLimits limits = KdfLimits::interactive());
+    ~TCryptFile();
+
+    QString infile() const { return m_infile; }
+    void setInfile(const QString &path) { m_infile = path; }
+    QString outfile() const { return m_outfile; }
+    void setOutfile(const QString &path) { m_outfile = path; }
+
+    // A password longer than four characters is refused with "Max. length
+    // 4 characters" and the previous one kept.
+    QString password() const { return m_password; }
+    CryptResult setPassword(const QString &password);
+
+    // Cost for files protected from now on; unprotecting reads the cost
+    // from the file. Limits outside KdfLimits' accepted range are refused
+    // when protecting.
+    KdfLimits kdfLimits() const { return m_limits; }
+    void setKdfLimits(const KdfLimits &limits) { m_limits = limits; }
+
+    // Asked with the warning text of ProtectionRules::targetExistsQuestion
+    // before a different, existing output file is replaced; No declines.
+    // Without it the file is replaced.
+    void setOverwriteQuestion(std::function<bool(const QString &question)> ask);
+
+    CryptResult encrypt();
+    CryptResult decrypt();
+
+    // True when the file starts with the protection head's magic.
+    static bool isProtectedFile(const QString &path);
+
+private:
+    bool outputDeclined() const;
+
+    QString m_infile;
+    QString m_outfile;
+    QString m_password;
+    KdfLimits m_limits;
+    std::function<bool(const QString &)> m_askOverwrite;
+};
+
+} // namespace orvane
