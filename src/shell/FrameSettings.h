@@ -34,6 +34,7 @@ inline const QString kCloud = QStringLiteral("Custom Cloud Storage");
 inline const QString kTabulon = QStringLiteral("Tabulon");
 inline const QString kSideBars = QStringLiteral("View SideBars");
 inline const QString kLibraries = QStringLiteral("Libraries");
+inline const QString kProtection = QStringLiteral("Document Protection");
 }
 
 // File names of the suite's outside libraries; settings with these defaults.

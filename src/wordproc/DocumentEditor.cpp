@@ -124,6 +124,14 @@ DocumentEditor::DocumentEditor(QWidget *parent) : QGraphicsView(parent), item_(n
     option.setTabStopDistance(48);
     doc->setDefaultTextOption(option);
 
+    attachDocument(doc);
+    relayout();
+}
+
+DocumentEditor::~DocumentEditor() = default;
+
+void DocumentEditor::attachDocument(QTextDocument *doc)
+{
     connect(doc, &QTextDocument::contentsChanged, this, &DocumentEditor::textChanged);
     connect(doc, &QTextDocument::undoCommandAdded, this, [this] {
         history_.stepAdded();
@@ -133,10 +141,38 @@ DocumentEditor::DocumentEditor(QWidget *parent) : QGraphicsView(parent), item_(n
     connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { relayout(); });
     connect(doc, &QTextDocument::contentsChanged, this, [this] { checkCaret(); });
-    relayout();
+    connect(doc, &QTextDocument::modificationChanged, this, &DocumentEditor::modificationChanged);
 }
 
-DocumentEditor::~DocumentEditor() = default;
+void DocumentEditor::setDocument(std::unique_ptr<QTextDocument> document)
+{
+    QTextDocument *old = item_->document();
+    QTextDocument *doc = document.release();
+    doc->setParent(this);
+    if (doc->defaultFont().family().isEmpty())
+        doc->setDefaultFont(old->defaultFont());
+    doc->setUndoRedoEnabled(true);
+    disconnect(old, nullptr, this, nullptr);
+    disconnect(old->documentLayout(), nullptr, this, nullptr);
+    // The text item deletes the document it made itself; one of ours goes here.
+    const bool ours = old->parent() == this;
+    item_->setDocument(doc);
+    if (ours)
+        delete old;
+    attachDocument(doc);
+    history_.clear();
+    relayout();
+    emit textChanged();
+    emit undoStateChanged();
+    checkCaret();
+}
+
+void DocumentEditor::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    item_->setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                            : Qt::TextEditorInteraction);
+}
 
 QTextDocument *DocumentEditor::document() const { return item_->document(); }
 QTextCursor DocumentEditor::textCursor() const { return item_->textCursor(); }
@@ -247,6 +283,8 @@ int DocumentEditor::lineCount() const
 
 void DocumentEditor::insertText(const QString &text)
 {
+    if (readOnly_)
+        return;
     history_.expect(EditHistory::Kind::Typing);
     QTextCursor c = textCursor();
     c.insertText(text);
@@ -255,6 +293,8 @@ void DocumentEditor::insertText(const QString &text)
 
 void DocumentEditor::undo()
 {
+    if (readOnly_)
+        return;
     if (!canUndo())
         return;
     QTextCursor c = textCursor();
@@ -267,6 +307,8 @@ void DocumentEditor::undo()
 
 void DocumentEditor::redo()
 {
+    if (readOnly_)
+        return;
     if (!canRedo())
         return;
     QTextCursor c = textCursor();
@@ -294,6 +336,8 @@ void DocumentEditor::copy()
 
 void DocumentEditor::cut()
 {
+    if (readOnly_)
+        return;
     QTextCursor c = textCursor();
     if (!c.hasSelection())
         return;
@@ -307,6 +351,8 @@ void DocumentEditor::cut()
 
 void DocumentEditor::paste()
 {
+    if (readOnly_)
+        return;
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (!data)
         return;

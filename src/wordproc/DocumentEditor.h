@@ -8,6 +8,7 @@
 
 #include <QGraphicsView>
 #include <QTextCursor>
+#include <memory>
 
 class QTextDocument;
 class DocumentTextItem;
@@ -19,6 +20,10 @@ public:
     ~DocumentEditor() override;
 
     QTextDocument *document() const;
+    // Shows another document (a file just read); the editor owns it from now on.
+    void setDocument(std::unique_ptr<QTextDocument> document);
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return readOnly_; }
     QTextCursor textCursor() const;
     void setTextCursor(const QTextCursor &cursor);
     QString toPlainText() const;
@@ -61,6 +66,7 @@ signals:
     void textChanged();
     void selectionChanged();
     void undoStateChanged();
+    void modificationChanged(bool modified);
     void lockKeyPressed();
     void keyReleased(int key);
     void mouseReleased();
@@ -80,6 +86,7 @@ protected:
 private:
     friend class DocumentTextItem;
     void relayout();
+    void attachDocument(QTextDocument *document);
     bool handleEditKey(QKeyEvent *event); // true when consumed
     void checkCaret(); // reports a moved caret or changed selection once
     int caretPosition_ = -1, caretAnchor_ = -1, caretRevision_ = -1;
@@ -89,4 +96,5 @@ private:
     double zoom_ = 1.0;
     bool wordWrap_ = true;
     bool overwrite_ = false;
+    bool readOnly_ = false;
 };

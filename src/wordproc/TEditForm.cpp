@@ -17,7 +17,6 @@
 #include "StatusTexts.h"
 #include "WordCount.h"
 #include "ZoomTable.h"
-#include "DocumentFileAdapter.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -96,7 +95,10 @@ TEditForm::TEditForm(QuillmarkFrame &frame)
         updateClipboardCommands();
         PopupMenu1->popup(pos);
     });
-    connect(Editor->document(), &QTextDocument::modificationChanged, this, [this](bool m) { setStatus(1, StatusTexts::modified(m)); });
+    connect(Editor, &DocumentEditor::modificationChanged, this, [this](bool m) {
+        if (!protected_)
+            setStatus(1, StatusTexts::modified(m));
+    });
 
     redrawRulers();
     connect(Editor, &DocumentEditor::zoomRequested, this, [this](int steps) { steps > 0 ? zoomIn() : zoomOut(); });
@@ -257,7 +259,7 @@ void TEditForm::buildMenus()
     fileMenu_->addSection(QStringLiteral("Document Save Options"));
     addCommand(fileMenu_, QStringLiteral("&Save"), K(Qt::CTRL | Qt::Key_S), [this] { save(); });
     addCommand(fileMenu_, QStringLiteral("Save &as..."), {}, [this] { saveAs(); });
-    saveSelectedAction_ = addPending(fileMenu_, QStringLiteral("Save Se&lected Text as..."));
+    saveSelectedAction_ = addCommand(fileMenu_, QStringLiteral("Save Se&lected Text as..."), {}, [this] { saveSelectedText(); });
     QMenu *exportMenu = fileMenu_->addMenu(QStringLiteral("Export Document as"));
     for (const char *item : {"PDF Document - HQ Images...", "PDF Document - Vector...", "PDF Document - Text Only...",
                              "Bitmap Images...", "Enhanced Metafiles...", "PNG Images...", "JPEG Images...",
@@ -387,8 +389,8 @@ void TEditForm::buildMenus()
     for (const char *item : {"Mark as Revised Text", "End Revised Text", "Accept Changes Made", "Reject Selected Changes"})
         addPending(track, QString::fromLatin1(item));
     QMenu *protection = toolsMenu_->addMenu(QStringLiteral("Document Protection"));
-    addPending(protection, QStringLiteral("Protect Document..."), K(Qt::Key_F10));
-    addPending(protection, QStringLiteral("UnProtect Document..."), K(Qt::Key_F11));
+    addCommand(protection, QStringLiteral("Protect Document..."), K(Qt::Key_F10), [this] { protectDocument(); });
+    addCommand(protection, QStringLiteral("UnProtect Document..."), K(Qt::Key_F11), [this] { unprotectDocument(); });
     toolsMenu_->addSection(QStringLiteral("Online Tools"));
     for (const char *item : {"Online Tutorials...", "Online Dictionary...", "Online Translations...", "Online OCR Scanning...",
                              "Online File Conversions..."})
@@ -846,9 +848,8 @@ void TEditForm::updateStatus()
     setStatus(8, StatusTexts::words(countedWords_));
     setStatus(9, StatusTexts::characters(countedCharacters_));
     const bool selection = Editor->hasSelection();
-    for (QAction *a : {copyAction_, cutAction_})
+    for (QAction *a : {copyAction_, cutAction_, saveSelectedAction_})
         a->setEnabled(selection);
-    saveSelectedAction_->setEnabled(false); // arrives with the document files
     objectPropertiesAction_->setEnabled(false);
 }
 
@@ -1139,71 +1140,3 @@ void TEditForm::aboutBox()
     }
 }
 
-// ---------------------------------------------------------------- files
-
-bool TEditForm::openFile(const QString &path)
-{
-    QCoreApplication::processEvents();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto loaded = DocumentFileAdapter::read(path);
-    QApplication::restoreOverrideCursor();
-    if (!loaded) {
-        prompter_.error(loaded.error());
-        return false;
-    }
-    DocumentFileAdapter::apply(loaded.value(), *Editor->document());
-    documentName_ = loaded->untitled ? QStringLiteral("Untitled") : path;
-    setWindowTitle(loaded->untitled ? QStringLiteral("Untitled") : path);
-    QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Quillmark"));
-    QTextCursor c(Editor->document());
-    Editor->setTextCursor(c);
-    Editor->clearUndo();
-    applyZoom();
-    refreshAfterEdit();
-    focusEditor();
-    updateStatus();
-    setModified(false);
-    return true;
-}
-
-bool TEditForm::save()
-{
-    if (documentName_ == QLatin1String("Untitled"))
-        return saveAs();
-    if (!Editor->isModified() && !forceSave_)
-        return true;
-    frame_.renameTabOfWindow(this, fileNameOf(documentName_));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status written = DocumentFileAdapter::write(*Editor->document(), documentName_, saveFilterIndex_);
-    QApplication::restoreOverrideCursor();
-    if (!written) {
-        prompter_.error(written.error());
-        return false; // still modified, still marked: the next Save tries again
-    }
-    forceSave_ = false;
-    setModified(false);
-    return true;
-}
-
-bool TEditForm::saveAs()
-{
-    Prompter::FileDialog dialog;
-    dialog.title = QStringLiteral("Save As");
-    dialog.folder = saveFolder_;
-    dialog.fileName = documentName_ == QLatin1String("Untitled") ? documentName_ : documentName_.left(documentName_.size() - 4);
-    dialog.filters = DocumentFileAdapter::saveFilters();
-    dialog.filterIndex = saveFilterIndex_;
-    dialog.defaultSuffix = QStringLiteral("rtf");
-    dialog.mustExist = false;
-    const auto choice = prompter_.saveFile(dialog);
-    if (!choice)
-        return false;
-    saveFilterIndex_ = choice->filterIndex;
-    documentName_ = choice->path;
-    frame_.renameTabOfWindow(this, fileNameOf(documentName_));
-    setWindowTitle(documentName_);
-    QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Quillmark"));
-    forceSave_ = true;
-    mailHandOver_ = true;
-    return save();
-}

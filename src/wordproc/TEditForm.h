@@ -3,6 +3,7 @@
 // panels with rulers and shortcut buttons, two tool bars, a status bar of
 // fourteen panels, and the document's menus, merged into the frame's.
 #include "DocumentWindow.h"
+#include "Prompter.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -11,7 +12,6 @@
 
 class DocumentEditor;
 class QuillmarkFrame;
-class Prompter;
 class QAction;
 class QComboBox;
 class QFontComboBox;
@@ -61,6 +61,10 @@ public:
     bool openFile(const QString &path);
     bool save();
     bool saveAs();
+    void saveSelectedText();
+    void protectDocument();
+    void unprotectDocument();
+    bool isProtectedDocument() const { return protected_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -102,6 +106,9 @@ private:
     void clearAll();
     void setStatus(int panel, const QString &text);
     void splitterDragged(int rightWidth);
+    void showProtectedDocument(const QString &path);
+    void dropFormattingAfterTextSave(int caret);
+    Prompter::FileDialog saveDialog(const QString &fileName) const;
     QAction *addCommand(QMenu *menu, const QString &caption, const QKeySequence &key,
                         std::function<void()> handler, const QString &hint = {});
     QAction *addPending(QMenu *menu, const QString &caption, const QKeySequence &key = {});
@@ -164,6 +171,8 @@ private:
     int underlineType_ = 1, underlineColour_ = 0;
     bool headingPending_ = false;
     int saveFilterIndex_ = 1;
+    QString lastSelectionName_;
+    bool protected_ = false;
     QString saveFolder_;
     qint64 countedRevision_ = -1;
     qsizetype countedWords_ = 0, countedCharacters_ = 0;

@@ -1,13 +1,7 @@
 // The word processor's frame and document windows, offscreen, with a
 // scripted prompter answering every question.
-#include "DocumentEditor.h"
-#include "OptionsRecord.h"
-#include "ProgramFolder.h"
-#include "QuillmarkFrame.h"
-#include "RecordingLauncher.h"
-#include "ScriptedPrompter.h"
+#include "QuillmarkFixture.h"
 #include "SettingsFile.h"
-#include "TEditForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,48 +24,18 @@ const QString kNotFound = QStringLiteral("File [QmkOptions.bin] Not Found");
 class TestQuillmarkWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    ScriptedPrompter prompter_;
-    RecordingLauncher launcher_;
-
-    void writeOptions(int textWidth = 1000)
-    {
-        QuillmarkOptions o = OptionsRecord::defaultQuillmark(1920);
-        o.textWidth = textWidth;
-        QVERIFY(OptionsRecord::write(ProgramFolder::file(QuillmarkOptions::fileName()), OptionsRecord::encode(o)).ok());
-    }
+    QuillmarkFixture fx_;
+    ScriptedPrompter &prompter_ = fx_.prompter;
 
     std::unique_ptr<QuillmarkFrame> startFrame(QStringList arguments = {}, QSize screen = QSize(1920, 1080))
     {
-        auto frame = std::make_unique<QuillmarkFrame>(prompter_, launcher_, arguments);
-        frame->setScreenSizeForTesting(screen);
-        frame->setWindowState(Qt::WindowNoState);
-        frame->resize(screen.width() + 40, screen.height() - 40);
-        frame->show();
-        QApplication::setActiveWindow(frame.get());
-        if (!QTest::qWaitFor([&] { return frame->documentCount() >= 1; }, 5000))
-            qWarning("no document window appeared");
-        return frame;
+        return fx_.start(std::move(arguments), screen);
     }
-
-    TEditForm *active(QuillmarkFrame &frame) { return static_cast<TEditForm *>(frame.activeDocument()); }
-
-    void type(TEditForm *window, const QString &text)
-    {
-        window->editor()->focusText();
-        QTest::keyClicks(window->editor()->viewport(), text);
-        QApplication::processEvents();
-    }
+    TEditForm *active(QuillmarkFrame &frame) { return QuillmarkFixture::active(frame); }
+    void type(TEditForm *window, const QString &text) { QuillmarkFixture::type(window, text); }
 
 private slots:
-    void init()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        folder_ = std::make_unique<QTemporaryDir>();
-        ProgramFolder::setOverride(folder_->path());
-        prompter_ = ScriptedPrompter();
-        writeOptions();
-    }
+    void init() { fx_.reset(); }
 
     void cleanup()
     {
@@ -99,7 +63,7 @@ private slots:
 
     void missingFileArgumentIsNoArgument()
     {
-        auto frame = startFrame({folder_->filePath("nothing-here.rtf")});
+        auto frame = startFrame({fx_.path("nothing-here.rtf")});
         QCOMPARE(frame->documentCount(), 1);
         QCOMPARE(active(*frame)->documentName(), QStringLiteral("Untitled"));
         QVERIFY(prompter_.shown.isEmpty());
@@ -107,7 +71,7 @@ private slots:
 
     void fileArgumentIsOpened()
     {
-        const QString path = folder_->filePath("notes.txt");
+        const QString path = fx_.path("notes.txt");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("first line\r\nsecond line\r\n");
@@ -179,7 +143,7 @@ private slots:
         QCOMPARE(frame->documentCount(), 1);
 
         // Yes and a file name: saved, then closed.
-        const QString path = folder_->filePath("draft.txt");
+        const QString path = fx_.path("draft.txt");
         prompter_.answers.enqueue(ScriptedPrompter::Answer::Yes);
         prompter_.files.enqueue(ScriptedPrompter::FileChoice{path, 6});
         w->action("Close")->trigger();

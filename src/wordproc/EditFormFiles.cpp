@@ -1,0 +1,165 @@
+// Opening and saving a document window's file.
+#include "TEditForm.h"
+
+#include "CryptFile.h"
+#include "DocumentEditor.h"
+#include "DocumentReader.h"
+#include "DocumentWriter.h"
+#include "ProtectionRules.h"
+#include "QuillmarkFrame.h"
+#include "SaveDialogFilters.h"
+#include "StatusTexts.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+using orvane::ProtectionRules;
+using orvane::TCryptFile;
+
+namespace {
+QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
+}
+
+// ---------------------------------------------------------------- files
+
+bool TEditForm::openFile(const QString &path)
+{
+    QCoreApplication::processEvents();
+    if (TCryptFile::isProtectedFile(path)) {
+        showProtectedDocument(path);
+        return true;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DocumentReadResult read = DocumentReader::read(path);
+    QApplication::restoreOverrideCursor();
+    if (!read.ok()) {
+        // A failed open keeps this window's name, caption and text.
+        prompter_.error(read.error);
+        return false;
+    }
+    protected_ = false;
+    Editor->setReadOnly(false);
+    Editor->setDocument(std::move(read.document));
+    documentName_ = read.opensUntitled ? QStringLiteral("Untitled") : path;
+    setWindowTitle(documentName_);
+    QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Quillmark"));
+    Editor->setTextCursor(QTextCursor(Editor->document()));
+    Editor->clearUndo();
+    applyZoom();
+    refreshAfterEdit();
+    focusEditor();
+    updateStatus();
+    setModified(false);
+    return true;
+}
+
+void TEditForm::showProtectedDocument(const QString &path)
+{
+    // A protected file shows no text until it is unprotected; Save leaves it alone.
+    protected_ = true;
+    Editor->setDocument(std::make_unique<QTextDocument>());
+    Editor->setReadOnly(true);
+    documentName_ = path;
+    setWindowTitle(path);
+    QApplication::setApplicationName(fileNameOf(path) + QStringLiteral(" - Orvane Quillmark"));
+    Editor->clearUndo();
+    Editor->setModified(false);
+    setStatus(1, ProtectionRules::protectedStatusText());
+    updateStatus();
+}
+
+void TEditForm::dropFormattingAfterTextSave(int caret)
+{
+    // Saving as plain text leaves the window showing what the file now holds.
+    const QString text = Editor->toPlainText();
+    auto plain = std::make_unique<QTextDocument>();
+    plain->setDefaultFont(Editor->document()->defaultFont());
+    plain->setPlainText(text);
+    Editor->setDocument(std::move(plain));
+    QTextCursor c(Editor->document());
+    c.setPosition(std::clamp(caret, 0, Editor->document()->characterCount() - 1));
+    Editor->setTextCursor(c);
+    applyZoom();
+}
+
+bool TEditForm::save()
+{
+    if (protected_)
+        return true;
+    const int caret = Editor->textCursor().position();
+    if (documentName_ == QLatin1String("Untitled"))
+        return saveAs();
+    if (!Editor->isModified() && !forceSave_)
+        return true;
+    frame_.renameTabOfWindow(this, fileNameOf(documentName_));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const DocumentWriteResult written =
+        DocumentWriter::write(*Editor->document(), documentName_, saveFilterIndex_, CompressionLevel::Best);
+    QApplication::restoreOverrideCursor();
+    if (!written.ok()) {
+        prompter_.error(written.error);
+        return false; // still modified and still marked: the next Save tries again
+    }
+    forceSave_ = false;
+    if (DocumentFileType::isText(written.format))
+        dropFormattingAfterTextSave(caret);
+    setModified(false);
+    return true;
+}
+
+Prompter::FileDialog TEditForm::saveDialog(const QString &fileName) const
+{
+    Prompter::FileDialog dialog;
+    dialog.title = QStringLiteral("Save As");
+    dialog.folder = saveFolder_;
+    dialog.fileName = fileName;
+    dialog.filters = SaveDialogFilters::filterString();
+    dialog.filterIndex = saveFilterIndex_;
+    dialog.defaultSuffix = QString::fromLatin1(SaveDialogFilters::kDefaultSuffix);
+    dialog.mustExist = false;
+    return dialog;
+}
+
+bool TEditForm::saveAs()
+{
+    const auto choice = prompter_.saveFile(saveDialog(SaveDialogFilters::proposedSaveAsName(documentName_)));
+    if (!choice)
+        return false;
+    saveFilterIndex_ = choice->filterIndex;
+    documentName_ = choice->path;
+    frame_.renameTabOfWindow(this, fileNameOf(documentName_));
+    setWindowTitle(documentName_);
+    QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Quillmark"));
+    forceSave_ = true;
+    mailHandOver_ = true;
+    return save();
+}
+
+void TEditForm::saveSelectedText()
+{
+    const QTextCursor selection = Editor->textCursor();
+    if (!selection.hasSelection())
+        return;
+    const auto choice = prompter_.saveFile(saveDialog(lastSelectionName_));
+    if (!choice) {
+        focusEditor();
+        return;
+    }
+    saveFilterIndex_ = choice->filterIndex;
+    lastSelectionName_ = choice->path;
+    QTextDocument part;
+    part.setDefaultFont(Editor->document()->defaultFont());
+    QTextCursor(&part).insertFragment(selection.selection());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    const DocumentWriteResult written =
+        DocumentWriter::write(part, choice->path, saveFilterIndex_, CompressionLevel::Fastest);
+    QApplication::restoreOverrideCursor();
+    if (!written.ok())
+        prompter_.error(written.error);
+    changeHandler();
+    focusEditor();
+}

@@ -1,0 +1,93 @@
+// "Protect Document..." and "UnProtect Document...": a saved document's
+// file is sealed with a password, or opened again, in place.
+#include "TEditForm.h"
+
+#include "CryptFile.h"
+#include "DocumentEditor.h"
+#include "FrameSettings.h"
+#include "ProtectionRules.h"
+#include "SettingsFile.h"
+
+using orvane::CryptOutcome;
+using orvane::KdfLimits;
+using orvane::ProtectionRules;
+using orvane::TCryptFile;
+
+namespace {
+
+// The password hash's cost is a setting; the default suits interactive use.
+KdfLimits configuredLimits()
+{
+    const KdfLimits fallback = KdfLimits::interactive();
+    const SettingsFile settings = SettingsFile::traylet();
+    KdfLimits limits;
+    limits.opsLimit = quint64(std::max(0, settings.readInt(SettingsKeys::kProtection, QStringLiteral("KDF Passes"),
+                                                            int(fallback.opsLimit))));
+    limits.memLimit = quint64(std::max(0, settings.readInt(SettingsKeys::kProtection, QStringLiteral("KDF Memory KiB"),
+                                                            int(fallback.memLimit / 1024))))
+                      * 1024;
+    return limits.acceptable() ? limits : fallback;
+}
+
+}
+
+void TEditForm::protectDocument()
+{
+    const bool neverSaved = documentName_ == QLatin1String("Untitled");
+    if (const auto refusal = ProtectionRules::refusalBeforeProtect(neverSaved, protected_)) {
+        prompter_.message(*refusal);
+        return;
+    }
+    if (Editor->isModified() && !save())
+        return;
+    const auto box = ProtectionRules::protectPasswordBox();
+    const QString answer = prompter_.input(box.caption, box.prompt, box.initialAnswer, true, box.placeholder).value_or(QString());
+    if (prompter_.ask(ProtectionRules::protectConfirmation(), Prompter::Icon::Question, Prompter::Buttons::YesNo)
+        != Prompter::Answer::Yes)
+        return;
+    if (!ProtectionRules::isValidPassword(answer)) {
+        prompter_.message(ProtectionRules::invalidPasswordText());
+        return;
+    }
+    TCryptFile crypt(configuredLimits());
+    crypt.setPassword(answer);
+    crypt.setInfile(documentName_);
+    crypt.setOutfile(documentName_);
+    const auto result = crypt.encrypt();
+    if (!result.ok()) {
+        prompter_.message(result.message);
+        focusEditor();
+        return;
+    }
+    prompter_.message(ProtectionRules::rememberPasswordText());
+    Editor->setModified(false);
+    closeWindow();
+}
+
+void TEditForm::unprotectDocument()
+{
+    const bool neverSaved = documentName_ == QLatin1String("Untitled");
+    if (const auto refusal = ProtectionRules::refusalBeforeUnprotect(neverSaved, Editor->isModified())) {
+        prompter_.message(*refusal);
+        return;
+    }
+    const auto box = ProtectionRules::unprotectPasswordBox();
+    const QString answer = prompter_.input(box.caption, box.prompt, box.initialAnswer, true, box.placeholder).value_or(QString());
+    if (prompter_.ask(ProtectionRules::unprotectConfirmation(), Prompter::Icon::Question, Prompter::Buttons::YesNo)
+        != Prompter::Answer::Yes)
+        return;
+    if (!ProtectionRules::isValidPassword(answer)) {
+        prompter_.message(ProtectionRules::invalidPasswordText());
+        return;
+    }
+    TCryptFile crypt(configuredLimits());
+    crypt.setPassword(answer);
+    crypt.setInfile(documentName_);
+    crypt.setOutfile(documentName_);
+    const auto result = crypt.decrypt();
+    if (!result.ok())
+        prompter_.message(result.message);
+    prompter_.message(ProtectionRules::reopenText());
+    Editor->setModified(false);
+    closeWindow();
+}
