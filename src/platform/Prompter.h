@@ -4,6 +4,7 @@
 // injected; tests use a scripted one that records texts and returns queued
 // answers, so no test blocks on a real dialog.
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -42,6 +43,7 @@ public:
     virtual std::optional<FileChoice> openFile(const FileDialog &dialog) = 0;
     virtual std::optional<FileChoice> saveFile(const FileDialog &dialog) = 0;
     virtual std::optional<QColor> colour(const QColor &initial) = 0;
+    virtual std::optional<QFont> font(const QFont &initial) = 0;
 
     void information(const QString &text) { ask(text, Icon::Information, Buttons::Ok); }
     void warning(const QString &text) { ask(text, Icon::Warning, Buttons::Ok); }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -101,9 +102,18 @@ std::optional<Prompter::FileChoice> QtPrompter::openFile(const FileDialog &dialo
 
 std::optional<Prompter::FileChoice> QtPrompter::saveFile(const FileDialog &dialog) { return runFileDialog(dialog, true); }
 
+std::optional<QFont> QtPrompter::font(const QFont &initial)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, parent_);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
 std::optional<QColor> QtPrompter::colour(const QColor &initial)
 {
-    const QColor c = QColorDialog::getColor(initial, parent_);
+    const QColor c = QColorDialog::getColor(initial, parent_, QString(), QColorDialog::DontUseNativeDialog);
     if (!c.isValid())
         return std::nullopt;
     return c;

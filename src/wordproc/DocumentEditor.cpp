@@ -1,6 +1,10 @@
 #include "DocumentEditor.h"
 
+#include "EffectPainter.h"
+#include "FormatRules.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QStyleOptionGraphicsItem>
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsScene>
@@ -31,12 +35,36 @@ public:
         setFlag(QGraphicsItem::ItemIsFocusable);
     }
 
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        EffectPainter::paintUnder(*painter, *document(), option->exposedRect);
+        QGraphicsTextItem::paint(painter, option, widget);
+        EffectPainter::paintOver(*painter, *document(), option->exposedRect);
+    }
+
 protected:
+    // The range a key would change, for the protected-text check.
+    static int deleteDirection(QKeyEvent *event)
+    {
+        if (event->key() == Qt::Key_Backspace)
+            return -1;
+        if (event->key() == Qt::Key_Delete)
+            return 1;
+        return 0;
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if (editor_->handleEditKey(event))
             return;
         const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint();
+        const bool changes = typed || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
+                             || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+                             || event->key() == Qt::Key_Tab;
+        if (changes && editor_->refuseProtected(textCursor(), deleteDirection(event))) {
+            event->accept();
+            return;
+        }
         if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
             editor_->history_.expect(EditHistory::Kind::Delete);
         else if (typed || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
@@ -79,6 +107,10 @@ protected:
 
     void inputMethodEvent(QInputMethodEvent *event) override
     {
+        if (!event->commitString().isEmpty() && editor_->refuseProtected(textCursor())) {
+            event->accept();
+            return;
+        }
         if (!event->commitString().isEmpty())
             editor_->history_.expect(EditHistory::Kind::Typing);
         QGraphicsTextItem::inputMethodEvent(event);
@@ -87,6 +119,17 @@ protected:
 
     void dropEvent(QGraphicsSceneDragDropEvent *event) override
     {
+        QTextCursor at = textCursor();
+        const int position = document()->documentLayout()->hitTest(event->pos(), Qt::FuzzyHit);
+        if (position >= 0) {
+            at.clearSelection();
+            at.setPosition(position);
+        }
+        const bool moving = event->source() && event->proposedAction() == Qt::MoveAction;
+        if (editor_->refuseProtected(at) || (moving && editor_->refuseProtected(textCursor()))) {
+            event->ignore();
+            return;
+        }
         editor_->history_.expect(EditHistory::Kind::DragDrop);
         QGraphicsTextItem::dropEvent(event);
         editor_->checkCaret();
@@ -165,6 +208,15 @@ void DocumentEditor::setDocument(std::unique_ptr<QTextDocument> document)
     emit textChanged();
     emit undoStateChanged();
     checkCaret();
+}
+
+bool DocumentEditor::refuseProtected(const QTextCursor &range, int deleteDirection) const
+{
+    if (allowProtected_ || !FormatRules::touchesProtected(range, deleteDirection))
+        return false;
+    QApplication::beep();
+    emit const_cast<DocumentEditor *>(this)->protectedChangeRefused();
+    return true;
 }
 
 void DocumentEditor::setReadOnly(bool readOnly)
@@ -285,8 +337,10 @@ void DocumentEditor::insertText(const QString &text)
 {
     if (readOnly_)
         return;
-    history_.expect(EditHistory::Kind::Typing);
     QTextCursor c = textCursor();
+    if (refuseProtected(c))
+        return;
+    history_.expect(EditHistory::Kind::Typing);
     c.insertText(text);
     setTextCursor(c);
 }
@@ -341,6 +395,10 @@ void DocumentEditor::cut()
     QTextCursor c = textCursor();
     if (!c.hasSelection())
         return;
+    if (refuseProtected(c)) {
+        copy();
+        return;
+    }
     copy();
     history_.expect(EditHistory::Kind::Cut);
     c.beginEditBlock();
@@ -357,6 +415,8 @@ void DocumentEditor::paste()
     if (!data)
         return;
     QTextCursor c = textCursor();
+    if (refuseProtected(c))
+        return;
     history_.expect(EditHistory::Kind::Paste);
     // An edit block of its own keeps the paste from merging into the typing before it.
     c.beginEditBlock();

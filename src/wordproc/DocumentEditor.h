@@ -53,6 +53,11 @@ public:
 
     void insertText(const QString &text); // as typed: replaces the selection
 
+    // Protected characters refuse every change of their text unless this is set.
+    void setAllowProtectedChange(bool allow) { allowProtected_ = allow; }
+    // True (and the change refused) when an edit of this range would touch protected text.
+    bool refuseProtected(const QTextCursor &range, int deleteDirection = 0) const;
+
 public slots:
     void undo();
     void redo();
@@ -71,6 +76,7 @@ signals:
     void keyReleased(int key);
     void mouseReleased();
     void contextMenuRequested(const QPoint &globalPos);
+    void protectedChangeRefused();
     // The wheel turned with Ctrl or the left button held: +1 zooms in, -1 out.
     void zoomRequested(int steps);
 
@@ -97,4 +103,5 @@ private:
     bool wordWrap_ = true;
     bool overwrite_ = false;
     bool readOnly_ = false;
+    bool allowProtected_ = false;
 };

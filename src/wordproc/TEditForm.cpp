@@ -2,6 +2,8 @@
 
 #include "DocumentEditor.h"
 #include "DocumentTexts.h"
+#include "FormatRules.h"
+#include "FormatTarget.h"
 #include "FrameSettings.h"
 #include "GlyphIcon.h"
 #include "KeyboardLocks.h"
@@ -91,6 +93,10 @@ TEditForm::TEditForm(QuillmarkFrame &frame)
     connect(Editor, &DocumentEditor::selectionChanged, this, &TEditForm::selectionChangeHandler);
     connect(Editor, &DocumentEditor::lockKeyPressed, this, &TEditForm::updateLockKeys);
     connect(Editor, &DocumentEditor::keyReleased, this, &TEditForm::onKeyReleased);
+    connect(Editor, &DocumentEditor::mouseReleased, this, [this] {
+        if (painter_.isArmed())
+            formatPainterCommand();
+    });
     connect(Editor, &DocumentEditor::contextMenuRequested, this, [this](const QPoint &pos) {
         updateClipboardCommands();
         PopupMenu1->popup(pos);
@@ -289,7 +295,7 @@ void TEditForm::buildMenus()
     addCommand(editMenu_, QStringLiteral("Select &All"), K(Qt::CTRL | Qt::Key_A), [this] { Editor->selectAll(); });
     clearSelectionAction_ = addCommand(editMenu_, QStringLiteral("C&lear Selection"), K(Qt::CTRL | Qt::Key_D), [this] {
         clearSelection();
-        firstIndent_ = leftIndent_ = 0;
+        indents_ = {};
     });
     addCommand(editMenu_, QStringLiteral("Clear All"), {}, [this] { clearAll(); });
     editMenu_->addSection(QStringLiteral("Document Search Options"));
@@ -341,53 +347,16 @@ void TEditForm::buildMenus()
     addPending(insertMenu_, QStringLiteral("Custom Text and Phrases..."));
     insertMenu_->addMenu(QStringLiteral("Special Characters"))->menuAction()->setEnabled(false);
 
-    formatMenu_ = new QMenu(QStringLiteral("F&ormat"), this);
-    addPending(formatMenu_, QStringLiteral("Font Options..."), K(Qt::CTRL | Qt::ALT | Qt::Key_O));
-    addPending(formatMenu_, QStringLiteral("Paragraph Attributes..."), K(Qt::CTRL | Qt::ALT | Qt::Key_A));
-    QMenu *presets = formatMenu_->addMenu(QStringLiteral("Paragraph Presets"));
-    for (const char *item : {"Heading 1 - Bold / Size 16", "Heading 2 - Bold / Italic / Size 14", "Heading 3 - Bold / Size 13",
-                             "Normal Default Text", "Single Line Spacing", "1.5 Line Spacing", "Double Line Spacing",
-                             "Insert a Page Break", "LTR - Left To Right Text", "RTL - Right To Left Text"})
-        addPending(presets, QString::fromLatin1(item))->setCheckable(true);
-    QMenu *bullets = formatMenu_->addMenu(QStringLiteral("Bullets and Numbering"));
-    for (const char *item : {"None", "Default Bullet", "Decimal Numbers", "Lower Case Letters", "Upper Case Letters",
-                             "Lower Case Roman", "Upper Case Roman", "Small Bullet", "Hollow Block"})
-        addPending(bullets, QString::fromLatin1(item))->setCheckable(true);
-    QMenu *underlines = formatMenu_->addMenu(QStringLiteral("Underline Type"));
-    for (const char *item : {"Single", "Thick", "Wave", "DashDotDot", "DashDot", "Dash", "Dotted"})
-        addPending(underlines, QString::fromLatin1(item))->setCheckable(true);
-    QMenu *text = formatMenu_->addMenu(QStringLiteral("Text"));
-    wordWrapAction_ = addCommand(text, QStringLiteral("WordWrap On"), {}, [this] { toggleWordWrap(); });
-    wordWrapAction_->setCheckable(true);
-    wordWrapAction_->setChecked(true);
-    boldAction_ = addPending(text, QStringLiteral("Bold"), K(Qt::CTRL | Qt::Key_B));
-    italicAction_ = addPending(text, QStringLiteral("Italic"), K(Qt::CTRL | Qt::Key_I));
-    underlineAction_ = addPending(text, QStringLiteral("Underline"), K(Qt::CTRL | Qt::Key_U));
-    superscriptAction_ = addPending(text, QStringLiteral("Superscript"));
-    subscriptAction_ = addPending(text, QStringLiteral("Subscript"));
-    for (const char *item : {"All Caps", "Small Caps", "Hidden Text", "Disabled Text", "Protected Text"})
-        addPending(text, QString::fromLatin1(item));
-    for (QAction *a : text->actions())
-        a->setCheckable(true);
-    QMenu *effects = formatMenu_->addMenu(QStringLiteral("Effects"));
-    for (const char *item : {"Embossed", "Imprint", "OutLine", "Shadow", "Dashed Box", "Shaded Background", "Shaded Box"})
-        addPending(effects, QString::fromLatin1(item))->setCheckable(true);
-    QMenu *word = formatMenu_->addMenu(QStringLiteral("MS-Word Effects"));
-    for (const char *item : {"Las Vegas Lights", "Blinking Background", "Sparkle Text", "Black Ants", "Red Ants", "Shimmer"})
-        addPending(word, QString::fromLatin1(item))->setCheckable(true);
-    addPending(formatMenu_, QStringLiteral("Format Painter"), K(Qt::CTRL | Qt::ALT | Qt::Key_K));
-    formatMenu_->addSeparator();
-    addPending(formatMenu_, QStringLiteral("Scramble Text"));
-    addPending(formatMenu_, QStringLiteral("Unscramble Text"));
-    addPending(formatMenu_, QStringLiteral("Reverse/Forward Text"));
-    addPending(formatMenu_, QStringLiteral("View as RTF Code..."));
+    buildFormatMenu();
 
     toolsMenu_ = new QMenu(QStringLiteral("&Tools"), this);
     addPending(toolsMenu_, QStringLiteral("Check Spelling..."), K(Qt::Key_F9));
     addPending(toolsMenu_, QStringLiteral("Word Count..."));
     QMenu *track = toolsMenu_->addMenu(QStringLiteral("Track Changes"));
-    for (const char *item : {"Mark as Revised Text", "End Revised Text", "Accept Changes Made", "Reject Selected Changes"})
-        addPending(track, QString::fromLatin1(item));
+    addCommand(track, QStringLiteral("Mark as Revised Text"), {}, [this] { withCaret([](QTextCursor &c) { FormatRules::markRevised(c, true); }); });
+    addCommand(track, QStringLiteral("End Revised Text"), {}, [this] { withCaret([](QTextCursor &c) { FormatRules::markRevised(c, false); }); });
+    addCommand(track, QStringLiteral("Accept Changes Made"), {}, [this] { withCaret([](QTextCursor &c) { FormatRules::markRevised(c, false); }); });
+    addCommand(track, QStringLiteral("Reject Selected Changes"), {}, [this] { clearSelection(); });
     QMenu *protection = toolsMenu_->addMenu(QStringLiteral("Document Protection"));
     addCommand(protection, QStringLiteral("Protect Document..."), K(Qt::Key_F10), [this] { protectDocument(); });
     addCommand(protection, QStringLiteral("UnProtect Document..."), K(Qt::Key_F11), [this] { unprotectDocument(); });
@@ -509,47 +478,7 @@ void TEditForm::buildToolBars()
         addToolButton(ToolBar1, QString::fromUtf8(item.tip), QString::fromUtf8(item.glyph), item.act);
     }
 
-    fontBox_ = new QFontComboBox(ToolBar2);
-    fontBox_->setToolTip(QStringLiteral("Font Selection"));
-    fontBox_->setMinimumWidth(180);
-    fontBox_->view()->setMinimumWidth(500); // the list opens wide enough to read the names
-    fontBox_->setEnabled(false);
-    ToolBar2->addWidget(fontBox_);
-    sizeBox_ = new QSpinBox(ToolBar2);
-    sizeBox_->setToolTip(QStringLiteral("Font Size"));
-    sizeBox_->setRange(4, 500);
-    sizeBox_->setSingleStep(2);
-    sizeBox_->setEnabled(false);
-    ToolBar2->addWidget(sizeBox_);
-    ToolBar2->addSeparator();
-    BtnBold = addToolButton(ToolBar2, QStringLiteral("Bold"), QStringLiteral("B"), nullptr);
-    BtnItalic = addToolButton(ToolBar2, QStringLiteral("Italic"), QStringLiteral("I"), nullptr);
-    BtnUnderline = addToolButton(ToolBar2, QStringLiteral("Underline"), QStringLiteral("U"), nullptr);
-    ToolBar2->addSeparator();
-    for (const char *tip : {"Align Left", "Center", "Align Right", "Justify"})
-        alignButtons_.insert(QString::fromLatin1(tip),
-                             addToolButton(ToolBar2, QString::fromLatin1(tip),
-                                           QString::fromLatin1(tip).left(1) == u'J' ? QStringLiteral("\u2261")
-                                           : QString::fromLatin1(tip) == QLatin1String("Center") ? QStringLiteral("\u2263")
-                                           : QString::fromLatin1(tip) == QLatin1String("Align Left") ? QStringLiteral("\u21E4")
-                                                                                                   : QStringLiteral("\u21E5"),
-                                           nullptr));
-    ToolBar2->addSeparator();
-    for (const char *tip : {"Decrease Indent", "Decrease Hanging Indent", "Increase Hanging Indent", "Increase Indent",
-                            "Paragraph Attributes", "Insert Special Characters", "Number", "Bullets"})
-        addToolButton(ToolBar2, QString::fromLatin1(tip), QString::fromLatin1(tip).left(2), nullptr);
-    ToolBar2->addSeparator();
-    BtnSupTextScript = addToolButton(ToolBar2, QStringLiteral("SuperScript"), QStringLiteral("x\u00B2"), nullptr);
-    BtnSubTextScript = addToolButton(ToolBar2, QStringLiteral("SubScript"), QStringLiteral("x\u2082"), nullptr);
-    addToolButton(ToolBar2, QStringLiteral("Highlight"), QStringLiteral("Hl"), nullptr);
-    addToolButton(ToolBar2, QStringLiteral("Font Colour"), QStringLiteral("A"), nullptr);
-    ToolBar2->addSeparator();
-    addToolButton(ToolBar2, QStringLiteral("Flip To Last Active Document"), QStringLiteral("\u21C4"), frame_.flipAction());
-    addToolButton(ToolBar2, QStringLiteral("Step To Next Document"), QStringLiteral("\u21BB"), frame_.stepAction());
-    for (QToolButton *b : {BtnBold, BtnItalic, BtnUnderline, BtnSupTextScript, BtnSubTextScript})
-        b->setCheckable(true);
-    for (QToolButton *b : alignButtons_)
-        b->setCheckable(true);
+    buildFormatToolBar();
 }
 
 // ---------------------------------------------------------------- side panels
@@ -801,9 +730,8 @@ void TEditForm::selectionChangeHandler()
     updating_ = true;
     const QTextCursor c = Editor->textCursor();
     const QTextBlockFormat block = c.blockFormat();
-    firstIndent_ = int(block.textIndent());
-    leftIndent_ = int(block.leftMargin());
-    const QTextCharFormat f = c.charFormat();
+    indents_ = FormatRules::indentsOf(block);
+    const QTextCharFormat f = FormatTarget::targetFormat(c);
     const bool bold = f.fontWeight() >= QFont::Bold;
     BtnBold->setChecked(bold);
     boldAction_->setChecked(bold);
@@ -827,6 +755,7 @@ void TEditForm::selectionChangeHandler()
     alignButtons_[QStringLiteral("Align Right")]->setChecked(align & Qt::AlignRight);
     alignButtons_[QStringLiteral("Center")]->setChecked(align & Qt::AlignHCenter);
     alignButtons_[QStringLiteral("Justify")]->setChecked(align & Qt::AlignJustify);
+    updateFormatTicks();
     updating_ = false;
     updateStatus();
 }
@@ -878,8 +807,12 @@ void TEditForm::updateLockKeys()
 
 void TEditForm::onKeyReleased(int key)
 {
-    if (headingPending_ && (key == Qt::Key_Return || key == Qt::Key_Enter))
+    if (headingPending_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
         headingPending_ = false;
+        QTextCharFormat defaults;
+        defaults.setFont(Editor->document()->defaultFont());
+        withCaret([defaults](QTextCursor &c) { FormatRules::normalText(c, defaults, false); });
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace || key == Qt::Key_Delete
         || key == Qt::Key_Space || key == Qt::Key_Tab)
         refreshAfterEdit();
@@ -906,7 +839,7 @@ void TEditForm::focusEditor()
 void TEditForm::clearSelection()
 {
     QTextCursor c = Editor->textCursor();
-    if (!c.hasSelection())
+    if (!c.hasSelection() || Editor->refuseProtected(c))
         return;
     Editor->history().expect(EditHistory::Kind::Delete);
     c.removeSelectedText();
@@ -918,10 +851,12 @@ void TEditForm::clearAll()
 {
     QTextCursor c(Editor->document());
     c.select(QTextCursor::Document);
+    if (Editor->refuseProtected(c))
+        return;
     Editor->history().expect(EditHistory::Kind::Delete);
     c.removeSelectedText();
     Editor->setTextCursor(c);
-    firstIndent_ = 0;
+    indents_.first = 0;
     refreshAfterEdit();
 }
 

@@ -3,10 +3,15 @@
 // panels with rulers and shortcut buttons, two tool bars, a status bar of
 // fourteen panels, and the document's menus, merged into the frame's.
 #include "DocumentWindow.h"
+#include "FormatPainter.h"
+#include "FormatRules.h"
 #include "Prompter.h"
+
+using FormatRulesIndents = FormatRules::Indents;
 
 #include <QHash>
 #include <QKeySequence>
+#include <QTextCursor>
 #include <functional>
 #include <QTime>
 
@@ -77,6 +82,28 @@ private:
     void buildMenus();
     void buildToolBars();
     void buildSidePanels();
+    void buildFormatMenu();
+    void buildFormatToolBar();
+    // Runs a formatting rule on the caret and puts the caret back; nothing
+    // happens while the selection handler is updating the controls.
+    void withCaret(const std::function<void(QTextCursor &)> &rule);
+    QAction *addToggle(QMenu *menu, const QString &caption, const QKeySequence &key,
+                       std::function<void(bool)> handler);
+    void chooseUnderlineType(int type);
+    void chooseLineColour(int colour);
+    void chooseNumbering(int kind);
+    void chooseNumberingStyle(int style);
+    void bulletsButton();
+    void numberButton();
+    void indentCommand(std::optional<QString> (*rule)(QTextCursor &, FormatRulesIndents &));
+    void caseConversion(bool toUpper);
+    void headingPreset(int level);
+    void normalDefaultText();
+    void formatPainterCommand();
+    void fontOptions();
+    void fontColour();
+    void highlightColour();
+    void updateFormatTicks();
     void applyCreationSettings();
     void firstActivation();
     void layoutSideButtons();
@@ -154,6 +181,10 @@ private:
             *pdfThumbsAction_ = nullptr, *imageThumbsAction_ = nullptr;
     QList<QAction *> popupCut_, popupCopy_, popupPaste_, popupClearSelection_;
     QHash<QString, QToolButton *> alignButtons_;
+    QList<QAction *> underlineTypeActions_, lineColourActions_, numberingActions_, numberingStyleActions_;
+    QToolButton *BtnBullet = nullptr, *BtnNumbering = nullptr, *BtnFormatPainter = nullptr;
+    FormatPainter painter_;
+    bool inProtectedCommand_ = false;
     QToolButton *BtnBold = nullptr, *BtnItalic = nullptr, *BtnUnderline = nullptr,
                 *BtnSupTextScript = nullptr, *BtnSubTextScript = nullptr;
 
@@ -167,7 +198,7 @@ private:
     bool updating_ = false;
     bool firstActivation_ = true;
     bool firstLayout_ = true;
-    int firstIndent_ = 0, leftIndent_ = 0;
+    FormatRulesIndents indents_;
     int underlineType_ = 1, underlineColour_ = 0;
     bool headingPending_ = false;
     int saveFilterIndex_ = 1;

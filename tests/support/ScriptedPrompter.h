@@ -30,7 +30,10 @@ public:
     }
     std::optional<FileChoice> openFile(const FileDialog &dialog) override { return nextFile(dialog); }
     std::optional<FileChoice> saveFile(const FileDialog &dialog) override { return nextFile(dialog); }
-    std::optional<QColor> colour(const QColor &) override { return std::nullopt; }
+    QQueue<std::optional<QColor>> colours;
+    QQueue<std::optional<QFont>> fonts;
+    std::optional<QColor> colour(const QColor &) override { return colours.isEmpty() ? std::nullopt : colours.dequeue(); }
+    std::optional<QFont> font(const QFont &) override { return fonts.isEmpty() ? std::nullopt : fonts.dequeue(); }
 
 private:
     std::optional<FileChoice> nextFile(const FileDialog &dialog)
