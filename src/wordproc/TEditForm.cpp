@@ -737,8 +737,9 @@ void TEditForm::selectionChangeHandler()
     boldAction_->setChecked(bold);
     BtnItalic->setChecked(f.fontItalic());
     italicAction_->setChecked(f.fontItalic());
-    BtnUnderline->setChecked(f.fontUnderline());
-    underlineAction_->setChecked(f.fontUnderline());
+    const bool underlined = f.underlineStyle() != QTextCharFormat::NoUnderline;
+    BtnUnderline->setChecked(underlined);
+    underlineAction_->setChecked(underlined);
     const bool sup = f.verticalAlignment() == QTextCharFormat::AlignSuperScript;
     const bool sub = f.verticalAlignment() == QTextCharFormat::AlignSubScript;
     BtnSupTextScript->setChecked(sup);
