@@ -31,6 +31,21 @@ KdfLimits configuredLimits()
 
 }
 
+std::optional<QString> TEditForm::askProtectionPassword(bool protecting)
+{
+    const auto box = protecting ? ProtectionRules::protectPasswordBox() : ProtectionRules::unprotectPasswordBox();
+    // Cancel leaves the answer empty, which the password rule then refuses.
+    const QString answer = prompter_.input(box.caption, box.prompt, box.initialAnswer, true, box.placeholder).value_or(QString());
+    const QString confirmation = protecting ? ProtectionRules::protectConfirmation() : ProtectionRules::unprotectConfirmation();
+    if (prompter_.ask(confirmation, Prompter::Icon::Question, Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+        return std::nullopt;
+    if (!ProtectionRules::isValidPassword(answer)) {
+        prompter_.message(ProtectionRules::invalidPasswordText());
+        return std::nullopt;
+    }
+    return answer;
+}
+
 void TEditForm::protectDocument()
 {
     const bool neverSaved = documentName_ == QLatin1String("Untitled");
@@ -40,17 +55,11 @@ void TEditForm::protectDocument()
     }
     if (Editor->isModified() && !save())
         return;
-    const auto box = ProtectionRules::protectPasswordBox();
-    const QString answer = prompter_.input(box.caption, box.prompt, box.initialAnswer, true, box.placeholder).value_or(QString());
-    if (prompter_.ask(ProtectionRules::protectConfirmation(), Prompter::Icon::Question, Prompter::Buttons::YesNo)
-        != Prompter::Answer::Yes)
+    const auto password = askProtectionPassword(true);
+    if (!password)
         return;
-    if (!ProtectionRules::isValidPassword(answer)) {
-        prompter_.message(ProtectionRules::invalidPasswordText());
-        return;
-    }
     TCryptFile crypt(configuredLimits());
-    crypt.setPassword(answer);
+    crypt.setPassword(*password);
     crypt.setInfile(documentName_);
     crypt.setOutfile(documentName_);
     const auto result = crypt.encrypt();
@@ -71,17 +80,11 @@ void TEditForm::unprotectDocument()
         prompter_.message(*refusal);
         return;
     }
-    const auto box = ProtectionRules::unprotectPasswordBox();
-    const QString answer = prompter_.input(box.caption, box.prompt, box.initialAnswer, true, box.placeholder).value_or(QString());
-    if (prompter_.ask(ProtectionRules::unprotectConfirmation(), Prompter::Icon::Question, Prompter::Buttons::YesNo)
-        != Prompter::Answer::Yes)
+    const auto password = askProtectionPassword(false);
+    if (!password)
         return;
-    if (!ProtectionRules::isValidPassword(answer)) {
-        prompter_.message(ProtectionRules::invalidPasswordText());
-        return;
-    }
     TCryptFile crypt(configuredLimits());
-    crypt.setPassword(answer);
+    crypt.setPassword(*password);
     crypt.setInfile(documentName_);
     crypt.setOutfile(documentName_);
     const auto result = crypt.decrypt();

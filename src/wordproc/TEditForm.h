@@ -68,6 +68,7 @@ public:
     bool saveAs();
     void saveSelectedText();
     void protectDocument();
+    std::optional<QString> askProtectionPassword(bool protecting);
     void unprotectDocument();
     bool isProtectedDocument() const { return protected_; }
 

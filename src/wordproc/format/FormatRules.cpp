@@ -207,60 +207,43 @@ void setIndents(QTextCursor &caret, const Indents &indents)
     caret.mergeBlockFormat(withIndents(indents));
 }
 
-std::optional<QString> increaseIndent(QTextCursor &caret, Indents &remembered)
+namespace {
+// Moves one of the two indents of every selected paragraph to the
+// remembered value plus a step, unless the remembered value is at a limit.
+std::optional<QString> stepIndent(QTextCursor &caret, Indents &remembered, double Indents::*which, double step,
+                                  bool atLimit, const char *limitMessage)
 {
-    if (remembered.first > 400)
-        return QStringLiteral("Maximum Indentation.");
-    remembered.first += 20;
-    const double first = remembered.first;
-    forEachParagraph(caret, [first](QTextCursor &c, const QTextBlock &b) {
+    if (atLimit)
+        return QString::fromLatin1(limitMessage);
+    remembered.*which += step;
+    const double value = remembered.*which;
+    forEachParagraph(caret, [which, value](QTextCursor &c, const QTextBlock &b) {
         Indents own = indentsOf(b.blockFormat());
-        own.first = first;
+        own.*which = value;
         c.mergeBlockFormat(withIndents(own));
     });
     return std::nullopt;
 }
-
-std::optional<QString> decreaseIndent(QTextCursor &caret, Indents &remembered)
-{
-    if (remembered.first <= 0)
-        return QStringLiteral("Minimum Indentation.");
-    remembered.first -= 20;
-    const double first = remembered.first;
-    forEachParagraph(caret, [first](QTextCursor &c, const QTextBlock &b) {
-        Indents own = indentsOf(b.blockFormat());
-        own.first = first;
-        c.mergeBlockFormat(withIndents(own));
-    });
-    return std::nullopt;
 }
 
-std::optional<QString> increaseHangingIndent(QTextCursor &caret, Indents &remembered)
+std::optional<QString> increaseIndent(QTextCursor &caret, Indents &r)
 {
-    if (remembered.hanging > 300)
-        return QStringLiteral("Maximum Hanging Indentation.");
-    remembered.hanging += 20;
-    const double hanging = remembered.hanging;
-    forEachParagraph(caret, [hanging](QTextCursor &c, const QTextBlock &b) {
-        Indents own = indentsOf(b.blockFormat());
-        own.hanging = hanging;
-        c.mergeBlockFormat(withIndents(own));
-    });
-    return std::nullopt;
+    return stepIndent(caret, r, &Indents::first, 20, r.first > 400, "Maximum Indentation.");
 }
 
-std::optional<QString> decreaseHangingIndent(QTextCursor &caret, Indents &remembered)
+std::optional<QString> decreaseIndent(QTextCursor &caret, Indents &r)
 {
-    if (remembered.hanging <= 0)
-        return QStringLiteral("Minimum Hanging Indentation.");
-    remembered.hanging -= 20;
-    const double hanging = remembered.hanging;
-    forEachParagraph(caret, [hanging](QTextCursor &c, const QTextBlock &b) {
-        Indents own = indentsOf(b.blockFormat());
-        own.hanging = hanging;
-        c.mergeBlockFormat(withIndents(own));
-    });
-    return std::nullopt;
+    return stepIndent(caret, r, &Indents::first, -20, r.first <= 0, "Minimum Indentation.");
+}
+
+std::optional<QString> increaseHangingIndent(QTextCursor &caret, Indents &r)
+{
+    return stepIndent(caret, r, &Indents::hanging, 20, r.hanging > 300, "Maximum Hanging Indentation.");
+}
+
+std::optional<QString> decreaseHangingIndent(QTextCursor &caret, Indents &r)
+{
+    return stepIndent(caret, r, &Indents::hanging, -20, r.hanging <= 0, "Minimum Hanging Indentation.");
 }
 
 void setAlignment(QTextCursor &caret, Qt::Alignment alignment)
