@@ -1,6 +1,8 @@
 #include "SplashWindow.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QPainter>
 #include <QScreen>
 
@@ -33,6 +35,16 @@ void SplashWindow::showNow()
     }
     show();
     repaint();
+}
+
+void SplashWindow::holdFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true); // the handler switches the timer off after its one tick
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(milliseconds);
+    loop.exec();
 }
 
 void SplashWindow::paintEvent(QPaintEvent *)

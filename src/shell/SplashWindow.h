@@ -9,6 +9,9 @@ public:
     explicit SplashWindow(Program program);
     // Shows the window centred on the screen and paints it at once.
     void showNow();
+    // Keeps the messages running until the window's timer has fired once
+    // (the spreadsheet holds its splash for at least this long).
+    void holdFor(int milliseconds);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

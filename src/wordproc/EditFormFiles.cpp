@@ -138,6 +138,14 @@ bool TEditForm::saveAs()
     return save();
 }
 
+bool TEditForm::saveUnder(const QString &path)
+{
+    Editor->setModified(true);
+    documentName_ = path;
+    setWindowTitle(path);
+    return save();
+}
+
 void TEditForm::saveSelectedText()
 {
     const QTextCursor selection = Editor->textCursor();

@@ -119,3 +119,13 @@ void QuillmarkFrame::firstShow()
     createNewAtFirstShow_ = false;
     newDocument();
 }
+
+bool QuillmarkFrame::saveActiveDocumentAs(const QString &path)
+{
+    auto *window = qobject_cast<TEditForm *>(activeDocument());
+    if (!window)
+        return false;
+    const bool saved = window->saveUnder(path);
+    letMessagesRun();
+    return saved;
+}

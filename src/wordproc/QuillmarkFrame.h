@@ -46,6 +46,11 @@ public:
     // Opens a file in a new window (the command line and the frame's Open use it).
     TEditForm *openInNewWindow(const QString &path);
 
+    // Names the active document and saves it under that name (the template library uses it).
+    bool saveActiveDocumentAs(const QString &path);
+    // Set by an insertion dialog that left something on the clipboard for the document.
+    bool insertPending = false;
+
     void newDocument() override;
     void openDocument() override;
 

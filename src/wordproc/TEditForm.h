@@ -67,6 +67,8 @@ public:
     bool save();
     bool saveAs();
     void saveSelectedText();
+    // Marks the text changed, takes the name and saves.
+    bool saveUnder(const QString &path);
     void protectDocument();
     std::optional<QString> askProtectionPassword(bool protecting);
     void unprotectDocument();
