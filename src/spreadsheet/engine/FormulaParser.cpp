@@ -304,6 +304,18 @@ private:
             ++p;
         const QString word = s_.mid(pos_, p - pos_).toString();
         pos_ = p;
+        {
+            // Letters then digits is a cell reference; one outside the sheet is an error, not a name.
+            qsizetype k = 0;
+            while (k < word.size() && word[k].isLetter() && word[k].unicode() < 128) ++k;
+            qsizetype dgt = k;
+            while (dgt < word.size() && word[dgt].isDigit()) ++dgt;
+            qsizetype after = p;
+            while (after < s_.size() && s_[after] == u' ') ++after;
+            const bool call = after < s_.size() && s_[after] == u'(';
+            if (!call && k >= 1 && k <= 3 && dgt == word.size() && dgt > k)
+                return fail(QStringLiteral("The reference %1 lies outside the sheet.").arg(word));
+        }
         qsizetype q = p;
         while (q < s_.size() && s_[q] == u' ')
             ++q;
