@@ -266,15 +266,15 @@ void EvalContext::forEachCell(const RangeRef &range, const std::function<void(in
 {
     if (range.sheet < 0 || range.sheet >= book.sheetCount())
         return;
-    // Collect positions first: computing a stale formula may touch the storage.
-    std::vector<std::pair<int, int>> pos;
+    // Computing a stale formula on the way only changes formula results,
+    // never the cell records being walked.
     book.sheet(range.sheet).cells.forEach(range.r1, range.c1, range.r2, range.c2,
                                           [&](int r, int c, const CellRecord &rec) {
-                                              if (rec.kind != StoredKind::Empty)
-                                                  pos.emplace_back(r, c);
+                                              if (rec.kind == StoredKind::Number)
+                                                  fn(r, c, Value::fromNumber(rec.number));
+                                              else if (rec.kind != StoredKind::Empty)
+                                                  fn(r, c, cell(range.sheet, r, c));
                                           });
-    for (auto [r, c] : pos)
-        fn(r, c, cell(range.sheet, r, c));
 }
 
 void EvalContext::forEachValue(const Value &arg, const std::function<void(const Value &, bool)> &fn)

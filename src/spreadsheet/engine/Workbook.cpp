@@ -44,6 +44,47 @@ struct Workbook::Impl {
     };
     std::vector<RangeListener> ranges;
     std::vector<std::uint32_t> freeRanges;
+    // Range listeners by the cells they cover: per column and block of 1024
+    // rows, per column for tall ranges, per sheet for wide ones.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> rangeBuckets;
+    static constexpr std::uint64_t kAll = 0xFFFFF;
+    static std::uint64_t bucketKey(std::uint64_t sheet, std::uint64_t col, std::uint64_t block)
+    {
+        return (sheet << 40) | (col << 20) | block;
+    }
+    void addToBuckets(std::uint32_t id, const RangeRef &r)
+    {
+        const int b1 = r.r1 >> 10, b2 = r.r2 >> 10;
+        if (r.c2 - r.c1 >= 64) {
+            rangeBuckets[bucketKey(std::uint64_t(r.sheet), kAll, kAll)].push_back(id);
+            return;
+        }
+        for (int c = r.c1; c <= r.c2; ++c) {
+            if (b2 - b1 >= 16) {
+                rangeBuckets[bucketKey(std::uint64_t(r.sheet), std::uint64_t(c), kAll)].push_back(id);
+                continue;
+            }
+            for (int b = b1; b <= b2; ++b)
+                rangeBuckets[bucketKey(std::uint64_t(r.sheet), std::uint64_t(c), std::uint64_t(b))].push_back(id);
+        }
+    }
+    template <typename Fn>
+    void forRangesCovering(int s, int r, int c, Fn fn)
+    {
+        const std::uint64_t keys[3] = {bucketKey(std::uint64_t(s), std::uint64_t(c), std::uint64_t(r >> 10)),
+                                       bucketKey(std::uint64_t(s), std::uint64_t(c), kAll),
+                                       bucketKey(std::uint64_t(s), kAll, kAll)};
+        for (auto key : keys) {
+            auto it = rangeBuckets.find(key);
+            if (it == rangeBuckets.end())
+                continue;
+            for (auto id : it->second) {
+                const RangeListener &l = ranges[id];
+                if (l.alive && l.range.contains(s, r, c))
+                    fn(l.formula);
+            }
+        }
+    }
     std::unordered_set<std::uint32_t> volatiles;
     std::vector<std::uint32_t> dirty;
     std::vector<std::uint32_t> pendingIds;
@@ -581,6 +622,7 @@ void Workbook::registerDeps(std::uint32_t id)
                 rid = std::uint32_t(d->ranges.size());
                 d->ranges.push_back(l);
             }
+            d->addToBuckets(rid, l.range);
             f.rangeIds.push_back(rid);
         }
     }
@@ -613,6 +655,7 @@ void Workbook::unregisterDeps(std::uint32_t id)
 void Workbook::rebuildDeps()
 {
     d->cellDeps.clear();
+    d->rangeBuckets.clear();
     d->ranges.clear();
     d->freeRanges.clear();
     d->volatiles.clear();
@@ -655,9 +698,7 @@ void Workbook::changed(int s, int r, int c)
             for (auto id : ids)
                 mark(id);
         }
-        for (const auto &l : d->ranges)
-            if (l.alive && l.range.contains(ps, pr, pc))
-                mark(l.formula);
+        d->forRangesCovering(ps, pr, pc, mark);
     }
     recalcDirty();
 }
