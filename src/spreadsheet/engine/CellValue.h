@@ -27,15 +27,7 @@ struct RangeRef {
     bool contains(int s, int r, int c) const { return s == sheet && r >= r1 && r <= r2 && c >= c1 && c <= c2; }
 };
 
-struct Value;
-struct Matrix {
-    int rows = 0, cols = 0;
-    std::vector<Value> cells; // row-major
-    // Where the array came from when it was computed from a range, so a
-    // single cell can take its own row or column (implicit intersection).
-    int originSheet = -1, originRow = -1, originCol = -1;
-    const Value &at(int r, int c) const { return cells[std::size_t(r) * cols + c]; }
-};
+struct Matrix;
 
 struct Value {
     enum class Type : std::uint8_t { Empty, Number, Text, Logical, Error, Range, Array };
@@ -62,5 +54,15 @@ struct Value {
     bool isRange() const { return type == Type::Range; }
     bool isArray() const { return type == Type::Array; }
 };
+
+struct Matrix {
+    int rows = 0, cols = 0;
+    std::vector<Value> cells; // row-major
+    // Where the array came from when it was computed from a range, so a
+    // single cell can take its own row or column (implicit intersection).
+    int originSheet = -1, originRow = -1, originCol = -1;
+    const Value &at(int r, int c) const { return cells[std::size_t(r) * cols + c]; }
+};
+
 
 } // namespace orvane::engine

@@ -487,6 +487,7 @@ ParsedFormula parseFormula(QStringView text, const FormulaSyntax &syntax)
     std::vector<FormulaItem> ops;
     std::vector<Frame> frames;
     bool expectOperand = true;
+    bool afterOperator = false; // an operator still waits for its operand
     auto fail = [&](const QString &msg) {
         result.ok = false;
         result.error = msg;
@@ -505,6 +506,9 @@ ParsedFormula parseFormula(QStringView text, const FormulaSyntax &syntax)
         if (code.items.size() > kMaxItems)
             return fail(QStringLiteral("The formula is too long."));
         const std::size_t base = frames.empty() ? 0 : frames.back().opBase;
+        if ((t.kind == Tok::Sep || t.kind == Tok::RParen || t.kind == Tok::End) && afterOperator)
+            return fail(QStringLiteral("An operand is missing in the formula."));
+        afterOperator = t.kind == Tok::Op && t.item.op != Op::Percent;
         switch (t.kind) {
         case Tok::Operand:
             if (!expectOperand)

@@ -146,7 +146,12 @@ int GridBook::LastCol() const { return book_->sheet(sheet_).cells.lastCol() + 1;
 void GridBook::setRow(int row) { PlaceActiveCell(row, activeCol_); }
 void GridBook::setCol(int col) { PlaceActiveCell(activeRow_, col); }
 QString GridBook::Text() const { return CellTextAt(activeRow_, activeCol_); }
-void GridBook::setText(const QString &entry) { setCellEntryAt(activeRow_, activeCol_, entry); }
+void GridBook::setText(const QString &entry)
+{
+    // An edit of the active cell can be undone by UndoLastEdit.
+    lastEdit_ = capture(sheet_, activeRow_, activeCol_, activeRow_, activeCol_);
+    setCellEntryAt(activeRow_, activeCol_, entry);
+}
 QString GridBook::Formula() const { return CellFormulaAt(activeRow_, activeCol_); }
 EngineStatus GridBook::setFormula(const QString &formula) { return setCellFormulaAt(activeRow_, activeCol_, formula); }
 int GridBook::Type_() const { return CellKindAt(activeRow_, activeCol_); }

@@ -7,9 +7,11 @@
 #include "Workbook.h"
 
 #include <QColor>
+#include <QPainter>
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -145,6 +147,27 @@ public:
     int HdrWidth() const { return 500; }
     int HdrHeight() const { return 255; }
 
+    // Snapshots, undo and clipboard.
+    int SnapshotSelection(int mode = 0);          // handle > 0 of a copy of the first selected range
+    bool RestoreSnapshot(int handle, int mode = 0); // writes it back on its own sheet and frees it
+    void FreeSnapshot(int handle);
+    bool UndoLastEdit();                          // undoes (or redoes) the last edit of a cell's entry
+    void CopySelectedCells();
+    void CutSelectedCells();
+    void PasteClipboard();
+    void PasteClipboardValues();
+    QString FillListText(int index) const;        // 1..4 built in, 5.. user lists; items joined by ";"
+    void setFillListText(int index, const QString &items);
+    // Continues a series from the first cells of the selection into the rest (fill handle).
+    void AutoFillSelection();
+
+    // Painting (any QPainter: screen, printer, picture, image).
+    void MeasureRange(int r1, int c1, int r2, int c2, int &widthTwips, int &heightTwips) const;
+    // Paints `rows` x `cols` cells from (firstRow, firstCol) into `target`, scaled to fit
+    // when `fit` is set, else at ViewScale percent with 1440 twips to the device's inch.
+    void DrawCellBlock(QPainter &painter, const QRect &target, int firstRow, int firstCol, int rows, int cols,
+                       bool gridLines = true, bool fit = true, bool rowHeadings = false, bool colHeadings = false) const;
+
     // Calculation.
     void RunCalculation();
     void RefreshAll();
@@ -177,6 +200,13 @@ private:
     int activeRow_ = 1, activeCol_ = 1;
     std::vector<QRect> selection_; // one-based, left/top/right/bottom = c1/r1/c2/r2
     int colWidthUnits_ = 0;
+    struct Snapshot;
+    std::map<int, std::shared_ptr<Snapshot>> snapshots_;
+    int nextSnapshot_ = 1;
+    std::shared_ptr<Snapshot> lastEdit_;
+    std::vector<QString> fillLists_;
+    std::shared_ptr<Snapshot> capture(int sheet, int r1, int c1, int r2, int c2) const;
+    void restore(const Snapshot &snap);
 
     bool valid(int row, int col) const;
     void forEachSelectedCell(const std::function<void(int row, int col)> &fn, bool firstRangeOnly = false);
