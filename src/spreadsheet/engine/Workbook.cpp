@@ -52,21 +52,37 @@ struct Workbook::Impl {
     {
         return (sheet << 40) | (col << 20) | block;
     }
-    void addToBuckets(std::uint32_t id, const RangeRef &r)
+    template <typename Fn>
+    static void forEachBucket(const RangeRef &r, Fn fn)
     {
         const int b1 = r.r1 >> 10, b2 = r.r2 >> 10;
         if (r.c2 - r.c1 >= 64) {
-            rangeBuckets[bucketKey(std::uint64_t(r.sheet), kAll, kAll)].push_back(id);
+            fn(bucketKey(std::uint64_t(r.sheet), kAll, kAll));
             return;
         }
         for (int c = r.c1; c <= r.c2; ++c) {
             if (b2 - b1 >= 16) {
-                rangeBuckets[bucketKey(std::uint64_t(r.sheet), std::uint64_t(c), kAll)].push_back(id);
+                fn(bucketKey(std::uint64_t(r.sheet), std::uint64_t(c), kAll));
                 continue;
             }
             for (int b = b1; b <= b2; ++b)
-                rangeBuckets[bucketKey(std::uint64_t(r.sheet), std::uint64_t(c), std::uint64_t(b))].push_back(id);
+                fn(bucketKey(std::uint64_t(r.sheet), std::uint64_t(c), std::uint64_t(b)));
         }
+    }
+    void removeFromBuckets(std::uint32_t id, const RangeRef &r)
+    {
+        forEachBucket(r, [&](std::uint64_t key) {
+            auto it = rangeBuckets.find(key);
+            if (it == rangeBuckets.end()) return;
+            auto &v = it->second;
+            auto pos = std::find(v.begin(), v.end(), id);
+            if (pos != v.end()) { *pos = v.back(); v.pop_back(); }
+            if (v.empty()) rangeBuckets.erase(it);
+        });
+    }
+    void addToBuckets(std::uint32_t id, const RangeRef &r)
+    {
+        forEachBucket(r, [&](std::uint64_t key) { rangeBuckets[key].push_back(id); });
     }
     template <typename Fn>
     void forRangesCovering(int s, int r, int c, Fn fn)
@@ -645,6 +661,7 @@ void Workbook::unregisterDeps(std::uint32_t id)
             d->cellDeps.erase(it);
     }
     for (auto rid : f.rangeIds) {
+        d->removeFromBuckets(rid, d->ranges[rid].range);
         d->ranges[rid].alive = false;
         d->freeRanges.push_back(rid);
     }
