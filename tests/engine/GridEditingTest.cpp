@@ -21,7 +21,26 @@ private slots:
     void copyPutsTabTextAndHtmlOnClipboard();
     void fillLists();
     void measureAndDraw();
+    void fitSizesToContent();
 };
+
+void GridEditingTest::fitSizesToContent()
+{
+    GridBook g;
+    g.setCellTextAt(1, 1, QStringLiteral("a rather long text for one column"));
+    g.setCellTextAt(1, 2, QStringLiteral("x"));
+    g.FitColumnWidths(1, 1, 1, 2, true);
+    QVERIFY(g.ColumnSizeTwips(1) > 2 * 961);
+    QVERIFY(g.ColumnSizeTwips(2) < 961);
+    g.SelectRange(2, 1, 2, 1);
+    g.WriteCellFont(QStringLiteral("Arial"), 36, false, false, false, false, qRgb(0, 0, 0), false, false);
+    g.setCellTextAt(2, 1, QStringLiteral("Big"));
+    g.FitRowHeights(2, 1, 2, 3, false);
+    QVERIFY(g.RowSizeTwips(2) >= 36 * 20);
+    g.setColWidthUnits(0);
+    g.setColumnSize(3, 1280);
+    QCOMPARE(g.ColumnSizeTwips(3), 960);
+}
 
 void GridEditingTest::snapshotRestoresFormulasAndFormatsOnItsSheet()
 {

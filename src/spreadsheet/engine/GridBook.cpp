@@ -429,14 +429,14 @@ int GridBook::ColumnSizeTwips(int col) const { return col >= 1 && col <= kMaxCol
 int GridBook::ColumnSize(int col) const
 {
     const int tw = ColumnSizeTwips(col);
-    // Unit 0: 1/256 of the width of a character of the default font (about 120 twips).
-    return colWidthUnits_ == 1 ? tw : int(std::lround(tw * 256.0 / 120.0));
+    // Unit 0: 1/20 of a pixel at 96 dpi, so 1280 units are the default 64-pixel column.
+    return colWidthUnits_ == 1 ? tw : int(std::lround(tw / 0.75));
 }
 
 void GridBook::setColumnSize(int col, int size)
 {
     if (col < 1 || col > kMaxCols || size < 0) return;
-    const int tw = colWidthUnits_ == 1 ? size : int(std::lround(size * 120.0 / 256.0));
+    const int tw = colWidthUnits_ == 1 ? size : int(std::lround(size * 0.75));
     book_->setColTwips(sheet_, col - 1, tw);
     touched();
 }

@@ -122,11 +122,14 @@ public:
     // Rows and columns.
     int ColWidthUnits() const { return colWidthUnits_; }
     void setColWidthUnits(int units) { colWidthUnits_ = units; }
-    int ColumnSize(int col) const;          // in ColWidthUnits: 0 = 1/256 character, 1 = twips
+    int ColumnSize(int col) const;          // in ColWidthUnits: 0 = 1/20 pixel at 96 dpi (0.75 twip), 1 = twips
     void setColumnSize(int col, int size);
     int ColumnSizeTwips(int col) const;
     int RowSizeTwips(int row) const;
     void setRowSizeTwips(int row, int twips);
+    // Sizes rows or columns of a block to their content; `includeEmpty` false keeps empty ones as they are.
+    void FitColumnWidths(int r1, int c1, int r2, int c2, bool includeEmpty);
+    void FitRowHeights(int r1, int c1, int r2, int c2, bool includeEmpty);
     bool RowHiddenFlag(int row) const;
     void setRowHiddenFlag(int row, bool hidden);
     bool ColumnHiddenFlag(int col) const;
@@ -186,6 +189,12 @@ public:
     bool ShowFormulas = false, ShowTypeMarkers = false, ShowRowHeading = true, ShowColHeading = true;
     bool ShowGridLines = true, ShowEditBar = true, EnableProtection = false;
     int ShowTabs = 1;
+    // Print settings; margins in inches.
+    bool PrintHCenter = false, PrintVCenter = false, PrintLandscape = false, PrintGridLines = false;
+    bool PrintRowHeading = false, PrintColHeading = false;
+    double PrintTopMargin = 1, PrintBottomMargin = 1, PrintLeftMargin = 0.75, PrintRightMargin = 0.75;
+    QString PrintArea;
+    quintptr PrintDevMode = 0;
     QString TableName;
 
 signals:
