@@ -56,7 +56,11 @@ bool GridBook::ShareBook(quintptr identity)
 
 bool GridBook::valid(int row, int col) const { return row >= 1 && row <= kMaxRows && col >= 1 && col <= kMaxCols; }
 
-void GridBook::touched() { emit OnModified(); }
+void GridBook::touched()
+{
+    book_->setModified(true);
+    emit OnModified();
+}
 
 // ---- cells ------------------------------------------------------------------
 
@@ -268,6 +272,52 @@ bool GridBook::DeleteCurrentSheet()
     sheet_ = std::min(sheet_, book_->sheetCount() - 1);
     touched();
     return true;
+}
+
+void GridBook::MarkSheetSelected(int sheet, bool selected)
+{
+    if (selected)
+        setSheet(sheet);
+}
+
+QRgb GridBook::BackColor() const { return book_->sheet(sheet_).backColour; }
+
+void GridBook::setBackColor(QRgb colour)
+{
+    book_->sheet(sheet_).backColour = 0xFF000000u | colour;
+    book_->setModified(true);
+    touched();
+}
+
+void GridBook::ScrollToActiveCell(int visibleRows, int visibleCols)
+{
+    const int oldTop = TopRow, oldLeft = LeftCol;
+    visibleRows = std::max(1, visibleRows);
+    visibleCols = std::max(1, visibleCols);
+    if (activeRow_ < TopRow) TopRow = activeRow_;
+    else if (activeRow_ >= TopRow + visibleRows) TopRow = activeRow_ - visibleRows + 1;
+    if (activeCol_ < LeftCol) LeftCol = activeCol_;
+    else if (activeCol_ >= LeftCol + visibleCols) LeftCol = activeCol_ - visibleCols + 1;
+    if (TopRow != oldTop || LeftCol != oldLeft)
+        emit OnTopLeftChanged();
+}
+
+void GridBook::SetPrintRangeToSelection() { PrintArea = Selection(); }
+
+void GridBook::AddPageBreak()
+{
+    if (activeRow_ > 1) book_->sheet(sheet_).rowBreaks.insert(activeRow_ - 1);
+    if (activeCol_ > 1) book_->sheet(sheet_).colBreaks.insert(activeCol_ - 1);
+    book_->setModified(true);
+    touched();
+}
+
+void GridBook::RemovePageBreak()
+{
+    book_->sheet(sheet_).rowBreaks.erase(activeRow_ - 1);
+    book_->sheet(sheet_).colBreaks.erase(activeCol_ - 1);
+    book_->setModified(true);
+    touched();
 }
 
 // ---- formats ------------------------------------------------------------------

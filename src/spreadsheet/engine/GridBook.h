@@ -83,6 +83,9 @@ public:
     EngineStatus setFormula(const QString &formula);
     int Type_() const;
     void ReadActiveCell(int &row, int &col) const;
+    // Moves TopRow/LeftCol so the active cell is in view (`visibleRows` x `visibleCols` cells fit).
+    void ScrollToActiveCell(int visibleRows = 30, int visibleCols = 10);
+    void SetPrintRangeToSelection();
     void PlaceActiveCell(int row, int col);
     void SelectRange(int r1, int c1, int r2, int c2);
     void AddSelectedRange(int r1, int c1, int r2, int c2);
@@ -99,6 +102,9 @@ public:
     void InsertSheetBefore();
     void InsertSheetsAt(int at, int count);
     bool DeleteCurrentSheet();
+    void MarkSheetSelected(int sheet, bool selected);
+    QRgb BackColor() const;
+    void setBackColor(QRgb colour);
 
     // Formats over the selection.
     CellFont ReadCellFont() const;
@@ -143,6 +149,8 @@ public:
     void FillDownSelection();
     void FillRightSelection();
     void SortRange(int r1, int c1, int r2, int c2, bool byRows, int key1, int key2, int key3);
+    void AddPageBreak();                    // above and left of the active cell
+    void RemovePageBreak();
     void AddRowBreak(int row);
     void RemoveRowBreak(int row);
     void AddColumnBreak(int col);
