@@ -643,6 +643,9 @@ EngineStatus GridBook::ReadWorkbookFile(const QString &path, int &fileType)
         if (!st.ok()) return st;
         fileType = FileNative;
         sheet_ = active;
+        loadSettings();
+        book_->setModified(false);
+        return EngineStatus::success();
     } else if (data.startsWith(ole2)) {
         fileType = FileExcel5;
         return EngineStatus::failure(QStringLiteral("Excel 5.0 workbooks are not supported yet."));
@@ -665,8 +668,67 @@ EngineStatus GridBook::ReadWorkbookFile(const QString &path, int &fileType)
     return EngineStatus::success();
 }
 
+// The view and print settings travel in the native file.
+void GridBook::saveSettings()
+{
+    QVariantMap &m = book_->settings();
+    const bool wasModified = book_->modified();
+    m[QStringLiteral("topRow")] = TopRow; m[QStringLiteral("leftCol")] = LeftCol;
+    m[QStringLiteral("fixedRows")] = FixedRows; m[QStringLiteral("fixedCols")] = FixedCols;
+    m[QStringLiteral("fixedRow")] = FixedRow; m[QStringLiteral("fixedCol")] = FixedCol;
+    m[QStringLiteral("viewScale")] = ViewScale; m[QStringLiteral("showTabs")] = ShowTabs;
+    m[QStringLiteral("showFormulas")] = ShowFormulas; m[QStringLiteral("showTypeMarkers")] = ShowTypeMarkers;
+    m[QStringLiteral("showRowHeading")] = ShowRowHeading; m[QStringLiteral("showColHeading")] = ShowColHeading;
+    m[QStringLiteral("showGridLines")] = ShowGridLines; m[QStringLiteral("protection")] = EnableProtection;
+    m[QStringLiteral("printHCenter")] = PrintHCenter; m[QStringLiteral("printVCenter")] = PrintVCenter;
+    m[QStringLiteral("printLandscape")] = PrintLandscape; m[QStringLiteral("printGridLines")] = PrintGridLines;
+    m[QStringLiteral("printRowHeading")] = PrintRowHeading; m[QStringLiteral("printColHeading")] = PrintColHeading;
+    m[QStringLiteral("printTopMargin")] = PrintTopMargin; m[QStringLiteral("printBottomMargin")] = PrintBottomMargin;
+    m[QStringLiteral("printLeftMargin")] = PrintLeftMargin; m[QStringLiteral("printRightMargin")] = PrintRightMargin;
+    m[QStringLiteral("printArea")] = PrintArea;
+    m[QStringLiteral("activeRow")] = activeRow_; m[QStringLiteral("activeCol")] = activeCol_;
+    for (int i = 0; i < int(fillLists_.size()); ++i)
+        m[QStringLiteral("fillList%1").arg(i + 5)] = fillLists_[std::size_t(i)];
+    book_->setModified(wasModified);
+}
+
+void GridBook::loadSettings()
+{
+    const QVariantMap &m = book_->settings();
+    auto num = [&](const char *k, int def, int lo, int hi) {
+        const QVariant v = m.value(QLatin1String(k));
+        return v.isValid() ? std::clamp(int(v.toLongLong()), lo, hi) : def;
+    };
+    auto flag = [&](const char *k, bool def) { const QVariant v = m.value(QLatin1String(k)); return v.isValid() ? v.toBool() : def; };
+    auto real = [&](const char *k, double def) {
+        const QVariant v = m.value(QLatin1String(k));
+        const double d = v.isValid() ? v.toDouble() : def;
+        return std::isfinite(d) ? std::clamp(d, 0.0, 20.0) : def;
+    };
+    TopRow = num("topRow", 1, 1, kMaxRows); LeftCol = num("leftCol", 1, 1, kMaxCols);
+    FixedRows = num("fixedRows", 0, 0, 1000); FixedCols = num("fixedCols", 0, 0, 1000);
+    FixedRow = num("fixedRow", 1, 1, kMaxRows); FixedCol = num("fixedCol", 1, 1, kMaxCols);
+    ViewScale = num("viewScale", 100, 10, 400); ShowTabs = num("showTabs", 1, 0, 2);
+    ShowFormulas = flag("showFormulas", false); ShowTypeMarkers = flag("showTypeMarkers", false);
+    ShowRowHeading = flag("showRowHeading", true); ShowColHeading = flag("showColHeading", true);
+    ShowGridLines = flag("showGridLines", true); EnableProtection = flag("protection", false);
+    PrintHCenter = flag("printHCenter", false); PrintVCenter = flag("printVCenter", false);
+    PrintLandscape = flag("printLandscape", false); PrintGridLines = flag("printGridLines", false);
+    PrintRowHeading = flag("printRowHeading", false); PrintColHeading = flag("printColHeading", false);
+    PrintTopMargin = real("printTopMargin", 1); PrintBottomMargin = real("printBottomMargin", 1);
+    PrintLeftMargin = real("printLeftMargin", 0.75); PrintRightMargin = real("printRightMargin", 0.75);
+    PrintArea = m.value(QStringLiteral("printArea")).toString();
+    for (int i = 5; i < 5 + 4096; ++i) {
+        const QVariant v = m.value(QStringLiteral("fillList%1").arg(i));
+        if (!v.isValid()) break;
+        setFillListText(i, v.toString());
+    }
+    PlaceActiveCell(num("activeRow", 1, 1, kMaxRows), num("activeCol", 1, 1, kMaxCols));
+}
+
 EngineStatus GridBook::WriteWorkbookFile(const QString &path, int fileType)
 {
+    saveSettings();
     QByteArray data;
     switch (fileType) {
     case FileNative: data = writeVts(*book_, sheet_); break;

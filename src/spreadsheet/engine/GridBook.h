@@ -230,6 +230,8 @@ private:
     void editStyles(const std::function<void(CellStyle &)> &edit);
     int paletteIndex(QRgb colour) const;
     void touched();
+    void saveSettings();
+    void loadSettings();
 };
 
 } // namespace orvane::engine

@@ -154,7 +154,18 @@ QByteArray writeVts(const Workbook &book, int activeSheet)
     QByteArray doc;
     {
         QCborStreamWriter w(&doc);
-        w.startMap(6);
+        w.startMap(7);
+        w.append(QLatin1String("settings"));
+        w.startMap(quint64(book.settings().size()));
+        for (auto it = book.settings().cbegin(); it != book.settings().cend(); ++it) {
+            w.append(it.key());
+            const QVariant &v = it.value();
+            if (v.typeId() == QMetaType::Bool) w.append(v.toBool());
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) w.append(qint64(v.toLongLong()));
+            else if (v.typeId() == QMetaType::Double) w.append(v.toDouble());
+            else w.append(v.toString());
+        }
+        w.endMap();
         w.append(QLatin1String("app"));
         w.append(QLatin1String("Orvane Tabulon"));
         w.append(QLatin1String("active"));
@@ -271,7 +282,21 @@ EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)
     while (rd.hasNext()) {
         const QString key = rd.string();
         if (rd.failed) return fail();
-        if (key == QLatin1String("active")) {
+        if (key == QLatin1String("settings")) {
+            if (!rd.enterMap()) return fail();
+            while (rd.hasNext()) {
+                const QString k = rd.string();
+                if (rd.failed) return fail();
+                QCborStreamReader &r = rd.r;
+                if (r.isBool()) book.settings().insert(k, rd.boolean());
+                else if (r.isInteger()) book.settings().insert(k, rd.integer());
+                else if (r.isDouble() || r.isFloat() || r.isFloat16()) book.settings().insert(k, rd.number());
+                else if (r.isString()) book.settings().insert(k, rd.string());
+                else rd.skip();
+                if (rd.failed || book.settings().size() > 4096) return fail();
+            }
+            rd.leave();
+        } else if (key == QLatin1String("active")) {
             active = rd.bounded(0, 65535);
         } else if (key == QLatin1String("palette")) {
             if (!rd.enterArray()) return fail();

@@ -123,6 +123,7 @@ void Workbook::reset()
     strings_.clear();
     styles_.clear();
     names_.clear();
+    settings_.clear();
     for (int i = 0; i < 56; ++i)
         palette_[i] = defaultPaletteColour(i + 1);
     insertSheet(0, QStringLiteral("Sheet1"));

@@ -10,6 +10,7 @@
 #include "StringPool.h"
 
 #include <QColor>
+#include <QVariantMap>
 #include <QString>
 #include <map>
 #include <memory>
@@ -134,6 +135,9 @@ public:
     bool modified() const { return modified_; }
     void setModified(bool m) { modified_ = m; }
     const StringPool &strings() const { return strings_; }
+    // View and print settings kept with the workbook in its file (numbers, logicals, texts).
+    QVariantMap &settings() { return settings_; }
+    const QVariantMap &settings() const { return settings_; }
 
     FormulaSyntax syntaxFor(int hostSheet) const;
 
@@ -147,6 +151,7 @@ private:
     StyleTable styles_;
     std::map<QString, DefinedName> names_; // key: upper-case name
     QRgb palette_[56];
+    QVariantMap settings_;
     bool autoCalc_ = true;
     bool modified_ = false;
 
