@@ -465,6 +465,12 @@ misc.concat_error_left|=(1/0)&"x"
 misc.compare_err|=I3=1
 misc.minus_zero|=-0
 misc.sum_strings_range|=SUM(C1:C4)
+sumif.short_sum_range|=SUMIF(G1:G6,">2",H1)
+vlookup.whole_cols|=VLOOKUP(250,D:E,2,TRUE)
+sumproduct.whole_cols|=SUMPRODUCT(G:G,H:H)
+match.whole_col|=MATCH("cherry",C:C,0)
+sumifs.whole_cols|=SUMIFS(H:H,G:G,">1")
+countifs.whole_cols|=COUNTIFS(G:G,">1",H:H,">1")
 '''
 
 # Where Gnumeric departs from the behaviour spreadsheet users know from
@@ -487,6 +493,7 @@ HAND = {
     "misc.space_args": ("n:3", "spaces around arguments are allowed"),
     "arith.small": ("n:0", "underflows to zero in double precision"),
     "arith.power_left": ("n:64", "^ groups from the left: (2^3)^2"),
+    "sumif.short_sum_range": ("n:13", "the sum range takes the criteria range's shape from H1"),
     "if.text_cond": ("#VALUE!", "a text that is no logical as the condition"),
 }
 

@@ -36,6 +36,10 @@ public:
     void forEachValue(const Value &arg, const std::function<void(const Value &v, bool fromRef)> &fn);
     // Element (i, j) of a range or array argument; scalars repeat.
     Value elementAt(const Value &arg, int i, int j);
+    // Rows and columns of an argument that can hold anything: a range is cut
+    // at the last used row and column of its sheet (cells past them are empty).
+    int usedRows(const Value &arg);
+    int usedCols(const Value &arg);
     static int argRows(const Value &arg);
     static int argCols(const Value &arg);
 

@@ -306,6 +306,22 @@ Value EvalContext::elementAt(const Value &arg, int i, int j)
     return arg;
 }
 
+int EvalContext::usedRows(const Value &arg)
+{
+    if (!arg.isRange() || arg.range.sheet < 0 || arg.range.sheet >= book.sheetCount())
+        return argRows(arg);
+    const int last = book.sheet(arg.range.sheet).cells.lastRow();
+    return std::max(0, std::min(arg.range.r2, last) - arg.range.r1 + 1);
+}
+
+int EvalContext::usedCols(const Value &arg)
+{
+    if (!arg.isRange() || arg.range.sheet < 0 || arg.range.sheet >= book.sheetCount())
+        return argCols(arg);
+    const int last = book.sheet(arg.range.sheet).cells.lastCol();
+    return std::max(0, std::min(arg.range.c2, last) - arg.range.c1 + 1);
+}
+
 int EvalContext::argRows(const Value &arg)
 {
     return arg.isRange() ? arg.range.rows() : arg.isArray() ? arg.array->rows : 1;

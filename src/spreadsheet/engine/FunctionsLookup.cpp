@@ -36,6 +36,8 @@ long lookupIndex(EvalContext &ctx, const Value &vec, long n, bool byRow, long fi
         return found;
     }
     long best = -1;
+    if (vec.isRange()) // cells past the used part of the sheet are empty and never match
+        n = std::min<long>(n, byRow ? ctx.usedCols(vec) : ctx.usedRows(vec));
     for (long i = 0; i < n; ++i) {
         const Value v = at(i);
         if (mode == 0) {

@@ -8,6 +8,8 @@ namespace orvane::engine::fn {
 
 namespace {
 
+constexpr int kMaxRowsForFunctions = 1048576;
+constexpr int kMaxColsForFunctions = 16384;
 constexpr double kPi = 3.14159265358979323846;
 
 // Rounds half away from zero at `digits` decimals, correcting for the
@@ -89,8 +91,12 @@ Value fSumProduct(EvalContext &ctx, Args a)
         if (EvalContext::argRows(v) != rows || EvalContext::argCols(v) != cols) return err(ErrorCode::Value);
     }
     double s = 0;
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) {
+    // Past the used part of the sheet every product has an empty factor.
+    int usedR = rows, usedC = cols;
+    for (const Value &v : a)
+        if (v.isRange()) { usedR = std::min(usedR, ctx.usedRows(v)); usedC = std::min(usedC, ctx.usedCols(v)); }
+    for (int i = 0; i < usedR; ++i)
+        for (int j = 0; j < usedC; ++j) {
             double p = 1;
             for (const Value &v : a) {
                 const Value x = ctx.elementAt(v, i, j);
@@ -272,8 +278,10 @@ Value conditionalSum(EvalContext &ctx, const Value &range, const Value &crit, co
         return true;
     };
     if (emptyCanMatch || !range.isRange()) {
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j)
+        const Value &values = sumRange ? *sumRange : range;
+        const int lastR = std::min(rows, ctx.usedRows(values)), lastC = std::min(cols, ctx.usedCols(values));
+        for (int i = 0; i < lastR; ++i)
+            for (int j = 0; j < lastC; ++j)
                 if (!visit(i, j, ctx.elementAt(range, i, j))) return err(ErrorCode::Value);
     } else {
         bool ok = true;
@@ -286,8 +294,25 @@ Value conditionalSum(EvalContext &ctx, const Value &range, const Value &crit, co
     if (average) return n == 0 ? err(ErrorCode::Div0) : num(s / n);
     return num(s);
 }
-Value fSumIf(EvalContext &ctx, Args a) { return conditionalSum(ctx, a[0], a[1], a.size() > 2 ? &a[2] : nullptr, false); }
-Value fAverageIf(EvalContext &ctx, Args a) { return conditionalSum(ctx, a[0], a[1], a.size() > 2 ? &a[2] : nullptr, true); }
+// The values range takes the shape of the criteria range from its top-left cell.
+Value shapedLike(const Value &values, const Value &range)
+{
+    if (!values.isRange() || !range.isRange()) return values;
+    RangeRef r = values.range;
+    r.r2 = std::min(r.r1 + range.range.rows() - 1, kMaxRowsForFunctions - 1);
+    r.c2 = std::min(r.c1 + range.range.cols() - 1, kMaxColsForFunctions - 1);
+    return Value::fromRange(r);
+}
+Value conditionalSumArgs(EvalContext &ctx, Args a, bool average)
+{
+    if (a.size() > 2 && !a[2].isEmpty()) {
+        const Value values = shapedLike(a[2], a[0]);
+        return conditionalSum(ctx, a[0], a[1], &values, average);
+    }
+    return conditionalSum(ctx, a[0], a[1], nullptr, average);
+}
+Value fSumIf(EvalContext &ctx, Args a) { return conditionalSumArgs(ctx, a, false); }
+Value fAverageIf(EvalContext &ctx, Args a) { return conditionalSumArgs(ctx, a, true); }
 
 Value multiConditional(EvalContext &ctx, const Value *target, Args pairs, int mode /*0 sum 1 count 2 average*/)
 {
@@ -303,8 +328,12 @@ Value multiConditional(EvalContext &ctx, const Value *target, Args pairs, int mo
     // Candidate cells: restrict to the non-empty cells of the first range unless empties can match.
     double s = 0;
     long n = 0;
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) {
+    // Empty cells add nothing to a sum or average; a count may match them, so it looks at every cell.
+    const int lastR = mode == 1 ? rows : std::min(rows, ctx.usedRows(*target));
+    const int lastC = mode == 1 ? cols : std::min(cols, ctx.usedCols(*target));
+    if (mode == 1 && (long long)rows * cols > 20'000'000) return err(ErrorCode::Num);
+    for (int i = 0; i < lastR; ++i)
+        for (int j = 0; j < lastC; ++j) {
             bool all = true;
             for (std::size_t k = 0; k < crits.size() && all; ++k)
                 all = crits[k].matches(ctx.elementAt(pairs[2 * k], i, j));
