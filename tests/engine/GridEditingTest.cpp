@@ -22,7 +22,20 @@ private slots:
     void fillLists();
     void measureAndDraw();
     void fitSizesToContent();
+    void viewsShareOneWorkbook();
 };
+
+void GridEditingTest::viewsShareOneWorkbook()
+{
+    GridBook main, split;
+    QVERIFY(split.ShareBook(main.BookIdentity()));
+    QCOMPARE(split.BookIdentity(), main.BookIdentity());
+    main.setCellNumberAt(3, 3, 12);
+    QCOMPARE(split.CellNumberAt(3, 3), 12.0);
+    split.PlaceActiveCell(9, 9);
+    QCOMPARE(main.Row(), 1); // each view keeps its own active cell
+    QVERIFY(!split.ShareBook(0));
+}
 
 void GridEditingTest::fitSizesToContent()
 {
