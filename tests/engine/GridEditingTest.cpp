@@ -23,7 +23,20 @@ private slots:
     void measureAndDraw();
     void fitSizesToContent();
     void viewsShareOneWorkbook();
+    void formattingWholeColumnsStaysSmall();
 };
+
+void GridEditingTest::formattingWholeColumnsStaysSmall()
+{
+    GridBook g;
+    g.setCellNumberAt(3, 2, 1);
+    g.SelectRange(1, 1, 1048576, 16384);
+    g.WriteCellFont(QStringLiteral("Arial"), 12, true, false, false, false, qRgb(0, 0, 0), false, false);
+    g.WriteBorders(1, -1, -1, -1, -1, 0, qRgb(0, 0, 0), 0, 0, 0, 0);
+    QVERIFY(g.book().cellCount() <= 6);
+    g.PlaceActiveCell(3, 2);
+    QVERIFY(g.ReadCellFont().bold);
+}
 
 void GridEditingTest::viewsShareOneWorkbook()
 {

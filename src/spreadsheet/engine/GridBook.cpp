@@ -324,12 +324,25 @@ void GridBook::RemovePageBreak()
 
 int GridBook::paletteIndex(QRgb colour) const { return book_->nearestPaletteEntry(colour); }
 
+// A selection of whole rows, columns or the sheet is formatted where the
+// sheet is in use, so formatting never creates millions of empty cells.
+static QRect formattableArea(const QRect &q, int lastRow, int lastCol)
+{
+    if (qint64(q.width()) * q.height() <= 1'000'000)
+        return q;
+    QRect r = q;
+    r.setBottom(std::max(q.top(), std::min(q.bottom(), lastRow)));
+    r.setRight(std::max(q.left(), std::min(q.right(), lastCol)));
+    return r;
+}
+
 void GridBook::editStyles(const std::function<void(CellStyle &)> &edit)
 {
     std::map<std::uint16_t, std::uint16_t> done; // old style id -> new style id
-    for (const QRect &q : selection_)
-        for (int r = q.top(); r <= std::min(q.bottom(), q.top() + 65535); ++r)
-            for (int c = q.left(); c <= std::min(q.right(), q.left() + 16383); ++c) {
+    for (const QRect &sel : selection_) {
+        const QRect q = formattableArea(sel, LastRow(), LastCol());
+        for (int r = q.top(); r <= q.bottom(); ++r)
+            for (int c = q.left(); c <= q.right(); ++c) {
                 const std::uint16_t old = book_->styleId(sheet_, r - 1, c - 1);
                 auto it = done.find(old);
                 if (it == done.end()) {
@@ -339,6 +352,7 @@ void GridBook::editStyles(const std::function<void(CellStyle &)> &edit)
                 }
                 book_->setStyleId(sheet_, r - 1, c - 1, it->second);
             }
+    }
     touched();
 }
 
@@ -419,9 +433,10 @@ void GridBook::WriteBorders(int outline, int left, int right, int top, int botto
     Q_UNUSED(inner);
     const int oc = paletteIndex(outlineColour), lc = paletteIndex(leftColour), rc = paletteIndex(rightColour),
               tc = paletteIndex(topColour), bc = paletteIndex(bottomColour);
-    for (const QRect &q : selection_) {
-        for (int r = q.top(); r <= std::min(q.bottom(), q.top() + 65535); ++r)
-            for (int c = q.left(); c <= std::min(q.right(), q.left() + 16383); ++c) {
+    for (const QRect &sel : selection_) {
+        const QRect q = formattableArea(sel, LastRow(), LastCol());
+        for (int r = q.top(); r <= q.bottom(); ++r)
+            for (int c = q.left(); c <= q.right(); ++c) {
                 CellStyle s = book_->cellStyle(sheet_, r - 1, c - 1);
                 auto set = [](std::uint8_t &style, std::uint8_t &colour, int value, int entry) {
                     if (value < 0) return;
