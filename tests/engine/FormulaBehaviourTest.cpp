@@ -213,6 +213,8 @@ void FormulaBehaviourTest::entries_data()
     QTest::newRow("formula") << "=1+1" << -1 << 2.0 << "2";
     QTest::newRow("formula giving text") << "=\"a\"&1" << -2 << 0.0 << "a1";
     QTest::newRow("plus formula") << "+2*3" << -1 << 6.0 << "6";
+    QTest::newRow("dash text") << "- apples" << 2 << 0.0 << "- apples";
+    QTest::newRow("minus reference") << "-B1" << -1 << 0.0 << "0";
 }
 
 void FormulaBehaviourTest::entries()

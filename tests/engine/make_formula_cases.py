@@ -471,6 +471,125 @@ sumproduct.whole_cols|=SUMPRODUCT(G:G,H:H)
 match.whole_col|=MATCH("cherry",C:C,0)
 sumifs.whole_cols|=SUMIFS(H:H,G:G,">1")
 countifs.whole_cols|=COUNTIFS(G:G,">1",H:H,">1")
+more.round_many|=ROUND(123.456789,4)
+more.round_neg_many|=ROUND(-0.0005,3)
+more.int_neg_small|=INT(-0.5)
+more.mod_negatives|=MOD(-7,-3)
+more.abs_sum|=ABS(SUM(A7,-10))
+more.average_range_text|=AVERAGE(C1:C4,5)
+more.max_bools_ref|=MAX(A5,-1)
+more.min_direct_text|=MIN("3",5)
+more.sum_nested|=SUM(SUM(1,2),SUM(3,4))
+more.product_empty_ref|=PRODUCT(A6,2)
+more.count_errors|=COUNT(I3,1)
+more.counta_errors|=COUNTA(I3,A6,"")
+more.concat_numbers|=1&2&3
+more.concat_decimal|=0.1+0.2&""
+more.compare_decimal|=0.1+0.2=0.3
+more.text_compare_lt|="apple"<"Banana"
+more.len_unicode|=LEN("héllo")
+more.upper_unicode|=UPPER("straße")
+more.left_number|=LEFT(12345,2)
+more.right_zero|=RIGHT("abc",0)
+more.mid_long|=MID("abcdef",2,100)
+more.find_empty|=FIND("","abc")
+more.search_start|=SEARCH("a","banana",3)
+more.substitute_case|=SUBSTITUTE("Aaa","a","b")
+more.rept_empty|=REPT("",5)
+more.trim_inner|=TRIM("  a  b  ")
+more.value_space|=VALUE(" 42 ")
+more.value_neg|=VALUE("-1.5e2")
+more.value_currency|=VALUE("$1,000")
+more.text_thousands_neg|=TEXT(-1234.5,"#,##0.0")
+more.text_round_up|=TEXT(2.5,"0")
+more.text_pct_round|=TEXT(0.125,"0%")
+more.text_sci_neg_exp|=TEXT(0.00012,"0.0E+0")
+more.text_date_dd|=TEXT(F1,"dd-mmm-yyyy")
+more.text_day_name|=TEXT(F2,"ddd")
+more.text_time_secs|=TEXT(TIME(13,5,9),"h:mm:ss AM/PM")
+more.text_literal_pct|=TEXT(5,"0""%""")
+more.date_serial_math|=DATE(2024,12,31)-DATE(2024,1,1)+1
+more.date_from_parts|=DATE(YEAR(F1),MONTH(F1)+1,DAY(F1))
+more.weekday_sunday|=WEEKDAY(DATE(2024,1,14))
+more.eomonth_feb|=DAY(EOMONTH(DATE(2023,2,10),0))
+more.edate_neg|=EDATE(DATE(2024,3,31),-1)
+more.hour_frac|=HOUR(0.99999)
+more.time_round|=MINUTE(TIME(10,59,60))
+more.networkdays_hol|=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,12),DATE(2024,1,1))
+more.workday_neg|=WORKDAY(DATE(2024,1,8),-1)
+more.if_blank_result|=IF(TRUE,A6)
+more.if_missing_false|=IF(FALSE,1,)
+more.and_text_range|=AND(C1:C3,TRUE)
+more.or_error|=OR(I3,TRUE)
+more.not_text|=NOT("TRUE")
+more.iferror_nested|=IFERROR(VLOOKUP("kiwi",C1:D4,2,FALSE),IFERROR(1/0,"none"))
+more.choose_range|=SUM(CHOOSE(2,A1:A3,B1:B3))
+more.vlookup_num_text|=VLOOKUP("5",A1:B10,1,FALSE)
+more.vlookup_bool|=VLOOKUP(TRUE,A5:B5,1,FALSE)
+more.match_bool|=MATCH(TRUE,A1:A10,0)
+more.match_case_blind|=MATCH("APPLE",C1:C4,0)
+more.index_col|=INDEX(C1:D4,3,1)
+more.index_two_d_row|=SUM(INDEX(G1:H6,2,0))
+more.rows_single|=ROWS(A1)
+more.columns_whole|=COLUMNS(A:C)
+more.row_range|=ROW(B3:B9)
+more.offset_resize|=SUM(OFFSET(G1,0,0,3,2))
+more.indirect_concat|=INDIRECT("D"&2)+1
+more.address_sheet|=ADDRESS(1,1,1,TRUE,"Sheet2")
+more.sumproduct_text|=SUMPRODUCT(C1:C4,D1:D4)
+more.sumproduct_bool_ops|=SUMPRODUCT((G1:G6>1)*(H1:H6>1))
+more.sumif_blank_crit|=SUMIF(A1:A10,"",B1:B10)
+more.countif_wild_tilde|=COUNTIF(C1:C4,"~*")
+more.countif_bool|=COUNTIF(A1:A10,TRUE)
+more.countif_gt_text|=COUNTIF(C1:C4,">b")
+more.averageif_text_crit|=AVERAGEIF(C1:C4,"apple",D1:D4)
+more.large_dupes|=LARGE({1,5,5,2},2)
+more.small_k1|=SMALL(H1:H6,1)
+more.median_with_text|=MEDIAN(A1:A5)
+more.stdev_pop_one|=STDEVP(5)
+more.var_bools_direct|=VAR(1,TRUE,3)
+more.pmt_future|=PMT(0.08,10,0,10000)
+more.fv_begin|=FV(0.05,3,-100,0,1)
+more.npv_range|=NPV(0.05,G1:G6)
+more.rate_guess|=RATE(10,-100,800,0,0,0.05)
+more.nper_zero_rate|=NPER(0,-100,1000)
+more.pv_zero_rate|=PV(0,10,-100)
+more.ln_exp|=LN(EXP(3))
+more.log_frac|=LOG(0.5,2)
+more.power_neg_frac|=POWER(-8,1/3)
+more.sqrt_bool|=SQRT(TRUE)
+more.fact_frac|=FACT(4.9)
+more.combin_zero|=COMBIN(5,0)
+more.ceiling_frac|=CEILING(0.234,0.01)
+more.floor_zero_sig|=FLOOR(5,0)
+more.trunc_neg_digits|=TRUNC(1234.5,-2)
+more.roundup_neg_digits|=ROUNDUP(1234.5,-2)
+more.rounddown_frac|=ROUNDDOWN(-0.129,2)
+more.gcd_zero|=GCD(0,5)
+more.lcm_one|=LCM(7)
+more.sign_text|=SIGN("-2")
+more.dec2bin_neg|=DEC2BIN(-1)
+more.hex2dec_neg|=HEX2DEC("FFFFFFFFFF")
+more.roman_zero|=ROMAN(0)
+more.neg_range_op|=-SUM(A1:A2)
+more.percent_of_ref|=A1%
+more.percent_twice|=50%%
+more.exp_notation|=1.5E+3+2e-1
+more.nested_parens_math|=((((1+2))*((3))))
+more.long_sum|=SUM(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20)
+more.unary_text|=-"3"
+more.concat_empty_ref|=A6&"x"
+more.eq_empty_empty|=A6=A6
+more.compare_bool_num|=TRUE>1
+more.sheet_range_sum|=SUM(Sheet2!A1:B2)
+more.ref_err_sum|=SUM(#REF!)
+more.div_text_zero|=1/"0"
+more.istext_number_text|=ISTEXT(A10)
+more.isnumber_date|=ISNUMBER(F1)
+more.n_date|=N(F1)
+more.t_ref_num|=T(A1)
+more.type_range|=TYPE(A1:A3)
+more.errortype_value|=ERROR.TYPE(#VALUE!)
 '''
 
 # Where Gnumeric departs from the behaviour spreadsheet users know from
@@ -494,6 +613,12 @@ HAND = {
     "arith.small": ("n:0", "underflows to zero in double precision"),
     "arith.power_left": ("n:64", "^ groups from the left: (2^3)^2"),
     "sumif.short_sum_range": ("n:13", "the sum range takes the criteria range's shape from H1"),
+    "more.min_direct_text": ("n:3", "\"3\" typed as an argument counts as a number"),
+    "more.text_literal_pct": ("s:5%", "a quoted percent sign is literal text"),
+    "more.index_two_d_row": ("n:8", "column 0 selects the whole row G2:H2"),
+    "more.var_bools_direct": ("n:1.33333333333333", "TRUE typed as an argument counts as 1"),
+    "more.fact_frac": ("n:24", "the argument is truncated to 4"),
+    "more.type_range": ("n:64", "a multi-cell range is an array"),
     "if.text_cond": ("#VALUE!", "a text that is no logical as the condition"),
 }
 

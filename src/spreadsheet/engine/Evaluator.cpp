@@ -8,6 +8,7 @@
 #include "Workbook.h"
 
 #include <QDateTime>
+#include <cfloat>
 #include <cmath>
 
 namespace orvane::engine {
@@ -428,8 +429,13 @@ int compareValues(const Value &a, const Value &b)
         return ra < rb ? -1 : 1;
     if (a.isText())
         return a.text.compare(b.text, Qt::CaseInsensitive) < 0 ? -1 : (a.text.compare(b.text, Qt::CaseInsensitive) > 0 ? 1 : 0);
-    if (a.isNumber() || a.isLogical())
-        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    if (a.isNumber() || a.isLogical()) {
+        // Numbers equal to 15 significant digits compare equal, so 0.1+0.2 = 0.3.
+        if (a.number == b.number
+            || std::fabs(a.number - b.number) <= 4 * DBL_EPSILON * std::max(std::fabs(a.number), std::fabs(b.number)))
+            return 0;
+        return a.number < b.number ? -1 : 1;
+    }
     return 0;
 }
 

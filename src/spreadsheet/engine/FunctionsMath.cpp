@@ -153,6 +153,7 @@ Value fSign(EvalContext &ctx, Args a) { FN_NUM(0, x); return num(x > 0 ? 1 : (x 
 Value ceilingFloor(EvalContext &ctx, Args a, bool ceil)
 {
     FN_NUM(0, x); FN_NUM_OR(1, sig, x < 0 && a.size() < 2 ? -1 : 1);
+    if (sig == 0 && !ceil && x != 0) return err(ErrorCode::Div0);
     if (x == 0 || sig == 0) return num(0);
     if (x > 0 && sig < 0) return err(ErrorCode::Num);
     const double q = x / sig;

@@ -348,7 +348,12 @@ EngineStatus Workbook::setEntry(int s, int r, int c, const QString &entry)
         double dummy;
         if (!parseNumericEntry(entry, dummy)) {
             ParsedFormula p = parseFormula(entry, syntaxFor(s));
-            if (p.ok) {
+            // "- apples" stays text: only entries made of known parts become formulas.
+            bool known = p.ok;
+            for (const FormulaItem &it : p.code.items)
+                if (it.op == Op::Name || (it.op == Op::Func && it.fn < 0))
+                    known = false;
+            if (known) {
                 setFormulaCode(s, r, c, std::move(p.code));
                 return EngineStatus::success();
             }
