@@ -1,0 +1,117 @@
+// Speed and memory of the grid engine on large sheets.
+#include "Workbook.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+
+using namespace orvane::engine;
+
+// 1,000,000 numbers in 1,000 rows by 1,000 columns.
+static void LoadNumericCells(benchmark::State &state)
+{
+    double bytesPerCell = 0;
+    for (auto _ : state) {
+        Workbook book;
+        for (int r = 0; r < 1000; ++r)
+            for (int c = 0; c < 1000; ++c)
+                book.setNumber(0, r, c, r * 0.5 + c);
+        bytesPerCell = double(book.memoryBytes()) / double(book.cellCount());
+        benchmark::DoNotOptimize(book.cellCount());
+    }
+    state.counters["bytes_per_cell"] = bytesPerCell;
+}
+BENCHMARK(LoadNumericCells)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+static void buildArithmetic(Workbook &book, int n)
+{
+    book.setAutoCalc(false);
+    for (int r = 0; r < n; ++r) {
+        book.setNumber(0, r, 0, r);
+        book.setNumber(0, r, 1, r * 2);
+        book.setFormula(0, r, 2, QStringLiteral("A%1*2+B%1").arg(r + 1));
+    }
+    book.setAutoCalc(true);
+    book.recalcAll();
+}
+
+static void RecalcArithmetic100k(benchmark::State &state)
+{
+    Workbook book;
+    buildArithmetic(book, 100000);
+    for (auto _ : state)
+        book.recalcAll();
+    state.counters["check"] = book.cellValue(0, 99999, 2).number;
+}
+BENCHMARK(RecalcArithmetic100k)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static void RecalcSumRanges100k(benchmark::State &state)
+{
+    Workbook book;
+    book.setAutoCalc(false);
+    for (int r = 0; r < 100009; ++r)
+        book.setNumber(0, r, 0, r % 97);
+    for (int r = 0; r < 100000; ++r)
+        book.setFormula(0, r, 1, QStringLiteral("SUM(A%1:A%2)").arg(r + 1).arg(r + 10));
+    book.setAutoCalc(true);
+    book.recalcAll();
+    for (auto _ : state)
+        book.recalcAll();
+    state.counters["check"] = book.cellValue(0, 0, 1).number;
+}
+BENCHMARK(RecalcSumRanges100k)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One edit in a sheet of 100,000 formulas; the edited cell has one dependent.
+static void IncrementalEdit(benchmark::State &state)
+{
+    Workbook book;
+    buildArithmetic(book, 100000);
+    double v = 0;
+    for (auto _ : state) {
+        book.setNumber(0, 50000, 0, v);
+        v += 1;
+    }
+    state.counters["check"] = book.cellValue(0, 50000, 2).number;
+}
+BENCHMARK(IncrementalEdit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same edit when 100,000 SUM ranges listen for changes.
+static void IncrementalEditAmongRanges(benchmark::State &state)
+{
+    Workbook book;
+    book.setAutoCalc(false);
+    for (int r = 0; r < 100009; ++r)
+        book.setNumber(0, r, 0, r % 97);
+    for (int r = 0; r < 100000; ++r)
+        book.setFormula(0, r, 1, QStringLiteral("SUM(A%1:A%2)").arg(r + 1).arg(r + 10));
+    book.setAutoCalc(true);
+    book.recalcAll();
+    double v = 0;
+    for (auto _ : state) {
+        book.setNumber(0, 50000, 0, v);
+        v += 1;
+    }
+}
+BENCHMARK(IncrementalEditAmongRanges)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static void SortThreeKeys100k(benchmark::State &state)
+{
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> small(0, 9), big(0, 99999);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workbook book;
+        book.setAutoCalc(false);
+        for (int r = 0; r < 100000; ++r) {
+            book.setNumber(0, r, 0, small(gen));
+            book.setNumber(0, r, 1, small(gen));
+            book.setNumber(0, r, 2, big(gen));
+        }
+        book.setAutoCalc(true);
+        state.ResumeTiming();
+        book.sortRange(0, 0, 0, 99999, 2, true, {1, -2, 3});
+        benchmark::DoNotOptimize(book.cellValue(0, 0, 0));
+    }
+}
+BENCHMARK(SortThreeKeys100k)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,68 @@
+#pragma once
+// Values as formulas see them: scalars, references to ranges and small
+// arrays, plus the error codes every spreadsheet user knows.
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvane::engine {
+
+enum class ErrorCode : std::uint8_t { None = 0, Null, Div0, Value, Ref, Name, Num, NA };
+
+QString errorText(ErrorCode code);
+std::optional<ErrorCode> errorFromText(QStringView text);
+
+// Cell kinds as callers see them; a formula reports the negated kind of its result.
+enum CellKind : int { KindEmpty = 0, KindNumber = 1, KindText = 2, KindLogical = 3, KindError = 4 };
+
+// Zero-based, inclusive block of one sheet.
+struct RangeRef {
+    int sheet = 0;
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    int rows() const { return r2 - r1 + 1; }
+    int cols() const { return c2 - c1 + 1; }
+    bool contains(int s, int r, int c) const { return s == sheet && r >= r1 && r <= r2 && c >= c1 && c <= c2; }
+};
+
+struct Matrix;
+
+struct Value {
+    enum class Type : std::uint8_t { Empty, Number, Text, Logical, Error, Range, Array };
+    Type type = Type::Empty;
+    ErrorCode error = ErrorCode::None;
+    double number = 0;
+    QString text;
+    RangeRef range;
+    std::shared_ptr<const Matrix> array;
+
+    static Value empty() { return Value(); }
+    static Value fromNumber(double d) { Value v; v.type = Type::Number; v.number = d; return v; }
+    static Value fromText(QString s) { Value v; v.type = Type::Text; v.text = std::move(s); return v; }
+    static Value fromBool(bool b) { Value v; v.type = Type::Logical; v.number = b ? 1 : 0; return v; }
+    static Value fromError(ErrorCode e) { Value v; v.type = Type::Error; v.error = e; return v; }
+    static Value fromRange(const RangeRef &r) { Value v; v.type = Type::Range; v.range = r; return v; }
+    static Value fromArray(std::shared_ptr<const Matrix> m) { Value v; v.type = Type::Array; v.array = std::move(m); return v; }
+
+    bool isError() const { return type == Type::Error; }
+    bool isNumber() const { return type == Type::Number; }
+    bool isText() const { return type == Type::Text; }
+    bool isLogical() const { return type == Type::Logical; }
+    bool isEmpty() const { return type == Type::Empty; }
+    bool isRange() const { return type == Type::Range; }
+    bool isArray() const { return type == Type::Array; }
+};
+
+struct Matrix {
+    int rows = 0, cols = 0;
+    std::vector<Value> cells; // row-major
+    // Where the array came from when it was computed from a range, so a
+    // single cell can take its own row or column (implicit intersection).
+    int originSheet = -1, originRow = -1, originCol = -1;
+    const Value &at(int r, int c) const { return cells[std::size_t(r) * cols + c]; }
+};
+
+
+} // namespace orvane::engine

@@ -1,0 +1,534 @@
+#include "EvalContext.h"
+
+#include "DateSerial.h"
+#include "EntryParser.h"
+#include "FormulaCode.h"
+#include "FunctionTable.h"
+#include "NumberFormat.h"
+#include "Workbook.h"
+
+#include <QDateTime>
+#include <cfloat>
+#include <cmath>
+
+namespace orvane::engine {
+
+namespace {
+
+std::shared_ptr<Matrix> rangeToMatrix(EvalContext &ctx, const RangeRef &r)
+{
+    auto m = std::make_shared<Matrix>();
+    const long long n = (long long)r.rows() * r.cols();
+    if (n > 4'000'000)
+        return nullptr;
+    m->rows = r.rows();
+    m->cols = r.cols();
+    m->cells.resize(std::size_t(n));
+    m->originSheet = r.sheet;
+    m->originRow = r.r1;
+    m->originCol = r.c1;
+    ctx.forEachCell(r, [&](int row, int col, const Value &v) {
+        m->cells[std::size_t(row - r.r1) * m->cols + (col - r.c1)] = v;
+    });
+    return m;
+}
+
+// Elementwise application over arrays and multi-cell ranges.
+template <typename Fn>
+Value lift2(EvalContext &ctx, const Value &a, const Value &b, Fn fn)
+{
+    auto multi = [](const Value &v) { return v.isArray() || (v.isRange() && (v.range.rows() > 1 || v.range.cols() > 1)); };
+    if (!multi(a) && !multi(b))
+        return fn(ctx.scalar(a), ctx.scalar(b));
+    std::shared_ptr<const Matrix> ma, mb;
+    if (a.isRange()) ma = rangeToMatrix(ctx, a.range); else if (a.isArray()) ma = a.array;
+    if (b.isRange()) mb = rangeToMatrix(ctx, b.range); else if (b.isArray()) mb = b.array;
+    if ((a.isRange() && !ma) || (b.isRange() && !mb))
+        return Value::fromError(ErrorCode::Num);
+    const int rows = std::max(ma ? ma->rows : 1, mb ? mb->rows : 1);
+    const int cols = std::max(ma ? ma->cols : 1, mb ? mb->cols : 1);
+    auto out = std::make_shared<Matrix>();
+    out->rows = rows;
+    out->cols = cols;
+    out->cells.reserve(std::size_t(rows) * cols);
+    const Matrix *origin = ma ? ma.get() : mb.get();
+    out->originSheet = origin->originSheet;
+    out->originRow = origin->originRow;
+    out->originCol = origin->originCol;
+    const Value sa = ma ? Value() : ctx.scalar(a), sb = mb ? Value() : ctx.scalar(b);
+    auto pick = [](const std::shared_ptr<const Matrix> &m, const Value &s, int r, int c) -> Value {
+        if (!m) return s;
+        const int rr = m->rows == 1 ? 0 : r, cc = m->cols == 1 ? 0 : c;
+        if (rr >= m->rows || cc >= m->cols) return Value::fromError(ErrorCode::NA);
+        return m->at(rr, cc);
+    };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            out->cells.push_back(fn(pick(ma, sa, r, c), pick(mb, sb, r, c)));
+    return Value::fromArray(out);
+}
+
+template <typename Fn>
+Value lift1(EvalContext &ctx, const Value &a, Fn fn)
+{
+    if (!(a.isArray() || (a.isRange() && (a.range.rows() > 1 || a.range.cols() > 1))))
+        return fn(ctx.scalar(a));
+    std::shared_ptr<const Matrix> m = a.isArray() ? a.array : rangeToMatrix(ctx, a.range);
+    if (!m)
+        return Value::fromError(ErrorCode::Num);
+    auto out = std::make_shared<Matrix>(*m);
+    for (auto &v : out->cells)
+        v = fn(v);
+    return Value::fromArray(out);
+}
+
+Value arith(Op op, const Value &a, const Value &b)
+{
+    double x, y;
+    ErrorCode e;
+    if (!EvalContext::toNumber(a, x, e)) return Value::fromError(e);
+    if (!EvalContext::toNumber(b, y, e)) return Value::fromError(e);
+    double r = 0;
+    switch (op) {
+    case Op::Add: r = x + y; break;
+    case Op::Sub: r = x - y; break;
+    case Op::Mul: r = x * y; break;
+    case Op::Div:
+        if (y == 0) return Value::fromError(ErrorCode::Div0);
+        r = x / y;
+        break;
+    case Op::Pow:
+        if (x == 0 && y == 0) return Value::fromError(ErrorCode::Num);
+        if (x == 0 && y < 0) return Value::fromError(ErrorCode::Div0);
+        r = std::pow(x, y);
+        break;
+    default: break;
+    }
+    if (!std::isfinite(r)) return Value::fromError(ErrorCode::Num);
+    return Value::fromNumber(r);
+}
+
+Value compareOp(Op op, const Value &a, const Value &b)
+{
+    if (a.isError()) return a;
+    if (b.isError()) return b;
+    // Empty cells compare as the other side's zero value.
+    Value x = a, y = b;
+    if (x.isEmpty()) x = y.isText() ? Value::fromText(QString()) : y.isLogical() ? Value::fromBool(false) : Value::fromNumber(0);
+    if (y.isEmpty()) y = x.isText() ? Value::fromText(QString()) : x.isLogical() ? Value::fromBool(false) : Value::fromNumber(0);
+    const int c = compareValues(x, y);
+    bool r = false;
+    switch (op) {
+    case Op::Eq: r = c == 0; break;
+    case Op::Ne: r = c != 0; break;
+    case Op::Lt: r = c < 0; break;
+    case Op::Le: r = c <= 0; break;
+    case Op::Gt: r = c > 0; break;
+    case Op::Ge: r = c >= 0; break;
+    default: break;
+    }
+    return Value::fromBool(r);
+}
+
+} // namespace
+
+Value EvalContext::evaluate(const FormulaCode &code)
+{
+    std::vector<Value> st;
+    st.reserve(16);
+    for (const FormulaItem &it : code.items) {
+        switch (it.op) {
+        case Op::Number: st.push_back(Value::fromNumber(it.number)); break;
+        case Op::Text: st.push_back(Value::fromText(code.strings.value(it.fn))); break;
+        case Op::Logical: st.push_back(Value::fromBool(it.number != 0)); break;
+        case Op::Error: st.push_back(Value::fromError(ErrorCode(int(it.number)))); break;
+        case Op::Ref:
+        case Op::Area:
+            if (it.flags & Deleted)
+                st.push_back(Value::fromError(ErrorCode::Ref));
+            else
+                st.push_back(Value::fromRange(RangeRef{it.sheet, it.r1, it.c1, it.r2, it.c2}));
+            break;
+        case Op::Missing: st.push_back(Value()); break;
+        case Op::Array: st.push_back(Value::fromArray(code.arrays[std::size_t(it.fn)])); break;
+        case Op::Name: {
+            const FormulaCode *nc = nameCode(code.strings.value(it.fn));
+            if (!nc || depth > 64) {
+                st.push_back(Value::fromError(ErrorCode::Name));
+                break;
+            }
+            EvalContext sub(book, sheet, row, col, depth + 8);
+            Value v = sub.evaluate(*nc);
+            if (sub.pending) pending = true;
+            st.push_back(std::move(v));
+            break;
+        }
+        case Op::Func: {
+            const std::size_t n = std::min<std::size_t>(it.argc, st.size());
+            if (it.fn < 0) {
+                st.resize(st.size() - n);
+                st.push_back(Value::fromError(ErrorCode::Name));
+                break;
+            }
+            const FunctionInfo &info = functionInfo(it.fn);
+            std::span<Value> args(st.data() + (st.size() - n), n);
+            Value r = info.impl(*this, args);
+            st.resize(st.size() - n);
+            st.push_back(std::move(r));
+            break;
+        }
+        case Op::Paren: break;
+        case Op::Neg:
+        case Op::Pos:
+        case Op::Percent: {
+            if (st.empty()) break;
+            Value a = std::move(st.back());
+            st.pop_back();
+            st.push_back(lift1(*this, a, [&](const Value &v) -> Value {
+                double x;
+                ErrorCode e;
+                if (it.op == Op::Pos) return v;
+                if (!toNumber(v, x, e)) return Value::fromError(e);
+                return Value::fromNumber(it.op == Op::Neg ? -x : x / 100.0);
+            }));
+            break;
+        }
+        case Op::RangeOp: {
+            if (st.size() < 2) break;
+            Value b = std::move(st.back()); st.pop_back();
+            Value a = std::move(st.back()); st.pop_back();
+            if (a.isError()) { st.push_back(a); break; }
+            if (b.isError()) { st.push_back(b); break; }
+            if (!a.isRange() || !b.isRange() || a.range.sheet != b.range.sheet) {
+                st.push_back(Value::fromError(ErrorCode::Value));
+                break;
+            }
+            RangeRef r{a.range.sheet, std::min(a.range.r1, b.range.r1), std::min(a.range.c1, b.range.c1),
+                       std::max(a.range.r2, b.range.r2), std::max(a.range.c2, b.range.c2)};
+            st.push_back(Value::fromRange(r));
+            break;
+        }
+        default: {
+            if (st.size() < 2) break;
+            Value b = std::move(st.back()); st.pop_back();
+            Value a = std::move(st.back()); st.pop_back();
+            const Op op = it.op;
+            if (op == Op::Concat) {
+                st.push_back(lift2(*this, a, b, [](const Value &x, const Value &y) -> Value {
+                    if (x.isError()) return x;
+                    if (y.isError()) return y;
+                    return Value::fromText(toText(x) + toText(y));
+                }));
+            } else if (op == Op::Eq || op == Op::Ne || op == Op::Lt || op == Op::Le || op == Op::Gt || op == Op::Ge) {
+                st.push_back(lift2(*this, a, b, [op](const Value &x, const Value &y) { return compareOp(op, x, y); }));
+            } else {
+                st.push_back(lift2(*this, a, b, [op](const Value &x, const Value &y) { return arith(op, x, y); }));
+            }
+            break;
+        }
+        }
+    }
+    if (st.empty())
+        return Value();
+    return std::move(st.back());
+}
+
+Value EvalContext::cell(int s, int r, int c) { return book.readForEval(*this, s, r, c); }
+
+Value EvalContext::scalar(const Value &v)
+{
+    if (v.isRange()) {
+        const RangeRef &r = v.range;
+        if (r.r1 == r.r2 && r.c1 == r.c2)
+            return cell(r.sheet, r.r1, r.c1);
+        if (r.c1 == r.c2 && row >= r.r1 && row <= r.r2)
+            return cell(r.sheet, row, r.c1);
+        if (r.r1 == r.r2 && col >= r.c1 && col <= r.c2)
+            return cell(r.sheet, r.r1, col);
+        return Value::fromError(ErrorCode::Value);
+    }
+    if (v.isArray()) {
+        const Matrix &m = *v.array;
+        if (m.cells.empty())
+            return Value::fromError(ErrorCode::Value);
+        if (m.originRow >= 0) {
+            const int rr = m.rows == 1 ? 0 : row - m.originRow;
+            const int cc = m.cols == 1 ? 0 : col - m.originCol;
+            if (rr >= 0 && rr < m.rows && cc >= 0 && cc < m.cols && (m.rows == 1 || m.cols == 1 || true))
+                if (m.rows == 1 || m.cols == 1)
+                    return m.at(rr, cc);
+        }
+        return m.cells.front();
+    }
+    return v;
+}
+
+void EvalContext::forEachCell(const RangeRef &range, const std::function<void(int, int, const Value &)> &fn)
+{
+    if (range.sheet < 0 || range.sheet >= book.sheetCount())
+        return;
+    // Computing a stale formula on the way only changes formula results,
+    // never the cell records being walked.
+    book.sheet(range.sheet).cells.forEach(range.r1, range.c1, range.r2, range.c2,
+                                          [&](int r, int c, const CellRecord &rec) {
+                                              if (rec.kind == StoredKind::Number)
+                                                  fn(r, c, Value::fromNumber(rec.number));
+                                              else if (rec.kind != StoredKind::Empty)
+                                                  fn(r, c, cell(range.sheet, r, c));
+                                          });
+}
+
+void EvalContext::forEachValue(const Value &arg, const std::function<void(const Value &, bool)> &fn)
+{
+    if (arg.isRange()) {
+        forEachCell(arg.range, [&](int, int, const Value &v) { fn(v, true); });
+    } else if (arg.isArray()) {
+        for (const Value &v : arg.array->cells)
+            fn(v, true);
+    } else {
+        fn(arg, false);
+    }
+}
+
+Value EvalContext::elementAt(const Value &arg, int i, int j)
+{
+    if (arg.isRange()) {
+        if (i >= arg.range.rows() || j >= arg.range.cols())
+            return Value::fromError(ErrorCode::NA);
+        return cell(arg.range.sheet, arg.range.r1 + i, arg.range.c1 + j);
+    }
+    if (arg.isArray()) {
+        const Matrix &m = *arg.array;
+        const int r = m.rows == 1 ? 0 : i, c = m.cols == 1 ? 0 : j;
+        if (r >= m.rows || c >= m.cols)
+            return Value::fromError(ErrorCode::NA);
+        return m.at(r, c);
+    }
+    return arg;
+}
+
+int EvalContext::usedRows(const Value &arg)
+{
+    if (!arg.isRange() || arg.range.sheet < 0 || arg.range.sheet >= book.sheetCount())
+        return argRows(arg);
+    const int last = book.sheet(arg.range.sheet).cells.lastRow();
+    return std::max(0, std::min(arg.range.r2, last) - arg.range.r1 + 1);
+}
+
+int EvalContext::usedCols(const Value &arg)
+{
+    if (!arg.isRange() || arg.range.sheet < 0 || arg.range.sheet >= book.sheetCount())
+        return argCols(arg);
+    const int last = book.sheet(arg.range.sheet).cells.lastCol();
+    return std::max(0, std::min(arg.range.c2, last) - arg.range.c1 + 1);
+}
+
+int EvalContext::argRows(const Value &arg)
+{
+    return arg.isRange() ? arg.range.rows() : arg.isArray() ? arg.array->rows : 1;
+}
+
+int EvalContext::argCols(const Value &arg)
+{
+    return arg.isRange() ? arg.range.cols() : arg.isArray() ? arg.array->cols : 1;
+}
+
+bool EvalContext::toNumber(const Value &v, double &out, ErrorCode &err)
+{
+    switch (v.type) {
+    case Value::Type::Empty: out = 0; return true;
+    case Value::Type::Number:
+    case Value::Type::Logical: out = v.number; return true;
+    case Value::Type::Text:
+        if (parseNumberText(v.text, out)) return true;
+        err = ErrorCode::Value;
+        return false;
+    case Value::Type::Error: err = v.error; return false;
+    default: err = ErrorCode::Value; return false;
+    }
+}
+
+bool EvalContext::toBool(const Value &v, bool &out, ErrorCode &err)
+{
+    switch (v.type) {
+    case Value::Type::Empty: out = false; return true;
+    case Value::Type::Number:
+    case Value::Type::Logical: out = v.number != 0; return true;
+    case Value::Type::Text:
+        if (v.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) { out = true; return true; }
+        if (v.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) { out = false; return true; }
+        err = ErrorCode::Value;
+        return false;
+    case Value::Type::Error: err = v.error; return false;
+    default: err = ErrorCode::Value; return false;
+    }
+}
+
+QString EvalContext::numberText(double d)
+{
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    QString s = QString::number(d, 'g', 15);
+    if (s.contains(u'e')) {
+        s = s.toUpper();
+        // 1E+20 rather than 1E+020
+    }
+    return s;
+}
+
+QString EvalContext::toText(const Value &v)
+{
+    switch (v.type) {
+    case Value::Type::Number: return numberText(v.number);
+    case Value::Type::Text: return v.text;
+    case Value::Type::Logical: return v.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Value::Type::Error: return errorText(v.error);
+    default: return QString();
+    }
+}
+
+double EvalContext::nowSerial() const
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const double days = double(epochDate().daysTo(now.date()));
+    return days + now.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+double EvalContext::random()
+{
+    static thread_local std::mt19937_64 gen{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(gen);
+}
+
+int EvalContext::sheetIndex(QStringView name) const { return book.sheetIndex(name); }
+
+const FormulaCode *EvalContext::nameCode(QStringView name) const
+{
+    const DefinedName *n = book.findName(name);
+    return n ? &n->code : nullptr;
+}
+
+bool parseNumberText(QStringView text, double &out)
+{
+    return parseNumericEntry(text, out);
+}
+
+int compareValues(const Value &a, const Value &b)
+{
+    auto rank = [](const Value &v) {
+        switch (v.type) {
+        case Value::Type::Number: return 1;
+        case Value::Type::Text: return 2;
+        case Value::Type::Logical: return 3;
+        case Value::Type::Error: return 4;
+        default: return 0;
+        }
+    };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (a.isText())
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0 ? -1 : (a.text.compare(b.text, Qt::CaseInsensitive) > 0 ? 1 : 0);
+    if (a.isNumber() || a.isLogical()) {
+        // Numbers equal to 15 significant digits compare equal, so 0.1+0.2 = 0.3.
+        if (a.number == b.number
+            || std::fabs(a.number - b.number) <= 4 * DBL_EPSILON * std::max(std::fabs(a.number), std::fabs(b.number)))
+            return 0;
+        return a.number < b.number ? -1 : 1;
+    }
+    return 0;
+}
+
+bool wildcardMatch(QStringView pattern, QStringView text)
+{
+    // Iterative matcher with backtracking on the last "*".
+    qsizetype p = 0, t = 0, star = -1, mark = 0;
+    auto eq = [](QChar a, QChar b) { return a.toCaseFolded() == b.toCaseFolded(); };
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'~' && p + 1 < pattern.size()) {
+            if (eq(pattern[p + 1], text[t])) { p += 2; ++t; continue; }
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            mark = t;
+            continue;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || eq(pattern[p], text[t]))) {
+            ++p; ++t;
+            continue;
+        }
+        if (star >= 0) {
+            p = star + 1;
+            t = ++mark;
+            continue;
+        }
+        return false;
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+Criterion::Criterion(const Value &crit)
+{
+    if (crit.isNumber()) { numeric_ = true; number_ = crit.number; return; }
+    if (crit.isLogical()) { isBool_ = true; number_ = crit.number; return; }
+    if (crit.isError()) { error_ = crit; return; }
+    if (crit.isEmpty()) { numeric_ = true; number_ = 0; return; }
+    QString s = crit.text;
+    if (s.startsWith(QLatin1String("<="))) { cmp_ = Cmp::Le; s = s.mid(2); }
+    else if (s.startsWith(QLatin1String(">="))) { cmp_ = Cmp::Ge; s = s.mid(2); }
+    else if (s.startsWith(QLatin1String("<>"))) { cmp_ = Cmp::Ne; s = s.mid(2); }
+    else if (s.startsWith(u'<')) { cmp_ = Cmp::Lt; s = s.mid(1); }
+    else if (s.startsWith(u'>')) { cmp_ = Cmp::Gt; s = s.mid(1); }
+    else if (s.startsWith(u'=')) { cmp_ = Cmp::Eq; s = s.mid(1); }
+    double d;
+    if (!s.isEmpty() && parseNumberText(s, d)) { numeric_ = true; number_ = d; return; }
+    if (s.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+        isBool_ = true;
+        number_ = s.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+        return;
+    }
+    if (s.isEmpty()) { emptyMatch_ = true; return; }
+    text_ = s;
+    wildcard_ = s.contains(u'*') || s.contains(u'?') || s.contains(u'~');
+}
+
+bool Criterion::matches(const Value &v) const
+{
+    if (error_.isError())
+        return v.isError() && v.error == error_.error && cmp_ == Cmp::Eq;
+    auto apply = [this](int c) {
+        switch (cmp_) {
+        case Cmp::Eq: return c == 0;
+        case Cmp::Ne: return c != 0;
+        case Cmp::Lt: return c < 0;
+        case Cmp::Le: return c <= 0;
+        case Cmp::Gt: return c > 0;
+        case Cmp::Ge: return c >= 0;
+        }
+        return false;
+    };
+    if (emptyMatch_) {
+        // "=" matches empty cells, "<>" matches non-empty ones.
+        const bool empty = v.isEmpty() || (v.isText() && v.text.isEmpty());
+        return cmp_ == Cmp::Ne ? !empty : (cmp_ == Cmp::Eq ? empty : false);
+    }
+    if (numeric_) {
+        if (!v.isNumber())
+            return cmp_ == Cmp::Ne;
+        return apply(v.number < number_ ? -1 : (v.number > number_ ? 1 : 0));
+    }
+    if (isBool_) {
+        if (!v.isLogical())
+            return cmp_ == Cmp::Ne;
+        return apply(v.number < number_ ? -1 : (v.number > number_ ? 1 : 0));
+    }
+    if (!v.isText())
+        return cmp_ == Cmp::Ne;
+    if (wildcard_ && (cmp_ == Cmp::Eq || cmp_ == Cmp::Ne)) {
+        const bool m = wildcardMatch(text_, v.text);
+        return cmp_ == Cmp::Eq ? m : !m;
+    }
+    return apply(v.text.compare(text_, Qt::CaseInsensitive));
+}
+
+} // namespace orvane::engine

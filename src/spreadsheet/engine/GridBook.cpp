@@ -1,0 +1,765 @@
+#include "GridBook.h"
+
+#include "CellAddress.h"
+#include "NumberFormat.h"
+#include "TabTextFile.h"
+#include "VtsFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+#include <cmath>
+#include <map>
+
+namespace orvane::engine {
+
+namespace {
+// Workbooks that views may share, by identity.
+QMutex registryMutex;
+std::map<quintptr, std::weak_ptr<Workbook>> &registry()
+{
+    static std::map<quintptr, std::weak_ptr<Workbook>> r;
+    return r;
+}
+void registerBook(const std::shared_ptr<Workbook> &b)
+{
+    QMutexLocker lock(&registryMutex);
+    registry()[reinterpret_cast<quintptr>(b.get())] = b;
+}
+constexpr qint64 kMaxFileBytes = qint64(1) << 31;
+} // namespace
+
+GridBook::GridBook(QObject *parent) : QObject(parent), book_(std::make_shared<Workbook>())
+{
+    registerBook(book_);
+    selection_.push_back(QRect(QPoint(1, 1), QPoint(1, 1)));
+}
+
+GridBook::~GridBook() = default;
+
+quintptr GridBook::BookIdentity() const { return reinterpret_cast<quintptr>(book_.get()); }
+
+bool GridBook::ShareBook(quintptr identity)
+{
+    QMutexLocker lock(&registryMutex);
+    auto it = registry().find(identity);
+    if (it == registry().end())
+        return false;
+    auto b = it->second.lock();
+    if (!b)
+        return false;
+    book_ = b;
+    sheet_ = std::min(sheet_, book_->sheetCount() - 1);
+    return true;
+}
+
+bool GridBook::valid(int row, int col) const { return row >= 1 && row <= kMaxRows && col >= 1 && col <= kMaxCols; }
+
+void GridBook::touched()
+{
+    book_->setModified(true);
+    emit OnModified();
+}
+
+// ---- cells ------------------------------------------------------------------
+
+QString GridBook::CellEntryAt(int row, int col) const
+{
+    return valid(row, col) ? book_->entryText(sheet_, row - 1, col - 1) : QString();
+}
+
+void GridBook::setCellEntryAt(int row, int col, const QString &entry)
+{
+    if (!valid(row, col)) return;
+    if (!book_->setEntry(sheet_, row - 1, col - 1, entry).ok())
+        book_->setText(sheet_, row - 1, col - 1, entry); // keep what was typed rather than lose it
+    touched();
+}
+
+QString GridBook::CellFormulaAt(int row, int col) const
+{
+    if (!valid(row, col)) return QString();
+    const QString f = book_->formulaText(sheet_, row - 1, col - 1);
+    return f.isEmpty() ? book_->entryText(sheet_, row - 1, col - 1) : f;
+}
+
+EngineStatus GridBook::setCellFormulaAt(int row, int col, const QString &formula)
+{
+    if (!valid(row, col)) return EngineStatus::failure(QStringLiteral("The cell lies outside the sheet."));
+    QString f = formula.trimmed();
+    if (f.startsWith(u'='))
+        f.remove(0, 1);
+    const EngineStatus st = book_->setFormula(sheet_, row - 1, col - 1, f);
+    if (st.ok()) touched();
+    return st;
+}
+
+double GridBook::CellNumberAt(int row, int col) const
+{
+    if (!valid(row, col)) return 0;
+    const Value v = book_->cellValue(sheet_, row - 1, col - 1);
+    return v.isNumber() || v.isLogical() ? v.number : 0;
+}
+
+void GridBook::setCellNumberAt(int row, int col, double value)
+{
+    if (!valid(row, col)) return;
+    book_->setNumber(sheet_, row - 1, col - 1, value);
+    touched();
+}
+
+QString GridBook::CellTextAt(int row, int col) const
+{
+    return valid(row, col) ? book_->displayText(sheet_, row - 1, col - 1) : QString();
+}
+
+void GridBook::setCellTextAt(int row, int col, const QString &text)
+{
+    if (!valid(row, col)) return;
+    book_->setText(sheet_, row - 1, col - 1, text);
+    touched();
+}
+
+int GridBook::CellKindAt(int row, int col) const { return valid(row, col) ? book_->kind(sheet_, row - 1, col - 1) : 0; }
+
+int GridBook::LastUsedColumnOfRow(int row) const
+{
+    return row >= 1 && row <= kMaxRows ? book_->sheet(sheet_).cells.lastUsedColumnOfRow(row - 1) + 1 : 0;
+}
+
+QString GridBook::CellRefText(int row, int col, bool withSheet) const
+{
+    if (!valid(row, col)) return QString();
+    QString ref = cellName(row - 1, col - 1);
+    if (withSheet) {
+        QString n = book_->sheetName(sheet_);
+        bool plain = true;
+        for (QChar c : n) if (!c.isLetterOrNumber() && c != u'_') plain = false;
+        if (!plain) n = u'\'' + n.replace(u'\'', QStringLiteral("''")) + u'\'';
+        ref = n + u'!' + ref;
+    }
+    return ref;
+}
+
+int GridBook::LastRow() const { return book_->sheet(sheet_).cells.lastRow() + 1; }
+int GridBook::LastCol() const { return book_->sheet(sheet_).cells.lastCol() + 1; }
+
+// ---- active cell and selection ------------------------------------------------
+
+void GridBook::setRow(int row) { PlaceActiveCell(row, activeCol_); }
+void GridBook::setCol(int col) { PlaceActiveCell(activeRow_, col); }
+QString GridBook::Text() const { return CellTextAt(activeRow_, activeCol_); }
+void GridBook::setText(const QString &entry)
+{
+    // An edit of the active cell can be undone by UndoLastEdit.
+    lastEdit_ = capture(sheet_, activeRow_, activeCol_, activeRow_, activeCol_);
+    setCellEntryAt(activeRow_, activeCol_, entry);
+}
+QString GridBook::Formula() const { return CellFormulaAt(activeRow_, activeCol_); }
+EngineStatus GridBook::setFormula(const QString &formula) { return setCellFormulaAt(activeRow_, activeCol_, formula); }
+int GridBook::Type_() const { return CellKindAt(activeRow_, activeCol_); }
+
+void GridBook::ReadActiveCell(int &row, int &col) const
+{
+    row = activeRow_;
+    col = activeCol_;
+}
+
+void GridBook::PlaceActiveCell(int row, int col)
+{
+    activeRow_ = std::clamp(row, 1, kMaxRows);
+    activeCol_ = std::clamp(col, 1, kMaxCols);
+    selection_.assign(1, QRect(QPoint(activeCol_, activeRow_), QPoint(activeCol_, activeRow_)));
+    emit OnSelChange();
+}
+
+void GridBook::SelectRange(int r1, int c1, int r2, int c2)
+{
+    r1 = std::clamp(r1, 1, kMaxRows); r2 = std::clamp(r2, 1, kMaxRows);
+    c1 = std::clamp(c1, 1, kMaxCols); c2 = std::clamp(c2, 1, kMaxCols);
+    if (r1 > r2) std::swap(r1, r2);
+    if (c1 > c2) std::swap(c1, c2);
+    selection_.assign(1, QRect(QPoint(c1, r1), QPoint(c2, r2)));
+    if (r1 == r2 && c1 == c2) {
+        activeRow_ = r1;
+        activeCol_ = c1;
+    } else if (activeRow_ < r1 || activeRow_ > r2 || activeCol_ < c1 || activeCol_ > c2) {
+        activeRow_ = r1;
+        activeCol_ = c1;
+    }
+    emit OnSelChange();
+}
+
+void GridBook::AddSelectedRange(int r1, int c1, int r2, int c2)
+{
+    if (selection_.size() >= 256) return;
+    if (r1 > r2) std::swap(r1, r2);
+    if (c1 > c2) std::swap(c1, c2);
+    selection_.push_back(QRect(QPoint(std::clamp(c1, 1, kMaxCols), std::clamp(r1, 1, kMaxRows)),
+                               QPoint(std::clamp(c2, 1, kMaxCols), std::clamp(r2, 1, kMaxRows))));
+    emit OnSelChange();
+}
+
+bool GridBook::ReadSelectionRange(int index, int &r1, int &c1, int &r2, int &c2) const
+{
+    if (index < 0 || index >= int(selection_.size())) return false;
+    const QRect &q = selection_[std::size_t(index)];
+    r1 = q.top(); c1 = q.left(); r2 = q.bottom(); c2 = q.right();
+    return true;
+}
+
+QString GridBook::Selection() const
+{
+    QStringList parts;
+    for (const QRect &q : selection_) {
+        if (q.width() == 1 && q.height() == 1) parts << cellName(q.top() - 1, q.left() - 1);
+        else parts << cellName(q.top() - 1, q.left() - 1) + u':' + cellName(q.bottom() - 1, q.right() - 1);
+    }
+    return parts.join(u',');
+}
+
+void GridBook::forEachSelectedCell(const std::function<void(int, int)> &fn, bool firstRangeOnly)
+{
+    for (const QRect &q : selection_) {
+        // Whole rows or columns: only the used part holds cells worth visiting.
+        const int lastR = std::min(q.bottom(), std::max(LastRow(), q.top()));
+        const int lastC = std::min(q.right(), std::max(LastCol(), q.left()));
+        for (int r = q.top(); r <= lastR; ++r)
+            for (int c = q.left(); c <= lastC; ++c)
+                fn(r, c);
+        if (firstRangeOnly) break;
+    }
+}
+
+// ---- sheets -------------------------------------------------------------------
+
+void GridBook::setSheet(int sheet)
+{
+    const int s = std::clamp(sheet, 1, book_->sheetCount()) - 1;
+    if (s == sheet_) return;
+    sheet_ = s;
+    emit OnSelChange();
+}
+
+QString GridBook::SheetName(int sheet) const { return book_->sheetName(sheet - 1); }
+
+EngineStatus GridBook::setSheetName(int sheet, const QString &name)
+{
+    if (sheet < 1 || sheet > book_->sheetCount()) return EngineStatus::failure(QStringLiteral("There is no such sheet."));
+    const EngineStatus st = book_->renameSheet(sheet - 1, name);
+    if (st.ok()) touched();
+    return st;
+}
+
+void GridBook::InsertSheetBefore()
+{
+    book_->insertSheet(sheet_, QString());
+    touched();
+}
+
+void GridBook::InsertSheetsAt(int at, int count)
+{
+    for (int i = 0; i < count && book_->sheetCount() < 4096; ++i)
+        book_->insertSheet(std::clamp(at - 1 + i, 0, book_->sheetCount()), QString());
+    if (at - 1 <= sheet_) sheet_ += 0; // the current sheet keeps its index when sheets go behind it
+    touched();
+}
+
+bool GridBook::DeleteCurrentSheet()
+{
+    if (!book_->deleteSheet(sheet_)) return false;
+    sheet_ = std::min(sheet_, book_->sheetCount() - 1);
+    touched();
+    return true;
+}
+
+void GridBook::MarkSheetSelected(int sheet, bool selected)
+{
+    if (selected)
+        setSheet(sheet);
+}
+
+QRgb GridBook::BackColor() const { return book_->sheet(sheet_).backColour; }
+
+void GridBook::setBackColor(QRgb colour)
+{
+    book_->sheet(sheet_).backColour = 0xFF000000u | colour;
+    book_->setModified(true);
+    touched();
+}
+
+void GridBook::ScrollToActiveCell(int visibleRows, int visibleCols)
+{
+    const int oldTop = TopRow, oldLeft = LeftCol;
+    visibleRows = std::max(1, visibleRows);
+    visibleCols = std::max(1, visibleCols);
+    if (activeRow_ < TopRow) TopRow = activeRow_;
+    else if (activeRow_ >= TopRow + visibleRows) TopRow = activeRow_ - visibleRows + 1;
+    if (activeCol_ < LeftCol) LeftCol = activeCol_;
+    else if (activeCol_ >= LeftCol + visibleCols) LeftCol = activeCol_ - visibleCols + 1;
+    if (TopRow != oldTop || LeftCol != oldLeft)
+        emit OnTopLeftChanged();
+}
+
+void GridBook::SetPrintRangeToSelection() { PrintArea = Selection(); }
+
+void GridBook::AddPageBreak()
+{
+    if (activeRow_ > 1) book_->sheet(sheet_).rowBreaks.insert(activeRow_ - 1);
+    if (activeCol_ > 1) book_->sheet(sheet_).colBreaks.insert(activeCol_ - 1);
+    book_->setModified(true);
+    touched();
+}
+
+void GridBook::RemovePageBreak()
+{
+    book_->sheet(sheet_).rowBreaks.erase(activeRow_ - 1);
+    book_->sheet(sheet_).colBreaks.erase(activeCol_ - 1);
+    book_->setModified(true);
+    touched();
+}
+
+// ---- formats ------------------------------------------------------------------
+
+int GridBook::paletteIndex(QRgb colour) const { return book_->nearestPaletteEntry(colour); }
+
+// A selection of whole rows, columns or the sheet is formatted where the
+// sheet is in use, so formatting never creates millions of empty cells.
+static QRect formattableArea(const QRect &q, int lastRow, int lastCol)
+{
+    if (qint64(q.width()) * q.height() <= 1'000'000)
+        return q;
+    QRect r = q;
+    r.setBottom(std::max(q.top(), std::min(q.bottom(), lastRow)));
+    r.setRight(std::max(q.left(), std::min(q.right(), lastCol)));
+    return r;
+}
+
+void GridBook::editStyles(const std::function<void(CellStyle &)> &edit)
+{
+    std::map<std::uint16_t, std::uint16_t> done; // old style id -> new style id
+    for (const QRect &sel : selection_) {
+        const QRect q = formattableArea(sel, LastRow(), LastCol());
+        for (int r = q.top(); r <= q.bottom(); ++r)
+            for (int c = q.left(); c <= q.right(); ++c) {
+                const std::uint16_t old = book_->styleId(sheet_, r - 1, c - 1);
+                auto it = done.find(old);
+                if (it == done.end()) {
+                    CellStyle s = book_->styles().style(old);
+                    edit(s);
+                    it = done.emplace(old, book_->styles().intern(s)).first;
+                }
+                book_->setStyleId(sheet_, r - 1, c - 1, it->second);
+            }
+    }
+    touched();
+}
+
+CellFont GridBook::ReadCellFont() const
+{
+    const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
+    CellFont f;
+    f.name = s.fontName;
+    f.sizeTwips = s.fontTwips;
+    f.bold = s.bold; f.italic = s.italic; f.underline = s.underline; f.strikeout = s.strikeout;
+    f.outline = s.outline; f.shadow = s.shadow;
+    f.colour = s.fontColour == 0 ? qRgb(0, 0, 0) : book_->paletteColour(s.fontColour);
+    return f;
+}
+
+void GridBook::WriteCellFont(const QString &name, double points, bool bold, bool italic, bool underline,
+                             bool strikeout, QRgb colour, bool outline, bool shadow)
+{
+    const int entry = (colour & 0xFFFFFF) == 0 ? 0 : paletteIndex(colour);
+    editStyles([&](CellStyle &s) {
+        if (!name.isEmpty()) s.fontName = name;
+        if (points > 0) s.fontTwips = int(std::lround(std::min(points, 409.0) * 20));
+        s.bold = bold; s.italic = italic; s.underline = underline; s.strikeout = strikeout;
+        s.fontColour = entry; s.outline = outline; s.shadow = shadow;
+    });
+}
+
+CellAlignment GridBook::ReadAlignment() const
+{
+    const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
+    return CellAlignment{s.hAlign, s.wrap, s.vAlign, s.orientation};
+}
+
+void GridBook::WriteAlignment(int horizontal, bool wrap, int vertical, int orientation)
+{
+    editStyles([&](CellStyle &s) {
+        if (horizontal >= 1 && horizontal <= 7) s.hAlign = horizontal;
+        s.wrap = wrap;
+        if (vertical >= 1 && vertical <= 3) s.vAlign = vertical;
+        if (orientation >= 0 && orientation <= 3) s.orientation = orientation;
+    });
+}
+
+CellFill GridBook::ReadFill() const
+{
+    const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
+    CellFill f;
+    f.pattern = s.fillPattern;
+    f.foreground = s.fillFg ? book_->paletteColour(s.fillFg) : qRgb(255, 255, 255);
+    f.background = s.fillBg ? book_->paletteColour(s.fillBg) : qRgb(0, 0, 0);
+    return f;
+}
+
+void GridBook::WriteFill(int pattern, QRgb foreground, QRgb background)
+{
+    const int fg = paletteIndex(foreground), bg = paletteIndex(background);
+    editStyles([&](CellStyle &s) {
+        s.fillPattern = std::clamp(pattern, 0, 18);
+        s.fillFg = pattern ? fg : 0;
+        s.fillBg = pattern ? bg : 0;
+    });
+}
+
+CellBorders GridBook::ReadBorders() const
+{
+    const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
+    CellBorders b;
+    b.left = s.border[0]; b.right = s.border[1]; b.top = s.border[2]; b.bottom = s.border[3];
+    auto col = [&](int e) { return e ? book_->paletteColour(e) : qRgb(0, 0, 0); };
+    b.leftColour = col(s.borderColour[0]); b.rightColour = col(s.borderColour[1]);
+    b.topColour = col(s.borderColour[2]); b.bottomColour = col(s.borderColour[3]);
+    return b;
+}
+
+void GridBook::WriteBorders(int outline, int left, int right, int top, int bottom, int inner, QRgb outlineColour,
+                            QRgb leftColour, QRgb rightColour, QRgb topColour, QRgb bottomColour)
+{
+    Q_UNUSED(inner);
+    const int oc = paletteIndex(outlineColour), lc = paletteIndex(leftColour), rc = paletteIndex(rightColour),
+              tc = paletteIndex(topColour), bc = paletteIndex(bottomColour);
+    for (const QRect &sel : selection_) {
+        const QRect q = formattableArea(sel, LastRow(), LastCol());
+        for (int r = q.top(); r <= q.bottom(); ++r)
+            for (int c = q.left(); c <= q.right(); ++c) {
+                CellStyle s = book_->cellStyle(sheet_, r - 1, c - 1);
+                auto set = [](std::uint8_t &style, std::uint8_t &colour, int value, int entry) {
+                    if (value < 0) return;
+                    style = std::uint8_t(std::min(value, 13));
+                    colour = std::uint8_t(entry);
+                };
+                set(s.border[0], s.borderColour[0], left, lc);
+                set(s.border[1], s.borderColour[1], right, rc);
+                set(s.border[2], s.borderColour[2], top, tc);
+                set(s.border[3], s.borderColour[3], bottom, bc);
+                if (outline >= 0) {
+                    if (c == q.left()) set(s.border[0], s.borderColour[0], outline, oc);
+                    if (c == q.right()) set(s.border[1], s.borderColour[1], outline, oc);
+                    if (r == q.top()) set(s.border[2], s.borderColour[2], outline, oc);
+                    if (r == q.bottom()) set(s.border[3], s.borderColour[3], outline, oc);
+                }
+                book_->setCellStyle(sheet_, r - 1, c - 1, s);
+            }
+    }
+    touched();
+}
+
+void GridBook::WriteCellProtection(bool locked, bool hidden)
+{
+    editStyles([&](CellStyle &s) { s.locked = locked; s.hidden = hidden; });
+}
+
+QString GridBook::NumberFormat() const { return book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1).numberFormat; }
+
+void GridBook::setNumberFormat(const QString &code)
+{
+    const QString c = code.isEmpty() ? QStringLiteral("General") : code;
+    editStyles([&](CellStyle &s) { s.numberFormat = c; });
+}
+
+void GridBook::ApplyNumberPreset(int preset)
+{
+    if (preset < 1 || preset > 7) return;
+    setNumberFormat(presetFormatCode(NumberPreset(preset)));
+}
+
+void GridBook::SetDefaultFont(const QString &name, double points)
+{
+    CellStyle s = book_->styles().style(0);
+    if (!name.isEmpty()) s.fontName = name;
+    if (points > 0) s.fontTwips = int(std::lround(std::min(points, 409.0) * 20));
+    book_->styles().setDefault(s);
+    touched();
+}
+
+// ---- rows and columns -----------------------------------------------------------
+
+int GridBook::ColumnSizeTwips(int col) const { return col >= 1 && col <= kMaxCols ? book_->colTwips(sheet_, col - 1) : 0; }
+
+int GridBook::ColumnSize(int col) const
+{
+    const int tw = ColumnSizeTwips(col);
+    // Unit 0: 1/20 of a pixel at 96 dpi, so 1280 units are the default 64-pixel column.
+    return colWidthUnits_ == 1 ? tw : int(std::lround(tw / 0.75));
+}
+
+void GridBook::setColumnSize(int col, int size)
+{
+    if (col < 1 || col > kMaxCols || size < 0) return;
+    const int tw = colWidthUnits_ == 1 ? size : int(std::lround(size * 0.75));
+    book_->setColTwips(sheet_, col - 1, tw);
+    touched();
+}
+
+int GridBook::RowSizeTwips(int row) const { return row >= 1 && row <= kMaxRows ? book_->rowTwips(sheet_, row - 1) : 0; }
+
+void GridBook::setRowSizeTwips(int row, int twips)
+{
+    if (row < 1 || row > kMaxRows) return;
+    book_->setRowTwips(sheet_, row - 1, twips);
+    touched();
+}
+
+bool GridBook::RowHiddenFlag(int row) const { return book_->sheet(sheet_).hiddenRows.count(row - 1) > 0; }
+
+void GridBook::setRowHiddenFlag(int row, bool hidden)
+{
+    if (row < 1 || row > kMaxRows) return;
+    auto &h = book_->sheet(sheet_).hiddenRows;
+    if (hidden) h.insert(row - 1); else h.erase(row - 1);
+    book_->setModified(true);
+    touched();
+}
+
+bool GridBook::ColumnHiddenFlag(int col) const { return book_->sheet(sheet_).hiddenCols.count(col - 1) > 0; }
+
+void GridBook::setColumnHiddenFlag(int col, bool hidden)
+{
+    if (col < 1 || col > kMaxCols) return;
+    auto &h = book_->sheet(sheet_).hiddenCols;
+    if (hidden) h.insert(col - 1); else h.erase(col - 1);
+    book_->setModified(true);
+    touched();
+}
+
+void GridBook::InsertAtSelection(int kind)
+{
+    int r1, c1, r2, c2;
+    ReadSelectionRange(0, r1, c1, r2, c2);
+    if (kind == 3) book_->insertRows(sheet_, r1 - 1, r2 - r1 + 1);
+    else if (kind == 4) book_->insertCols(sheet_, c1 - 1, c2 - c1 + 1);
+    else if (kind == 1) book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, false);
+    else if (kind == 2) book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, true);
+    touched();
+}
+
+void GridBook::DeleteAtSelection(int kind)
+{
+    int r1, c1, r2, c2;
+    ReadSelectionRange(0, r1, c1, r2, c2);
+    DeleteCellRange(r1, c1, r2, c2, kind);
+}
+
+void GridBook::InsertCellRange(int r1, int c1, int r2, int c2, int kind)
+{
+    if (!valid(r1, c1) || !valid(r2, c2)) return;
+    book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, kind == 2);
+    touched();
+}
+
+void GridBook::DeleteCellRange(int r1, int c1, int r2, int c2, int kind)
+{
+    if (!valid(r1, c1) || !valid(r2, c2)) return;
+    if (r1 > r2) std::swap(r1, r2);
+    if (c1 > c2) std::swap(c1, c2);
+    switch (kind) {
+    case 3: book_->deleteRows(sheet_, r1 - 1, r2 - r1 + 1); break;
+    case 4: book_->deleteCols(sheet_, c1 - 1, c2 - c1 + 1); break;
+    case 2: book_->deleteCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, true); break;
+    default: book_->deleteCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, false); break;
+    }
+    touched();
+}
+
+void GridBook::ClearCellRange(int r1, int c1, int r2, int c2, int kind)
+{
+    if (!valid(r1, c1) || !valid(r2, c2)) return;
+    book_->clearRange(sheet_, std::min(r1, r2) - 1, std::min(c1, c2) - 1, std::max(r1, r2) - 1, std::max(c1, c2) - 1,
+                      kind == 1 || kind == 3, kind == 1 || kind == 2);
+    touched();
+}
+
+void GridBook::ClearSelectedCells(int kind)
+{
+    for (const QRect &q : selection_)
+        ClearCellRange(q.top(), q.left(), q.bottom(), q.right(), kind == 0 ? 3 : kind);
+}
+
+void GridBook::FillDownSelection()
+{
+    for (const QRect &q : selection_)
+        for (int c = q.left(); c <= q.right(); ++c)
+            for (int r = q.top() + 1; r <= q.bottom(); ++r)
+                book_->copyCell(sheet_, q.top() - 1, c - 1, sheet_, r - 1, c - 1);
+    touched();
+}
+
+void GridBook::FillRightSelection()
+{
+    for (const QRect &q : selection_)
+        for (int r = q.top(); r <= q.bottom(); ++r)
+            for (int c = q.left() + 1; c <= q.right(); ++c)
+                book_->copyCell(sheet_, r - 1, q.left() - 1, sheet_, r - 1, c - 1);
+    touched();
+}
+
+void GridBook::SortRange(int r1, int c1, int r2, int c2, bool byRows, int key1, int key2, int key3)
+{
+    if (!valid(r1, c1) || !valid(r2, c2)) return;
+    std::vector<int> keys;
+    const int span = byRows ? std::abs(c2 - c1) + 1 : std::abs(r2 - r1) + 1;
+    for (int k : {key1, key2, key3})
+        if (k != 0 && std::abs(k) <= span) keys.push_back(k);
+    if (keys.empty()) return;
+    book_->sortRange(sheet_, std::min(r1, r2) - 1, std::min(c1, c2) - 1, std::max(r1, r2) - 1, std::max(c1, c2) - 1,
+                     byRows, keys);
+    touched();
+}
+
+void GridBook::AddRowBreak(int row) { if (row >= 1) { book_->sheet(sheet_).rowBreaks.insert(row - 1); touched(); } }
+void GridBook::RemoveRowBreak(int row) { book_->sheet(sheet_).rowBreaks.erase(row - 1); touched(); }
+void GridBook::AddColumnBreak(int col) { if (col >= 1) { book_->sheet(sheet_).colBreaks.insert(col - 1); touched(); } }
+void GridBook::RemoveColumnBreak(int col) { book_->sheet(sheet_).colBreaks.erase(col - 1); touched(); }
+
+// ---- calculation ------------------------------------------------------------------
+
+void GridBook::RunCalculation() { book_->recalcAll(); }
+void GridBook::RefreshAll() { book_->recalcAll(); }
+
+// ---- files --------------------------------------------------------------------------
+
+void GridBook::NewWorkbook()
+{
+    book_->reset();
+    sheet_ = 0;
+    PlaceActiveCell(1, 1);
+    TopRow = LeftCol = 1;
+}
+
+EngineStatus GridBook::ReadWorkbookFile(const QString &path, int &fileType)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return EngineStatus::failure(QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, f.errorString()));
+    if (f.size() > kMaxFileBytes)
+        return EngineStatus::failure(QStringLiteral("The file is too large to open."));
+    const QByteArray data = f.readAll();
+    f.close();
+    // The content decides the format, whatever the extension says.
+    const QByteArray ole2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (looksLikeVts(data)) {
+        int active = 0;
+        const EngineStatus st = readVts(data, *book_, &active);
+        if (!st.ok()) return st;
+        fileType = FileNative;
+        sheet_ = active;
+        loadSettings();
+        book_->setModified(false);
+        return EngineStatus::success();
+    } else if (data.startsWith(ole2)) {
+        fileType = FileExcel5;
+        return EngineStatus::failure(QStringLiteral("Excel 5.0 workbooks are not supported yet."));
+    } else if (data.size() >= 4 && quint8(data[1]) == 0x04 && (quint8(data[0]) == 0x09 || quint8(data[0]) == 0x00)) {
+        fileType = FileExcel4;
+        return EngineStatus::failure(QStringLiteral("Excel 4.0 worksheets are not supported yet."));
+    } else if (looksLikeText(data.left(65536))) {
+        book_->reset();
+        sheet_ = 0;
+        const EngineStatus st = readTabText(data, *book_, 0);
+        fileType = fileType == FileTabValues ? FileTabValues : FileTabText;
+        book_->setModified(false);
+        if (!st.ok()) return st;
+    } else {
+        return EngineStatus::failure(QStringLiteral("The file is not a workbook Tabulon can read."));
+    }
+    book_->setModified(false);
+    PlaceActiveCell(1, 1);
+    TopRow = LeftCol = 1;
+    return EngineStatus::success();
+}
+
+// The view and print settings travel in the native file.
+void GridBook::saveSettings()
+{
+    QVariantMap &m = book_->settings();
+    const bool wasModified = book_->modified();
+    m[QStringLiteral("topRow")] = TopRow; m[QStringLiteral("leftCol")] = LeftCol;
+    m[QStringLiteral("fixedRows")] = FixedRows; m[QStringLiteral("fixedCols")] = FixedCols;
+    m[QStringLiteral("fixedRow")] = FixedRow; m[QStringLiteral("fixedCol")] = FixedCol;
+    m[QStringLiteral("viewScale")] = ViewScale; m[QStringLiteral("showTabs")] = ShowTabs;
+    m[QStringLiteral("showFormulas")] = ShowFormulas; m[QStringLiteral("showTypeMarkers")] = ShowTypeMarkers;
+    m[QStringLiteral("showRowHeading")] = ShowRowHeading; m[QStringLiteral("showColHeading")] = ShowColHeading;
+    m[QStringLiteral("showGridLines")] = ShowGridLines; m[QStringLiteral("protection")] = EnableProtection;
+    m[QStringLiteral("printHCenter")] = PrintHCenter; m[QStringLiteral("printVCenter")] = PrintVCenter;
+    m[QStringLiteral("printLandscape")] = PrintLandscape; m[QStringLiteral("printGridLines")] = PrintGridLines;
+    m[QStringLiteral("printRowHeading")] = PrintRowHeading; m[QStringLiteral("printColHeading")] = PrintColHeading;
+    m[QStringLiteral("printTopMargin")] = PrintTopMargin; m[QStringLiteral("printBottomMargin")] = PrintBottomMargin;
+    m[QStringLiteral("printLeftMargin")] = PrintLeftMargin; m[QStringLiteral("printRightMargin")] = PrintRightMargin;
+    m[QStringLiteral("printArea")] = PrintArea;
+    m[QStringLiteral("activeRow")] = activeRow_; m[QStringLiteral("activeCol")] = activeCol_;
+    for (int i = 0; i < int(fillLists_.size()); ++i)
+        m[QStringLiteral("fillList%1").arg(i + 5)] = fillLists_[std::size_t(i)];
+    book_->setModified(wasModified);
+}
+
+void GridBook::loadSettings()
+{
+    const QVariantMap &m = book_->settings();
+    auto num = [&](const char *k, int def, int lo, int hi) {
+        const QVariant v = m.value(QLatin1String(k));
+        return v.isValid() ? std::clamp(int(v.toLongLong()), lo, hi) : def;
+    };
+    auto flag = [&](const char *k, bool def) { const QVariant v = m.value(QLatin1String(k)); return v.isValid() ? v.toBool() : def; };
+    auto real = [&](const char *k, double def) {
+        const QVariant v = m.value(QLatin1String(k));
+        const double d = v.isValid() ? v.toDouble() : def;
+        return std::isfinite(d) ? std::clamp(d, 0.0, 20.0) : def;
+    };
+    TopRow = num("topRow", 1, 1, kMaxRows); LeftCol = num("leftCol", 1, 1, kMaxCols);
+    FixedRows = num("fixedRows", 0, 0, 1000); FixedCols = num("fixedCols", 0, 0, 1000);
+    FixedRow = num("fixedRow", 1, 1, kMaxRows); FixedCol = num("fixedCol", 1, 1, kMaxCols);
+    ViewScale = num("viewScale", 100, 10, 400); ShowTabs = num("showTabs", 1, 0, 2);
+    ShowFormulas = flag("showFormulas", false); ShowTypeMarkers = flag("showTypeMarkers", false);
+    ShowRowHeading = flag("showRowHeading", true); ShowColHeading = flag("showColHeading", true);
+    ShowGridLines = flag("showGridLines", true); EnableProtection = flag("protection", false);
+    PrintHCenter = flag("printHCenter", false); PrintVCenter = flag("printVCenter", false);
+    PrintLandscape = flag("printLandscape", false); PrintGridLines = flag("printGridLines", false);
+    PrintRowHeading = flag("printRowHeading", false); PrintColHeading = flag("printColHeading", false);
+    PrintTopMargin = real("printTopMargin", 1); PrintBottomMargin = real("printBottomMargin", 1);
+    PrintLeftMargin = real("printLeftMargin", 0.75); PrintRightMargin = real("printRightMargin", 0.75);
+    PrintArea = m.value(QStringLiteral("printArea")).toString();
+    for (int i = 5; i < 5 + 4096; ++i) {
+        const QVariant v = m.value(QStringLiteral("fillList%1").arg(i));
+        if (!v.isValid()) break;
+        setFillListText(i, v.toString());
+    }
+    PlaceActiveCell(num("activeRow", 1, 1, kMaxRows), num("activeCol", 1, 1, kMaxCols));
+}
+
+EngineStatus GridBook::WriteWorkbookFile(const QString &path, int fileType)
+{
+    saveSettings();
+    QByteArray data;
+    switch (fileType) {
+    case FileNative: data = writeVts(*book_, sheet_); break;
+    case FileTabText: data = writeTabText(*book_, sheet_, false); break;
+    case FileTabValues: data = writeTabText(*book_, sheet_, true); break;
+    case FileExcel4: return EngineStatus::failure(QStringLiteral("Writing Excel 4.0 worksheets is not supported yet."));
+    case FileExcel5: return EngineStatus::failure(QStringLiteral("Writing Excel 5.0 workbooks is not supported yet."));
+    default: data = writeVts(*book_, sheet_); break; // unknown types write the native format
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return EngineStatus::failure(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, f.errorString()));
+    if (f.write(data) != data.size() || !f.commit())
+        return EngineStatus::failure(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, f.errorString()));
+    book_->setModified(false);
+    return EngineStatus::success();
+}
+
+} // namespace orvane::engine

@@ -1,0 +1,237 @@
+#pragma once
+// The grid engine as the spreadsheet window drives it: one-based rows,
+// columns and sheets, an active cell and selected ranges, the operations on
+// cells, formats, rows, columns, sheets and files. Several GridBooks may
+// show one workbook (ShareBook), each with its own selection and view.
+#include "EngineStatus.h"
+#include "Workbook.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace orvane::engine {
+
+struct CellFont {
+    QString name;
+    int sizeTwips = 200;   // read in twips; WriteCellFont takes points
+    bool bold = false, italic = false, underline = false, strikeout = false;
+    QRgb colour = 0xFF000000;
+    bool outline = false, shadow = false;
+};
+
+struct CellAlignment {
+    int horizontal = 1;    // 1 general, 2 left, 3 centre, 4 right, 5 fill, 6 justify, 7 centre across
+    bool wrap = false;
+    int vertical = 3;      // 1 top, 2 centre, 3 bottom
+    int orientation = 0;
+};
+
+struct CellFill {
+    int pattern = 0;       // 0 none, 1 solid
+    QRgb foreground = 0xFFFFFFFF, background = 0xFF000000;
+};
+
+struct CellBorders {
+    // styles: -1 leave as is (write only), 0 none, 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double
+    int left = 0, right = 0, top = 0, bottom = 0;
+    QRgb leftColour = 0xFF000000, rightColour = 0xFF000000, topColour = 0xFF000000, bottomColour = 0xFF000000;
+};
+
+// Engine file types.
+enum WorkbookFileType { FileExcel4 = 2, FileTabText = 3, FileExcel5 = 4, FileNative = 5, FileTabValues = 6 };
+
+class GridBook : public QObject {
+    Q_OBJECT
+public:
+    explicit GridBook(QObject *parent = nullptr);
+    ~GridBook() override;
+
+    Workbook &book() { return *book_; }
+    const Workbook &book() const { return *book_; }
+    quintptr BookIdentity() const;
+    bool ShareBook(quintptr identity);
+
+    // Cells of the current sheet.
+    QString CellEntryAt(int row, int col) const;
+    void setCellEntryAt(int row, int col, const QString &entry);
+    QString CellFormulaAt(int row, int col) const;
+    EngineStatus setCellFormulaAt(int row, int col, const QString &formula);
+    double CellNumberAt(int row, int col) const;
+    void setCellNumberAt(int row, int col, double value);
+    QString CellTextAt(int row, int col) const;
+    void setCellTextAt(int row, int col, const QString &text);
+    int CellKindAt(int row, int col) const;
+    int LastUsedColumnOfRow(int row) const;
+    QString CellRefText(int row, int col, bool withSheet = false) const;
+    int LastRow() const;
+    int LastCol() const;
+
+    // Active cell and selection.
+    int Row() const { return activeRow_; }
+    int Col() const { return activeCol_; }
+    void setRow(int row);
+    void setCol(int col);
+    QString Text() const;
+    void setText(const QString &entry);
+    QString Formula() const;
+    EngineStatus setFormula(const QString &formula);
+    int Type_() const;
+    void ReadActiveCell(int &row, int &col) const;
+    // Moves TopRow/LeftCol so the active cell is in view (`visibleRows` x `visibleCols` cells fit).
+    void ScrollToActiveCell(int visibleRows = 30, int visibleCols = 10);
+    void SetPrintRangeToSelection();
+    void PlaceActiveCell(int row, int col);
+    void SelectRange(int r1, int c1, int r2, int c2);
+    void AddSelectedRange(int r1, int c1, int r2, int c2);
+    bool ReadSelectionRange(int index, int &r1, int &c1, int &r2, int &c2) const;
+    int SelectionCount() const { return int(selection_.size()); }
+    QString Selection() const;
+
+    // Sheets.
+    int Sheet() const { return sheet_ + 1; }
+    void setSheet(int sheet);
+    int SheetCount() const { return book_->sheetCount(); }
+    QString SheetName(int sheet) const;
+    EngineStatus setSheetName(int sheet, const QString &name);
+    void InsertSheetBefore();
+    void InsertSheetsAt(int at, int count);
+    bool DeleteCurrentSheet();
+    void MarkSheetSelected(int sheet, bool selected);
+    QRgb BackColor() const;
+    void setBackColor(QRgb colour);
+
+    // Formats over the selection.
+    CellFont ReadCellFont() const;
+    void WriteCellFont(const QString &name, double points, bool bold, bool italic, bool underline, bool strikeout,
+                       QRgb colour, bool outline, bool shadow);
+    CellAlignment ReadAlignment() const;
+    void WriteAlignment(int horizontal, bool wrap, int vertical, int orientation);
+    CellFill ReadFill() const;
+    void WriteFill(int pattern, QRgb foreground, QRgb background);
+    CellBorders ReadBorders() const;
+    void WriteBorders(int outline, int left, int right, int top, int bottom, int inner, QRgb outlineColour,
+                      QRgb leftColour, QRgb rightColour, QRgb topColour, QRgb bottomColour);
+    void WriteCellProtection(bool locked, bool hidden);
+    QString NumberFormat() const;
+    void setNumberFormat(const QString &code);
+    void ApplyNumberPreset(int preset);
+    void SetDefaultFont(const QString &name, double points);
+    QRgb PaletteColour(int entry) const { return book_->paletteColour(entry); }
+    void setPaletteColour(int entry, QRgb colour) { book_->setPaletteColour(entry, colour); emit OnModified(); }
+
+    // Rows and columns.
+    int ColWidthUnits() const { return colWidthUnits_; }
+    void setColWidthUnits(int units) { colWidthUnits_ = units; }
+    int ColumnSize(int col) const;          // in ColWidthUnits: 0 = 1/20 pixel at 96 dpi (0.75 twip), 1 = twips
+    void setColumnSize(int col, int size);
+    int ColumnSizeTwips(int col) const;
+    int RowSizeTwips(int row) const;
+    void setRowSizeTwips(int row, int twips);
+    // Sizes rows or columns of a block to their content; `includeEmpty` false keeps empty ones as they are.
+    void FitColumnWidths(int r1, int c1, int r2, int c2, bool includeEmpty);
+    void FitRowHeights(int r1, int c1, int r2, int c2, bool includeEmpty);
+    bool RowHiddenFlag(int row) const;
+    void setRowHiddenFlag(int row, bool hidden);
+    bool ColumnHiddenFlag(int col) const;
+    void setColumnHiddenFlag(int col, bool hidden);
+    void InsertAtSelection(int kind);       // 3 rows, 4 columns
+    void DeleteAtSelection(int kind);       // 1 cells shift left, 2 cells shift up, 3 rows, 4 columns
+    void InsertCellRange(int r1, int c1, int r2, int c2, int kind); // 1 shift right, 2 shift down
+    void DeleteCellRange(int r1, int c1, int r2, int c2, int kind); // 1 shift left, 2 shift up, 3 rows, 4 columns
+    void ClearCellRange(int r1, int c1, int r2, int c2, int kind);  // 1 all, 2 formats, 3 contents
+    void ClearSelectedCells(int kind);
+    void FillDownSelection();
+    void FillRightSelection();
+    void SortRange(int r1, int c1, int r2, int c2, bool byRows, int key1, int key2, int key3);
+    void AddPageBreak();                    // above and left of the active cell
+    void RemovePageBreak();
+    void AddRowBreak(int row);
+    void RemoveRowBreak(int row);
+    void AddColumnBreak(int col);
+    void RemoveColumnBreak(int col);
+    int HdrWidth() const { return 500; }
+    int HdrHeight() const { return 255; }
+
+    // Snapshots, undo and clipboard.
+    int SnapshotSelection(int mode = 0);          // handle > 0 of a copy of the first selected range
+    bool RestoreSnapshot(int handle, int mode = 0); // writes it back on its own sheet and frees it
+    void FreeSnapshot(int handle);
+    bool UndoLastEdit();                          // undoes (or redoes) the last edit of a cell's entry
+    void CopySelectedCells();
+    void CutSelectedCells();
+    void PasteClipboard();
+    void PasteClipboardValues();
+    QString FillListText(int index) const;        // 1..4 built in, 5.. user lists; items joined by ";"
+    void setFillListText(int index, const QString &items);
+    // Continues a series from the first cells of the selection into the rest (fill handle).
+    void AutoFillSelection();
+
+    // Painting (any QPainter: screen, printer, picture, image).
+    void MeasureRange(int r1, int c1, int r2, int c2, int &widthTwips, int &heightTwips) const;
+    // Paints `rows` x `cols` cells from (firstRow, firstCol) into `target`, scaled to fit
+    // when `fit` is set, else at ViewScale percent with 1440 twips to the device's inch.
+    void DrawCellBlock(QPainter &painter, const QRect &target, int firstRow, int firstCol, int rows, int cols,
+                       bool gridLines = true, bool fit = true, bool rowHeadings = false, bool colHeadings = false) const;
+
+    // Calculation.
+    void RunCalculation();
+    void RefreshAll();
+
+    // Files.
+    void NewWorkbook();
+    EngineStatus ReadWorkbookFile(const QString &path, int &fileType);
+    EngineStatus WriteWorkbookFile(const QString &path, int fileType);
+
+    bool Modified() const { return book_->modified(); }
+    void setModified(bool m) { book_->setModified(m); }
+
+    // View settings the grid view and printing read.
+    int TopRow = 1, LeftCol = 1, FixedRows = 0, FixedCols = 0, FixedRow = 1, FixedCol = 1;
+    int ViewScale = 100;
+    bool ShowFormulas = false, ShowTypeMarkers = false, ShowRowHeading = true, ShowColHeading = true;
+    bool ShowGridLines = true, ShowEditBar = true, EnableProtection = false;
+    int ShowTabs = 1;
+    // Print settings; margins in inches.
+    bool PrintHCenter = false, PrintVCenter = false, PrintLandscape = false, PrintGridLines = false;
+    bool PrintRowHeading = false, PrintColHeading = false;
+    double PrintTopMargin = 1, PrintBottomMargin = 1, PrintLeftMargin = 0.75, PrintRightMargin = 0.75;
+    QString PrintArea;
+    quintptr PrintDevMode = 0;
+    QString TableName;
+
+signals:
+    void OnSelChange();
+    void OnModified();
+    void OnTopLeftChanged();
+    void OnStartEdit();
+
+private:
+    std::shared_ptr<Workbook> book_;
+    int sheet_ = 0;               // zero-based
+    int activeRow_ = 1, activeCol_ = 1;
+    std::vector<QRect> selection_; // one-based, left/top/right/bottom = c1/r1/c2/r2
+    int colWidthUnits_ = 0;
+    struct Snapshot;
+    std::map<int, std::shared_ptr<Snapshot>> snapshots_;
+    int nextSnapshot_ = 1;
+    std::shared_ptr<Snapshot> lastEdit_;
+    std::vector<QString> fillLists_;
+    std::shared_ptr<Snapshot> capture(int sheet, int r1, int c1, int r2, int c2) const;
+    void restore(const Snapshot &snap);
+
+    bool valid(int row, int col) const;
+    void forEachSelectedCell(const std::function<void(int row, int col)> &fn, bool firstRangeOnly = false);
+    void editStyles(const std::function<void(CellStyle &)> &edit);
+    int paletteIndex(QRgb colour) const;
+    void touched();
+    void saveSettings();
+    void loadSettings();
+};
+
+} // namespace orvane::engine

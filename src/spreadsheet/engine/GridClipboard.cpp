@@ -1,0 +1,293 @@
+// Snapshots for undo, the engine's own undo of the last edit, the clipboard
+// and autofill lists of GridBook.
+#include "CellAddress.h"
+#include "GridBook.h"
+#include "TabTextFile.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace orvane::engine {
+
+struct GridBook::Snapshot {
+    int sheet = 0, r1 = 0, c1 = 0, r2 = 0, c2 = 0; // zero-based block
+    struct Cell {
+        int r, c;
+        Value value;
+        bool formula = false, quoted = false;
+        FormulaCode code;
+        std::uint16_t style = 0;
+    };
+    std::vector<Cell> cells;
+    std::vector<std::pair<int, int>> rowHeights; // kept so a restore puts sizes back too
+};
+
+namespace {
+struct ClipboardContent {
+    std::shared_ptr<const void> owner;
+    int sheet = 0, r1 = 0, c1 = 0, rows = 0, cols = 0;
+    QString text; // what went to the system clipboard, to recognise our own copy
+    bool cut = false;
+};
+ClipboardContent &internalClipboard()
+{
+    static ClipboardContent c;
+    return c;
+}
+std::shared_ptr<void> clipboardSnapshot; // the copied cells, whoever copied them
+} // namespace
+
+std::shared_ptr<GridBook::Snapshot> GridBook::capture(int sheet, int r1, int c1, int r2, int c2) const
+{
+    auto snap = std::make_shared<Snapshot>();
+    snap->sheet = sheet;
+    snap->r1 = r1 - 1; snap->c1 = c1 - 1; snap->r2 = r2 - 1; snap->c2 = c2 - 1;
+    const Workbook &b = *book_;
+    b.sheet(sheet).cells.forEach(snap->r1, snap->c1, snap->r2, snap->c2, [&](int r, int c, const CellRecord &rec) {
+        Snapshot::Cell cell;
+        cell.r = r;
+        cell.c = c;
+        cell.value = b.cellValue(sheet, r, c);
+        cell.style = rec.style;
+        cell.quoted = rec.flags & FlagQuotedText;
+        if (const FormulaCode *code = b.formulaCode(sheet, r, c)) {
+            cell.formula = true;
+            cell.code = *code;
+        }
+        snap->cells.push_back(std::move(cell));
+    });
+    return snap;
+}
+
+void GridBook::restore(const Snapshot &snap)
+{
+    Workbook &b = *book_;
+    if (snap.sheet >= b.sheetCount())
+        return;
+    const bool wasAuto = b.autoCalc();
+    b.setAutoCalc(false);
+    b.clearRange(snap.sheet, snap.r1, snap.c1, snap.r2, snap.c2, true, true);
+    for (const Snapshot::Cell &cell : snap.cells) {
+        if (cell.formula) {
+            b.setFormulaCode(snap.sheet, cell.r, cell.c, cell.code);
+        } else {
+            switch (cell.value.type) {
+            case Value::Type::Number: b.setNumber(snap.sheet, cell.r, cell.c, cell.value.number); break;
+            case Value::Type::Text: b.setText(snap.sheet, cell.r, cell.c, cell.value.text, cell.quoted); break;
+            case Value::Type::Logical: b.setLogical(snap.sheet, cell.r, cell.c, cell.value.number != 0); break;
+            case Value::Type::Error: b.setError(snap.sheet, cell.r, cell.c, cell.value.error); break;
+            default: break;
+            }
+        }
+        b.setStyleId(snap.sheet, cell.r, cell.c, cell.style);
+    }
+    b.setAutoCalc(wasAuto);
+    b.recalcAll();
+    touched();
+}
+
+int GridBook::SnapshotSelection(int mode)
+{
+    Q_UNUSED(mode);
+    int r1, c1, r2, c2;
+    if (!ReadSelectionRange(0, r1, c1, r2, c2))
+        return 0;
+    const int handle = nextSnapshot_++;
+    snapshots_[handle] = capture(sheet_, r1, c1, r2, c2);
+    return handle;
+}
+
+bool GridBook::RestoreSnapshot(int handle, int mode)
+{
+    Q_UNUSED(mode);
+    auto it = snapshots_.find(handle);
+    if (it == snapshots_.end())
+        return false;
+    const auto snap = it->second;
+    snapshots_.erase(it);
+    restore(*snap);
+    return true;
+}
+
+void GridBook::FreeSnapshot(int handle) { snapshots_.erase(handle); }
+
+bool GridBook::UndoLastEdit()
+{
+    if (!lastEdit_)
+        return false;
+    const auto snap = lastEdit_;
+    // Keep the current state so a second call redoes the edit.
+    lastEdit_ = capture(snap->sheet, snap->r1 + 1, snap->c1 + 1, snap->r2 + 1, snap->c2 + 1);
+    restore(*snap);
+    return true;
+}
+
+void GridBook::CopySelectedCells()
+{
+    int r1, c1, r2, c2;
+    if (!ReadSelectionRange(0, r1, c1, r2, c2))
+        return;
+    // Only the used part of whole rows or columns is copied.
+    r2 = std::min(r2, std::max(r1, LastRow()));
+    c2 = std::min(c2, std::max(c1, LastCol()));
+    auto snap = capture(sheet_, r1, c1, r2, c2);
+    QString text, html = QStringLiteral("<table>");
+    for (int r = r1; r <= r2; ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c = c1; c <= c2; ++c) {
+            const QString shown = CellTextAt(r, c);
+            if (c > c1) text += u'\t';
+            text += shown;
+            html += QStringLiteral("<td>") + shown.toHtmlEscaped() + QStringLiteral("</td>");
+        }
+        text += QStringLiteral("\r\n");
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    ClipboardContent &cb = internalClipboard();
+    cb.owner = book_;
+    cb.sheet = sheet_;
+    cb.r1 = r1; cb.c1 = c1; cb.rows = r2 - r1 + 1; cb.cols = c2 - c1 + 1;
+    cb.text = text;
+    cb.cut = false;
+    clipboardSnapshot = snap;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        auto *mime = new QMimeData;
+        mime->setText(text);
+        mime->setHtml(html);
+        QGuiApplication::clipboard()->setMimeData(mime);
+    }
+}
+
+void GridBook::CutSelectedCells()
+{
+    CopySelectedCells();
+    internalClipboard().cut = true;
+}
+
+static void pasteInto(GridBook &g, bool valuesOnly)
+{
+    ClipboardContent &cb = internalClipboard();
+    QString systemText;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        systemText = QGuiApplication::clipboard()->text();
+    int r0, c0;
+    g.ReadActiveCell(r0, c0);
+    Workbook &b = g.book();
+    const int sheet = g.Sheet() - 1;
+    const bool ours = clipboardSnapshot && cb.owner && (systemText.isEmpty() || systemText == cb.text);
+    if (ours && cb.owner.get() == &b && cb.sheet < b.sheetCount()) {
+        // Within the engine: formulas shift like a copy, formats come along.
+        const bool wasAuto = b.autoCalc();
+        b.setAutoCalc(false);
+        for (int i = 0; i < cb.rows; ++i)
+            for (int j = 0; j < cb.cols; ++j) {
+                const int tr = r0 - 1 + i, tc = c0 - 1 + j;
+                if (tr >= kMaxRows || tc >= kMaxCols) continue;
+                b.copyCell(cb.sheet, cb.r1 - 1 + i, cb.c1 - 1 + j, sheet, tr, tc, valuesOnly);
+            }
+        if (cb.cut && !valuesOnly) {
+            for (int i = 0; i < cb.rows; ++i)
+                for (int j = 0; j < cb.cols; ++j) {
+                    const int sr = cb.r1 - 1 + i, sc = cb.c1 - 1 + j;
+                    const bool inTarget = cb.sheet == sheet && sr >= r0 - 1 && sr < r0 - 1 + cb.rows && sc >= c0 - 1 && sc < c0 - 1 + cb.cols;
+                    if (!inTarget) {
+                        b.clearContents(cb.sheet, sr, sc);
+                        b.setStyleId(cb.sheet, sr, sc, 0);
+                    }
+                }
+            cb.cut = false;
+        }
+        b.setAutoCalc(wasAuto);
+        b.recalcAll();
+        g.SelectRange(r0, c0, r0 + cb.rows - 1, c0 + cb.cols - 1);
+        emit g.OnModified();
+        return;
+    }
+    // From another program: tab-separated text, one line per row.
+    if (systemText.isEmpty())
+        return;
+    QStringList lines = systemText.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    int maxCols = 0;
+    for (int i = 0; i < lines.size() && r0 + i <= kMaxRows; ++i) {
+        const QStringList fields = lines[i].split(u'\t');
+        maxCols = std::max(maxCols, int(fields.size()));
+        for (int j = 0; j < fields.size() && c0 + j <= kMaxCols; ++j) {
+            if (valuesOnly && fields[j].startsWith(u'='))
+                g.setCellTextAt(r0 + i, c0 + j, fields[j]);
+            else
+                g.setCellEntryAt(r0 + i, c0 + j, fields[j]);
+        }
+    }
+    if (!lines.isEmpty())
+        g.SelectRange(r0, c0, r0 + int(lines.size()) - 1, c0 + std::max(1, maxCols) - 1);
+}
+
+void GridBook::PasteClipboard() { pasteInto(*this, false); }
+void GridBook::PasteClipboardValues() { pasteInto(*this, true); }
+
+QString GridBook::FillListText(int index) const
+{
+    static const char *builtIn[4] = {
+        "Sun;Mon;Tue;Wed;Thu;Fri;Sat",
+        "Sunday;Monday;Tuesday;Wednesday;Thursday;Friday;Saturday",
+        "Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec",
+        "January;February;March;April;May;June;July;August;September;October;November;December"};
+    if (index >= 1 && index <= 4)
+        return QString::fromLatin1(builtIn[index - 1]);
+    const int u = index - 5;
+    return u >= 0 && u < int(fillLists_.size()) ? fillLists_[std::size_t(u)] : QString();
+}
+
+void GridBook::setFillListText(int index, const QString &items)
+{
+    const int u = index - 5;
+    if (u < 0 || u > 4096)
+        return;
+    if (u >= int(fillLists_.size()))
+        fillLists_.resize(std::size_t(u) + 1);
+    fillLists_[std::size_t(u)] = items;
+}
+
+void GridBook::AutoFillSelection()
+{
+    // Down the columns of the first range: a list item continues its list,
+    // two or more numbers continue their step, anything else repeats.
+    int r1, c1, r2, c2;
+    if (!ReadSelectionRange(0, r1, c1, r2, c2))
+        return;
+    for (int c = c1; c <= c2; ++c) {
+        int seedEnd = r1;
+        while (seedEnd + 1 <= r2 && CellKindAt(seedEnd + 1, c) != 0) ++seedEnd;
+        if (seedEnd == r2) continue;
+        const QString first = CellTextAt(r1, c);
+        bool done = false;
+        for (int list = 1; list <= 4 + int(fillLists_.size()) && !done; ++list) {
+            const QStringList items = FillListText(list).split(u';', Qt::SkipEmptyParts);
+            const qsizetype at = items.indexOf(CellTextAt(seedEnd, c));
+            if (at < 0 || items.isEmpty()) continue;
+            for (int r = seedEnd + 1; r <= r2; ++r)
+                setCellTextAt(r, c, items[(at + (r - seedEnd)) % items.size()]);
+            done = true;
+        }
+        if (done) continue;
+        if (CellKindAt(r1, c) == 1) {
+            const double step = seedEnd > r1 && CellKindAt(seedEnd, c) == 1
+                                    ? (CellNumberAt(seedEnd, c) - CellNumberAt(r1, c)) / (seedEnd - r1) : 1;
+            for (int r = seedEnd + 1; r <= r2; ++r) {
+                book_->copyCell(sheet_, seedEnd - 1, c - 1, sheet_, r - 1, c - 1);
+                setCellNumberAt(r, c, CellNumberAt(seedEnd, c) + step * (r - seedEnd));
+            }
+            continue;
+        }
+        for (int r = seedEnd + 1; r <= r2; ++r)
+            book_->copyCell(sheet_, r1 - 1 + (r - seedEnd - 1) % (seedEnd - r1 + 1), c - 1, sheet_, r - 1, c - 1);
+    }
+    touched();
+}
+
+} // namespace orvane::engine

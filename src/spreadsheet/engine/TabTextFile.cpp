@@ -1,0 +1,122 @@
+#include "TabTextFile.h"
+
+#include "Workbook.h"
+
+#include <QStringDecoder>
+
+namespace orvane::engine {
+
+namespace {
+QString quoteField(const QString &f)
+{
+    if (!f.contains(u'\t') && !f.contains(u'\n') && !f.contains(u'\r') && !f.contains(u'"'))
+        return f;
+    QString q = f;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+} // namespace
+
+QString decodeText(const QByteArray &data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(data.mid(3));
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return dec.decode(data.mid(2));
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString s = utf8.decode(data);
+    if (!utf8.hasError())
+        return s;
+    // Windows-1252, one byte to one character.
+    static const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
+                                      0x2039, 0x152, 0x8D, 0x17D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                      0x2013, 0x2014, 0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178};
+    QString out;
+    out.reserve(data.size());
+    for (char ch : data) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        out += QChar(b >= 128 && b < 160 ? high[b - 128] : char16_t(b));
+    }
+    return out;
+}
+
+bool looksLikeText(const QByteArray &head)
+{
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return true;
+    for (char c : head) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b == 0 || (b < 32 && b != '\t' && b != '\r' && b != '\n' && b != '\f'))
+            return false;
+    }
+    return true;
+}
+
+QByteArray writeTabText(const Workbook &book, int sheet, bool valuesOnly)
+{
+    const SheetCells &cells = book.sheet(sheet).cells;
+    const int lastRow = cells.lastRow();
+    QString out;
+    for (int r = 0; r <= lastRow; ++r) {
+        const int lastCol = cells.lastUsedColumnOfRow(r);
+        for (int c = 0; c <= lastCol; ++c) {
+            if (c) out += u'\t';
+            out += quoteField(valuesOnly ? book.displayText(sheet, r, c) : book.entryText(sheet, r, c));
+        }
+        out += QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
+}
+
+EngineStatus readTabText(const QByteArray &data, Workbook &book, int sheet)
+{
+    const QString text = decodeText(data);
+    const bool wasAuto = book.autoCalc();
+    book.setAutoCalc(false);
+    int row = 0, col = 0;
+    QString field;
+    bool quoted = false, fieldStarted = false;
+    auto flush = [&]() {
+        if (!field.isEmpty() && row < kMaxRows && col < kMaxCols) {
+            // A formula that no longer parses is kept as text rather than lost.
+            if (!book.setEntry(sheet, row, col, field).ok())
+                book.setText(sheet, row, col, field);
+        }
+        field.clear();
+        fieldStarted = false;
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < n && text[i + 1] == u'"') { field += u'"'; ++i; }
+                else quoted = false;
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"' && !fieldStarted) { quoted = true; fieldStarted = true; continue; }
+        if (c == u'\t') { flush(); ++col; continue; }
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+            flush();
+            ++row;
+            col = 0;
+            continue;
+        }
+        field += c;
+        fieldStarted = true;
+    }
+    flush();
+    book.setAutoCalc(wasAuto);
+    book.recalcAll();
+    if (row > kMaxRows)
+        return EngineStatus::failure(QStringLiteral("The text file has more rows than a sheet can hold; the rest was not read."));
+    return EngineStatus::success();
+}
+
+} // namespace orvane::engine

@@ -1,0 +1,22 @@
+#pragma once
+// Tab-delimited text: one line per row of the sheet, cells separated by tabs.
+// With formulas, each cell is written as it would be typed (formulas with
+// "="); values only writes what the cells show. Fields holding a tab, a
+// line break or a double quote are quoted, with inner quotes doubled.
+#include "EngineStatus.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace orvane::engine {
+
+class Workbook;
+
+QByteArray writeTabText(const Workbook &book, int sheet, bool valuesOnly);
+// Fills `sheet` (already empty) from the text; entries are parsed as typed.
+EngineStatus readTabText(const QByteArray &data, Workbook &book, int sheet);
+// UTF-8, or Windows-1252 when the bytes are not valid UTF-8; a UTF-8 or UTF-16 byte-order mark is honoured.
+QString decodeText(const QByteArray &data);
+bool looksLikeText(const QByteArray &head);
+
+} // namespace orvane::engine

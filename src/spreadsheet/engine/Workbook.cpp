@@ -1,0 +1,1245 @@
+#include "Workbook.h"
+
+#include "CellAddress.h"
+#include "EntryParser.h"
+#include "EvalContext.h"
+#include "FormulaParser.h"
+#include "NumberFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace orvane::engine {
+
+namespace {
+constexpr int kMaxNestedEval = 48;
+
+inline std::uint64_t cellKey(int s, int r, int c)
+{
+    return (std::uint64_t(std::uint32_t(s)) << 34) | (std::uint64_t(std::uint32_t(r)) << 14) | std::uint64_t(std::uint32_t(c));
+}
+} // namespace
+
+struct Workbook::FormulaCell {
+    FormulaCode code;
+    int sheet = 0, row = 0, col = 0;
+    Value result;
+    enum State : std::uint8_t { Clean, Dirty, Active } state = Dirty;
+    bool alive = true;
+    bool circular = false;
+    std::vector<std::uint64_t> cellKeys;
+    std::vector<std::uint32_t> rangeIds;
+};
+
+struct Workbook::Impl {
+    std::vector<std::unique_ptr<FormulaCell>> formulas;
+    std::vector<std::uint32_t> freeIds;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cellDeps;
+    struct RangeListener {
+        RangeRef range;
+        std::uint32_t formula;
+        bool alive;
+    };
+    std::vector<RangeListener> ranges;
+    std::vector<std::uint32_t> freeRanges;
+    // Range listeners by the cells they cover: per column and block of 1024
+    // rows, per column for tall ranges, per sheet for wide ones.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> rangeBuckets;
+    static constexpr std::uint64_t kAll = 0xFFFFF;
+    static std::uint64_t bucketKey(std::uint64_t sheet, std::uint64_t col, std::uint64_t block)
+    {
+        return (sheet << 40) | (col << 20) | block;
+    }
+    template <typename Fn>
+    static void forEachBucket(const RangeRef &r, Fn fn)
+    {
+        const int b1 = r.r1 >> 10, b2 = r.r2 >> 10;
+        if (r.c2 - r.c1 >= 64) {
+            fn(bucketKey(std::uint64_t(r.sheet), kAll, kAll));
+            return;
+        }
+        for (int c = r.c1; c <= r.c2; ++c) {
+            if (b2 - b1 >= 16) {
+                fn(bucketKey(std::uint64_t(r.sheet), std::uint64_t(c), kAll));
+                continue;
+            }
+            for (int b = b1; b <= b2; ++b)
+                fn(bucketKey(std::uint64_t(r.sheet), std::uint64_t(c), std::uint64_t(b)));
+        }
+    }
+    void removeFromBuckets(std::uint32_t id, const RangeRef &r)
+    {
+        forEachBucket(r, [&](std::uint64_t key) {
+            auto it = rangeBuckets.find(key);
+            if (it == rangeBuckets.end()) return;
+            auto &v = it->second;
+            auto pos = std::find(v.begin(), v.end(), id);
+            if (pos != v.end()) { *pos = v.back(); v.pop_back(); }
+            if (v.empty()) rangeBuckets.erase(it);
+        });
+    }
+    void addToBuckets(std::uint32_t id, const RangeRef &r)
+    {
+        forEachBucket(r, [&](std::uint64_t key) { rangeBuckets[key].push_back(id); });
+    }
+    template <typename Fn>
+    void forRangesCovering(int s, int r, int c, Fn fn)
+    {
+        const std::uint64_t keys[3] = {bucketKey(std::uint64_t(s), std::uint64_t(c), std::uint64_t(r >> 10)),
+                                       bucketKey(std::uint64_t(s), std::uint64_t(c), kAll),
+                                       bucketKey(std::uint64_t(s), kAll, kAll)};
+        for (auto key : keys) {
+            auto it = rangeBuckets.find(key);
+            if (it == rangeBuckets.end())
+                continue;
+            for (auto id : it->second) {
+                const RangeListener &l = ranges[id];
+                if (l.alive && l.range.contains(s, r, c))
+                    fn(l.formula);
+            }
+        }
+    }
+    std::unordered_set<std::uint32_t> volatiles;
+    std::vector<std::uint32_t> dirty;
+    std::vector<std::uint32_t> pendingIds;
+    bool fullRecalcNeeded = false;
+};
+
+Workbook::Workbook() : d(std::make_unique<Impl>())
+{
+    for (int i = 0; i < 56; ++i)
+        palette_[i] = defaultPaletteColour(i + 1);
+    reset();
+}
+
+Workbook::~Workbook() = default;
+
+void Workbook::reset()
+{
+    d = std::make_unique<Impl>();
+    sheets_.clear();
+    strings_.clear();
+    styles_.clear();
+    names_.clear();
+    settings_.clear();
+    for (int i = 0; i < 56; ++i)
+        palette_[i] = defaultPaletteColour(i + 1);
+    insertSheet(0, QStringLiteral("Sheet1"));
+    modified_ = false;
+}
+
+// ---- sheets ---------------------------------------------------------------
+
+int Workbook::sheetIndex(QStringView name) const
+{
+    for (int i = 0; i < int(sheets_.size()); ++i)
+        if (sheets_[i]->name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString Workbook::sheetName(int i) const
+{
+    return i >= 0 && i < int(sheets_.size()) ? sheets_[i]->name : QString();
+}
+
+QString Workbook::freeSheetName() const
+{
+    for (int n = int(sheets_.size()) + 1;; ++n) {
+        const QString name = QStringLiteral("Sheet%1").arg(n);
+        if (sheetIndex(name) < 0)
+            return name;
+    }
+}
+
+void Workbook::insertSheet(int at, const QString &name)
+{
+    at = std::clamp(at, 0, int(sheets_.size()));
+    if (!sheets_.empty()) {
+        adjustReferences([&](FormulaItem &it, int) {
+            if (it.sheet >= at)
+                ++it.sheet;
+            return true;
+        });
+        for (auto &f : d->formulas)
+            if (f && f->alive && f->sheet >= at)
+                ++f->sheet;
+    }
+    auto s = std::make_unique<SheetData>();
+    s->name = name.isEmpty() || sheetIndex(name) >= 0 ? freeSheetName() : name;
+    sheets_.insert(sheets_.begin() + at, std::move(s));
+    rebuildDeps();
+    modified_ = true;
+}
+
+bool Workbook::deleteSheet(int i)
+{
+    if (sheets_.size() <= 1 || i < 0 || i >= int(sheets_.size()))
+        return false;
+    sheets_[i]->cells.forEach(0, 0, kMaxRows - 1, kMaxCols - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
+    sheets_.erase(sheets_.begin() + i);
+    adjustReferences([&](FormulaItem &it, int) {
+        if (it.sheet == i)
+            it.flags |= Deleted;
+        else if (it.sheet > i)
+            --it.sheet;
+        return true;
+    });
+    for (auto &f : d->formulas)
+        if (f && f->alive && f->sheet > i)
+            --f->sheet;
+    rebuildDeps();
+    recalcAll();
+    modified_ = true;
+    return true;
+}
+
+EngineStatus Workbook::renameSheet(int i, const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty() || n.size() > 31)
+        return EngineStatus::failure(QStringLiteral("A sheet name must have 1 to 31 characters."));
+    static const QString bad = QStringLiteral(":\\/?*[]");
+    for (QChar c : n)
+        if (bad.contains(c))
+            return EngineStatus::failure(QStringLiteral("A sheet name may not contain : \\ / ? * [ or ]."));
+    const int other = sheetIndex(n);
+    if (other >= 0 && other != i)
+        return EngineStatus::failure(QStringLiteral("A sheet with this name already exists."));
+    sheets_[i]->name = n; // references hold the index, so formulas follow the new name
+    modified_ = true;
+    return EngineStatus::success();
+}
+
+// ---- cell contents ----------------------------------------------------------
+
+CellRecord &Workbook::prepare(int s, int r, int c)
+{
+    CellRecord &rec = sheets_[s]->cells.touch(r, c);
+    dropFormula(rec);
+    rec.flags = 0;
+    return rec;
+}
+
+void Workbook::dropFormula(CellRecord &rec)
+{
+    if (rec.kind != StoredKind::Formula)
+        return;
+    const std::uint32_t id = rec.ref;
+    if (id < d->formulas.size() && d->formulas[id]) {
+        unregisterDeps(id);
+        d->volatiles.erase(id);
+        d->formulas[id].reset();
+        d->freeIds.push_back(id);
+    }
+    rec.kind = StoredKind::Empty;
+    rec.ref = 0;
+}
+
+void Workbook::compactEmpty(int s, int r, int c)
+{
+    const CellRecord *rec = sheets_[s]->cells.find(r, c);
+    if (rec && rec->kind == StoredKind::Empty && rec->style == 0)
+        sheets_[s]->cells.erase(r, c);
+}
+
+void Workbook::setNumber(int s, int r, int c, double v)
+{
+    CellRecord &rec = prepare(s, r, c);
+    rec.kind = StoredKind::Number;
+    rec.number = v;
+    changed(s, r, c);
+}
+
+void Workbook::setText(int s, int r, int c, const QString &text, bool quoted)
+{
+    if (text.isEmpty() && !quoted) {
+        clearContents(s, r, c);
+        return;
+    }
+    CellRecord &rec = prepare(s, r, c);
+    rec.kind = StoredKind::Text;
+    rec.ref = strings_.intern(text);
+    rec.flags = quoted ? FlagQuotedText : 0;
+    changed(s, r, c);
+}
+
+void Workbook::setLogical(int s, int r, int c, bool b)
+{
+    CellRecord &rec = prepare(s, r, c);
+    rec.kind = StoredKind::Logical;
+    rec.number = b ? 1 : 0;
+    changed(s, r, c);
+}
+
+void Workbook::setError(int s, int r, int c, ErrorCode e)
+{
+    CellRecord &rec = prepare(s, r, c);
+    rec.kind = StoredKind::Error;
+    rec.ref = std::uint32_t(e);
+    changed(s, r, c);
+}
+
+FormulaSyntax Workbook::syntaxFor(int hostSheet) const
+{
+    FormulaSyntax syn;
+    syn.hostSheet = hostSheet;
+    syn.sheetIndex = [this](QStringView n) { return sheetIndex(n); };
+    syn.sheetName = [this](int i) { return sheetName(i); };
+    return syn;
+}
+
+EngineStatus Workbook::setFormula(int s, int r, int c, QStringView text)
+{
+    ParsedFormula p = parseFormula(text, syntaxFor(s));
+    if (!p.ok)
+        return EngineStatus::failure(p.error);
+    setFormulaCode(s, r, c, std::move(p.code));
+    return EngineStatus::success();
+}
+
+std::uint32_t Workbook::addFormula(int s, int r, int c, FormulaCode code)
+{
+    auto cell = std::make_unique<FormulaCell>();
+    cell->code = std::move(code);
+    cell->sheet = s;
+    cell->row = r;
+    cell->col = c;
+    std::uint32_t id;
+    if (!d->freeIds.empty()) {
+        id = d->freeIds.back();
+        d->freeIds.pop_back();
+        d->formulas[id] = std::move(cell);
+    } else {
+        id = std::uint32_t(d->formulas.size());
+        d->formulas.push_back(std::move(cell));
+    }
+    if (d->formulas[id]->code.isVolatile)
+        d->volatiles.insert(id);
+    registerDeps(id);
+    return id;
+}
+
+void Workbook::setFormulaCode(int s, int r, int c, FormulaCode code)
+{
+    CellRecord &rec = prepare(s, r, c);
+    rec.kind = StoredKind::Formula;
+    rec.ref = addFormula(s, r, c, std::move(code));
+    d->dirty.push_back(rec.ref);
+    changed(s, r, c);
+}
+
+EngineStatus Workbook::setEntry(int s, int r, int c, const QString &entry)
+{
+    if (entry.isEmpty()) {
+        clearContents(s, r, c);
+        return EngineStatus::success();
+    }
+    if (entry.startsWith(u'\'')) {
+        setText(s, r, c, entry.mid(1), true);
+        return EngineStatus::success();
+    }
+    if (entry.startsWith(u'=') && entry.size() > 1)
+        return setFormula(s, r, c, QStringView(entry).mid(1));
+    if ((entry.startsWith(u'+') || entry.startsWith(u'-')) && entry.size() > 1) {
+        // "+A1*2" and "-A1" are formulas, as they have long been in spreadsheets.
+        double dummy;
+        if (!parseNumericEntry(entry, dummy)) {
+            ParsedFormula p = parseFormula(entry, syntaxFor(s));
+            // "- apples" stays text: only entries made of known parts become formulas.
+            bool known = p.ok;
+            for (const FormulaItem &it : p.code.items)
+                if (it.op == Op::Name || (it.op == Op::Func && it.fn < 0))
+                    known = false;
+            if (known) {
+                setFormulaCode(s, r, c, std::move(p.code));
+                return EngineStatus::success();
+            }
+        }
+    }
+    ParsedEntry p = parseEntry(entry);
+    switch (p.value.type) {
+    case Value::Type::Number:
+        setNumber(s, r, c, p.value.number);
+        if (!p.impliedFormat.isEmpty()) {
+            CellStyle st = cellStyle(s, r, c);
+            if (st.numberFormat == QLatin1String("General")) {
+                st.numberFormat = p.impliedFormat;
+                setCellStyle(s, r, c, st);
+            }
+        }
+        break;
+    case Value::Type::Logical: setLogical(s, r, c, p.value.number != 0); break;
+    case Value::Type::Error: setError(s, r, c, p.value.error); break;
+    default: setText(s, r, c, entry); break;
+    }
+    return EngineStatus::success();
+}
+
+void Workbook::clearContents(int s, int r, int c)
+{
+    CellRecord *rec = sheets_[s]->cells.findMutable(r, c);
+    if (!rec)
+        return;
+    dropFormula(*rec);
+    rec->kind = StoredKind::Empty;
+    rec->flags = 0;
+    compactEmpty(s, r, c);
+    changed(s, r, c);
+}
+
+void Workbook::clearRange(int s, int r1, int c1, int r2, int c2, bool contents, bool formats)
+{
+    std::vector<std::pair<int, int>> cells;
+    sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int r, int c, CellRecord &rec) {
+        if (contents) {
+            dropFormula(rec);
+            rec.kind = StoredKind::Empty;
+            rec.flags = 0;
+        }
+        if (formats)
+            rec.style = 0;
+        cells.emplace_back(r, c);
+    });
+    const bool wasAuto = autoCalc_;
+    for (auto [r, c] : cells) {
+        compactEmpty(s, r, c);
+        if (contents) {
+            autoCalc_ = false;
+            changed(s, r, c);
+        }
+    }
+    autoCalc_ = wasAuto;
+    if (contents && !cells.empty() && autoCalc_)
+        recalcAll();
+    modified_ = true;
+}
+
+Value Workbook::cellValue(int s, int r, int c) const
+{
+    if (s < 0 || s >= int(sheets_.size()))
+        return Value::fromError(ErrorCode::Ref);
+    const CellRecord *rec = sheets_[s]->cells.find(r, c);
+    if (!rec)
+        return Value();
+    switch (rec->kind) {
+    case StoredKind::Empty: return Value();
+    case StoredKind::Number: return Value::fromNumber(rec->number);
+    case StoredKind::Text: return Value::fromText(strings_.text(rec->ref));
+    case StoredKind::Logical: return Value::fromBool(rec->number != 0);
+    case StoredKind::Error: return Value::fromError(ErrorCode(rec->ref));
+    case StoredKind::Formula: {
+        const auto &f = d->formulas[rec->ref];
+        return f ? f->result : Value();
+    }
+    }
+    return Value();
+}
+
+bool Workbook::isFormula(int s, int r, int c) const
+{
+    const CellRecord *rec = sheets_[s]->cells.find(r, c);
+    return rec && rec->kind == StoredKind::Formula;
+}
+
+const FormulaCode *Workbook::formulaCode(int s, int r, int c) const
+{
+    const CellRecord *rec = sheets_[s]->cells.find(r, c);
+    if (!rec || rec->kind != StoredKind::Formula || !d->formulas[rec->ref])
+        return nullptr;
+    return &d->formulas[rec->ref]->code;
+}
+
+QString Workbook::formulaText(int s, int r, int c) const
+{
+    const FormulaCode *code = formulaCode(s, r, c);
+    return code ? u'=' + printFormula(*code, syntaxFor(s)) : QString();
+}
+
+QString Workbook::entryText(int s, int r, int c) const
+{
+    const CellRecord *rec = sheets_[s]->cells.find(r, c);
+    if (!rec)
+        return QString();
+    switch (rec->kind) {
+    case StoredKind::Empty: return QString();
+    case StoredKind::Formula: return formulaText(s, r, c);
+    case StoredKind::Text: {
+        const QString &t = strings_.text(rec->ref);
+        if (rec->flags & FlagQuotedText)
+            return u'\'' + t;
+        return t;
+    }
+    case StoredKind::Number: {
+        const QString &fmt = styles_.style(rec->style).numberFormat;
+        // Dates and percentages are typed back in their own form.
+        if (isDateFormat(fmt) || fmt.contains(u'%'))
+            return formatValue(Value::fromNumber(rec->number), fmt).text;
+        QString t = QString::number(rec->number, 'g', 15);
+        if (t.contains(u'e'))
+            t = t.toUpper();
+        return t;
+    }
+    default: return displayText(s, r, c);
+    }
+}
+
+QString Workbook::displayText(int s, int r, int c) const
+{
+    const CellRecord *rec = sheets_[s]->cells.find(r, c);
+    if (!rec)
+        return QString();
+    return formatValue(cellValue(s, r, c), styles_.style(rec->style).numberFormat).text;
+}
+
+int Workbook::kind(int s, int r, int c) const
+{
+    const CellRecord *rec = sheets_[s]->cells.find(r, c);
+    if (!rec)
+        return KindEmpty;
+    auto kindOf = [](const Value &v) {
+        switch (v.type) {
+        case Value::Type::Number: return int(KindNumber);
+        case Value::Type::Text: return int(KindText);
+        case Value::Type::Logical: return int(KindLogical);
+        case Value::Type::Error: return int(KindError);
+        default: return int(KindEmpty);
+        }
+    };
+    if (rec->kind == StoredKind::Formula) {
+        const int k = kindOf(cellValue(s, r, c));
+        return k == KindEmpty ? -KindNumber : -k;
+    }
+    return kindOf(cellValue(s, r, c));
+}
+
+// ---- styles -----------------------------------------------------------------
+
+const CellStyle &Workbook::cellStyle(int s, int r, int c) const { return styles_.style(styleId(s, r, c)); }
+
+std::uint16_t Workbook::styleId(int s, int r, int c) const
+{
+    const CellRecord *rec = sheets_[s]->cells.find(r, c);
+    return rec ? rec->style : 0;
+}
+
+void Workbook::setStyleId(int s, int r, int c, std::uint16_t id)
+{
+    if (id == 0 && !sheets_[s]->cells.find(r, c))
+        return;
+    sheets_[s]->cells.touch(r, c).style = id;
+    compactEmpty(s, r, c);
+    modified_ = true;
+}
+
+void Workbook::setCellStyle(int s, int r, int c, const CellStyle &style) { setStyleId(s, r, c, styles_.intern(style)); }
+
+// ---- palette ----------------------------------------------------------------
+
+QRgb Workbook::defaultPaletteColour(int entry)
+{
+    // The 56 colours spreadsheets have offered since Excel 97.
+    static const QRgb colours[56] = {
+        0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+        0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
+        0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
+        0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
+        0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+        0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
+        0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+    if (entry < 1 || entry > 56)
+        return qRgb(0, 0, 0);
+    return 0xFF000000u | colours[entry - 1];
+}
+
+QRgb Workbook::paletteColour(int entry) const
+{
+    return entry >= 1 && entry <= 56 ? palette_[entry - 1] : qRgb(0, 0, 0);
+}
+
+void Workbook::setPaletteColour(int entry, QRgb colour)
+{
+    if (entry >= 1 && entry <= 56) {
+        palette_[entry - 1] = 0xFF000000u | colour;
+        modified_ = true;
+    }
+}
+
+int Workbook::nearestPaletteEntry(QRgb colour) const
+{
+    int best = 1;
+    long bestDist = -1;
+    for (int i = 0; i < 56; ++i) {
+        const long dr = qRed(palette_[i]) - qRed(colour), dg = qGreen(palette_[i]) - qGreen(colour),
+                   db = qBlue(palette_[i]) - qBlue(colour);
+        const long dist = dr * dr + dg * dg + db * db;
+        if (bestDist < 0 || dist < bestDist) {
+            bestDist = dist;
+            best = i + 1;
+        }
+    }
+    return best;
+}
+
+// ---- names ------------------------------------------------------------------
+
+EngineStatus Workbook::defineName(const QString &name, QStringView text)
+{
+    const QString n = name.trimmed();
+    bool valid = !n.isEmpty() && (n[0].isLetter() || n[0] == u'_' || n[0] == u'\\');
+    for (QChar ch : n)
+        if (!(ch.isLetterOrNumber() || ch == u'_' || ch == u'.' || ch == u'\\'))
+            valid = false;
+    int rr, cc;
+    if (!valid || parseCellName(n, rr, cc) || n.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
+        || n.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        return EngineStatus::failure(QStringLiteral("\"%1\" is not a valid name.").arg(n));
+    ParsedFormula p = parseFormula(text, syntaxFor(0));
+    if (!p.ok)
+        return EngineStatus::failure(p.error);
+    for (auto &it : p.code.items)
+        if (it.op == Op::Ref || it.op == Op::Area)
+            it.flags |= ExplicitSheet;
+    names_[n.toUpper()] = DefinedName{n, std::move(p.code)};
+    modified_ = true;
+    if (autoCalc_)
+        recalcAll();
+    return EngineStatus::success();
+}
+
+void Workbook::removeName(const QString &name)
+{
+    names_.erase(name.toUpper());
+    modified_ = true;
+}
+
+const DefinedName *Workbook::findName(QStringView name) const
+{
+    auto it = names_.find(name.toString().toUpper());
+    return it == names_.end() ? nullptr : &it->second;
+}
+
+// ---- dependencies -----------------------------------------------------------
+
+void Workbook::registerDeps(std::uint32_t id)
+{
+    FormulaCell &f = *d->formulas[id];
+    for (const FormulaItem &it : f.code.items) {
+        if ((it.op != Op::Ref && it.op != Op::Area) || (it.flags & Deleted))
+            continue;
+        if (it.op == Op::Ref) {
+            const auto key = cellKey(it.sheet, it.r1, it.c1);
+            d->cellDeps[key].push_back(id);
+            f.cellKeys.push_back(key);
+        } else {
+            std::uint32_t rid;
+            Impl::RangeListener l{RangeRef{it.sheet, it.r1, it.c1, it.r2, it.c2}, id, true};
+            if (!d->freeRanges.empty()) {
+                rid = d->freeRanges.back();
+                d->freeRanges.pop_back();
+                d->ranges[rid] = l;
+            } else {
+                rid = std::uint32_t(d->ranges.size());
+                d->ranges.push_back(l);
+            }
+            d->addToBuckets(rid, l.range);
+            f.rangeIds.push_back(rid);
+        }
+    }
+}
+
+void Workbook::unregisterDeps(std::uint32_t id)
+{
+    FormulaCell &f = *d->formulas[id];
+    for (auto key : f.cellKeys) {
+        auto it = d->cellDeps.find(key);
+        if (it == d->cellDeps.end())
+            continue;
+        auto &v = it->second;
+        auto pos = std::find(v.begin(), v.end(), id);
+        if (pos != v.end()) {
+            *pos = v.back();
+            v.pop_back();
+        }
+        if (v.empty())
+            d->cellDeps.erase(it);
+    }
+    for (auto rid : f.rangeIds) {
+        d->removeFromBuckets(rid, d->ranges[rid].range);
+        d->ranges[rid].alive = false;
+        d->freeRanges.push_back(rid);
+    }
+    f.cellKeys.clear();
+    f.rangeIds.clear();
+}
+
+void Workbook::rebuildDeps()
+{
+    d->cellDeps.clear();
+    d->rangeBuckets.clear();
+    d->ranges.clear();
+    d->freeRanges.clear();
+    d->volatiles.clear();
+    for (std::uint32_t id = 0; id < d->formulas.size(); ++id) {
+        auto &f = d->formulas[id];
+        if (!f)
+            continue;
+        f->cellKeys.clear();
+        f->rangeIds.clear();
+        registerDeps(id);
+        if (f->code.isVolatile)
+            d->volatiles.insert(id);
+    }
+}
+
+void Workbook::changed(int s, int r, int c)
+{
+    modified_ = true;
+    if (!autoCalc_) {
+        d->fullRecalcNeeded = true;
+        return;
+    }
+    // Mark every formula that depends on the cell, directly or through others.
+    std::vector<std::uint64_t> todo{cellKey(s, r, c)};
+    std::vector<std::tuple<int, int, int>> positions{{s, r, c}};
+    std::size_t i = 0;
+    auto mark = [&](std::uint32_t id) {
+        FormulaCell &f = *d->formulas[id];
+        if (f.state != FormulaCell::Clean)
+            return;
+        f.state = FormulaCell::Dirty;
+        d->dirty.push_back(id);
+        positions.emplace_back(f.sheet, f.row, f.col);
+    };
+    while (i < positions.size()) {
+        auto [ps, pr, pc] = positions[i++];
+        auto it = d->cellDeps.find(cellKey(ps, pr, pc));
+        if (it != d->cellDeps.end()) {
+            const auto ids = it->second;
+            for (auto id : ids)
+                mark(id);
+        }
+        d->forRangesCovering(ps, pr, pc, mark);
+    }
+    recalcDirty();
+}
+
+void Workbook::recalcDirty()
+{
+    if (d->fullRecalcNeeded) {
+        recalcAll();
+        return;
+    }
+    for (auto id : d->volatiles) {
+        auto &f = d->formulas[id];
+        if (f && f->state == FormulaCell::Clean) {
+            f->state = FormulaCell::Dirty;
+            d->dirty.push_back(id);
+        }
+    }
+    std::vector<std::uint32_t> work;
+    work.swap(d->dirty);
+    for (auto id : work)
+        if (id < d->formulas.size() && d->formulas[id] && d->formulas[id]->state == FormulaCell::Dirty)
+            evaluate(id);
+}
+
+void Workbook::recalcAll()
+{
+    d->fullRecalcNeeded = false;
+    d->dirty.clear();
+    for (auto &f : d->formulas)
+        if (f) {
+            f->state = FormulaCell::Dirty;
+            f->circular = false;
+        }
+    for (std::uint32_t id = 0; id < d->formulas.size(); ++id)
+        if (d->formulas[id] && d->formulas[id]->state == FormulaCell::Dirty)
+            evaluate(id);
+}
+
+std::vector<std::tuple<int, int, int>> Workbook::circularCells() const
+{
+    std::vector<std::tuple<int, int, int>> out;
+    for (const auto &f : d->formulas)
+        if (f && f->circular)
+            out.emplace_back(f->sheet, f->row, f->col);
+    return out;
+}
+
+static Value finalResult(EvalContext &ctx, Value v)
+{
+    if (v.isRange() || v.isArray())
+        v = ctx.scalar(v);
+    if (v.isEmpty())
+        return Value::fromNumber(0);
+    if (v.isNumber() && !std::isfinite(v.number))
+        return Value::fromError(ErrorCode::Num);
+    return v;
+}
+
+void Workbook::evaluate(std::uint32_t id)
+{
+    // Computes a stale formula. Formulas it needs are computed first, by
+    // direct calls up to a small depth and past that through an explicit
+    // work stack, so long chains never exhaust the call stack.
+    std::vector<std::uint32_t> stack{id};
+    while (!stack.empty()) {
+        const std::uint32_t top = stack.back();
+        FormulaCell *f = d->formulas[top].get();
+        if (!f || f->state == FormulaCell::Clean) {
+            stack.pop_back();
+            continue;
+        }
+        f->state = FormulaCell::Active;
+        d->pendingIds.clear();
+        EvalContext ctx(*this, f->sheet, f->row, f->col, 0);
+        Value v = ctx.evaluate(f->code);
+        if (ctx.pending) {
+            const auto pending = d->pendingIds;
+            for (auto p : pending)
+                stack.push_back(p);
+            continue; // stays Active: it waits on the formulas above it
+        }
+        f->result = finalResult(ctx, std::move(v));
+        f->state = FormulaCell::Clean;
+        stack.pop_back();
+    }
+}
+
+Value Workbook::readForEval(EvalContext &ctx, int s, int r, int c)
+{
+    if (s < 0 || s >= int(sheets_.size()))
+        return Value::fromError(ErrorCode::Ref);
+    const CellRecord *rec = sheets_[s]->cells.find(r, c);
+    if (!rec)
+        return Value();
+    switch (rec->kind) {
+    case StoredKind::Empty: return Value();
+    case StoredKind::Number: return Value::fromNumber(rec->number);
+    case StoredKind::Text: return Value::fromText(strings_.text(rec->ref));
+    case StoredKind::Logical: return Value::fromBool(rec->number != 0);
+    case StoredKind::Error: return Value::fromError(ErrorCode(rec->ref));
+    case StoredKind::Formula: break;
+    }
+    const std::uint32_t id = rec->ref;
+    FormulaCell *f = d->formulas[id].get();
+    if (!f)
+        return Value();
+    if (f->state == FormulaCell::Clean)
+        return f->result;
+    if (f->state == FormulaCell::Active) {
+        // The formula needs its own result: a circular reference.
+        f->circular = true;
+        return Value::fromError(ErrorCode::Ref);
+    }
+    if (ctx.depth >= kMaxNestedEval) {
+        ctx.pending = true;
+        d->pendingIds.push_back(id);
+        return Value();
+    }
+    f->state = FormulaCell::Active;
+    const std::size_t mark = d->pendingIds.size();
+    EvalContext sub(*this, f->sheet, f->row, f->col, ctx.depth + 1);
+    Value v = sub.evaluate(f->code);
+    if (sub.pending) {
+        f->state = FormulaCell::Dirty;
+        d->pendingIds.insert(d->pendingIds.begin() + long(mark), id);
+        ctx.pending = true;
+        return Value();
+    }
+    f->result = finalResult(sub, std::move(v));
+    f->state = FormulaCell::Clean;
+    return f->result;
+}
+
+// ---- structure --------------------------------------------------------------
+
+void Workbook::adjustReferences(const std::function<bool(FormulaItem &, int)> &fn)
+{
+    for (auto &f : d->formulas)
+        if (f)
+            for (auto &it : f->code.items)
+                if (it.op == Op::Ref || it.op == Op::Area)
+                    fn(it, f->sheet);
+    for (auto &[key, name] : names_)
+        for (auto &it : name.code.items)
+            if (it.op == Op::Ref || it.op == Op::Area)
+                fn(it, 0);
+}
+
+namespace {
+// Moves a [lo, hi] band of one axis for an insertion or deletion.
+void adjustSpan(std::int32_t &lo, std::int32_t &hi, std::uint8_t &flags, int at, int count, bool insert, int limit)
+{
+    if (insert) {
+        if (lo >= at) lo += count;
+        if (hi >= at) hi += count;
+        if (lo >= limit) { flags |= Deleted; return; }
+        if (hi >= limit) hi = limit - 1;
+        return;
+    }
+    const int end = at + count; // first row after the deleted band
+    const int nlo = lo < at ? lo : (lo >= end ? lo - count : at);
+    const int nhi = hi < at ? hi : (hi >= end ? hi - count : at - 1);
+    if (nhi < nlo) {
+        flags |= Deleted;
+        return;
+    }
+    lo = nlo;
+    hi = nhi;
+}
+} // namespace
+
+static void shiftMap(std::map<int, int> &m, int at, int count, bool insert)
+{
+    std::map<int, int> out;
+    for (auto [k, v] : m) {
+        if (k < at) out[k] = v;
+        else if (insert) out[k + count] = v;
+        else if (k >= at + count) out[k - count] = v;
+    }
+    m.swap(out);
+}
+
+static void shiftSet(std::set<int> &m, int at, int count, bool insert)
+{
+    std::set<int> out;
+    for (int k : m) {
+        if (k < at) out.insert(k);
+        else if (insert) out.insert(k + count);
+        else if (k >= at + count) out.insert(k - count);
+    }
+    m.swap(out);
+}
+
+void Workbook::insertRows(int s, int at, int count)
+{
+    if (count <= 0)
+        return;
+    // Formulas pushed past the last row disappear with their cells.
+    sheets_[s]->cells.forEach(kMaxRows - count, 0, kMaxRows - 1, kMaxCols - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
+    sheets_[s]->cells.insertRows(at, count);
+    for (auto &f : d->formulas)
+        if (f && f->sheet == s && f->row >= at)
+            f->row += count;
+    adjustReferences([&](FormulaItem &it, int) {
+        if (it.sheet == s && !(it.flags & (Deleted | WholeCols)))
+            adjustSpan(it.r1, it.r2, it.flags, at, count, true, kMaxRows);
+        return true;
+    });
+    shiftMap(sheets_[s]->rowTwips, at, count, true);
+    shiftSet(sheets_[s]->hiddenRows, at, count, true);
+    shiftSet(sheets_[s]->rowBreaks, at, count, true);
+    rebuildDeps();
+    recalcAll();
+    modified_ = true;
+}
+
+void Workbook::deleteRows(int s, int at, int count)
+{
+    if (count <= 0)
+        return;
+    sheets_[s]->cells.forEach(at, 0, at + count - 1, kMaxCols - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
+    sheets_[s]->cells.deleteRows(at, count);
+    for (auto &f : d->formulas)
+        if (f && f->sheet == s && f->row >= at)
+            f->row -= count;
+    adjustReferences([&](FormulaItem &it, int) {
+        if (it.sheet == s && !(it.flags & (Deleted | WholeCols)))
+            adjustSpan(it.r1, it.r2, it.flags, at, count, false, kMaxRows);
+        return true;
+    });
+    shiftMap(sheets_[s]->rowTwips, at, count, false);
+    shiftSet(sheets_[s]->hiddenRows, at, count, false);
+    shiftSet(sheets_[s]->rowBreaks, at, count, false);
+    rebuildDeps();
+    recalcAll();
+    modified_ = true;
+}
+
+void Workbook::insertCols(int s, int at, int count)
+{
+    if (count <= 0)
+        return;
+    sheets_[s]->cells.forEach(0, kMaxCols - count, kMaxRows - 1, kMaxCols - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
+    sheets_[s]->cells.insertCols(at, count);
+    for (auto &f : d->formulas)
+        if (f && f->sheet == s && f->col >= at)
+            f->col += count;
+    adjustReferences([&](FormulaItem &it, int) {
+        if (it.sheet == s && !(it.flags & (Deleted | WholeRows)))
+            adjustSpan(it.c1, it.c2, it.flags, at, count, true, kMaxCols);
+        return true;
+    });
+    shiftMap(sheets_[s]->colTwips, at, count, true);
+    shiftSet(sheets_[s]->hiddenCols, at, count, true);
+    shiftSet(sheets_[s]->colBreaks, at, count, true);
+    rebuildDeps();
+    recalcAll();
+    modified_ = true;
+}
+
+void Workbook::deleteCols(int s, int at, int count)
+{
+    if (count <= 0)
+        return;
+    sheets_[s]->cells.forEach(0, at, kMaxRows - 1, at + count - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
+    sheets_[s]->cells.deleteCols(at, count);
+    for (auto &f : d->formulas)
+        if (f && f->sheet == s && f->col >= at)
+            f->col -= count;
+    adjustReferences([&](FormulaItem &it, int) {
+        if (it.sheet == s && !(it.flags & (Deleted | WholeRows)))
+            adjustSpan(it.c1, it.c2, it.flags, at, count, false, kMaxCols);
+        return true;
+    });
+    shiftMap(sheets_[s]->colTwips, at, count, false);
+    shiftSet(sheets_[s]->hiddenCols, at, count, false);
+    shiftSet(sheets_[s]->colBreaks, at, count, false);
+    rebuildDeps();
+    recalcAll();
+    modified_ = true;
+}
+
+void Workbook::insertCells(int s, int r1, int c1, int r2, int c2, bool shiftDown)
+{
+    // Cells move; references into the moved block follow them.
+    if (shiftDown) {
+        const int n = r2 - r1 + 1;
+        sheets_[s]->cells.forEach(kMaxRows - n, c1, kMaxRows - 1, c2, [&](int, int, CellRecord &rec) { dropFormula(rec); });
+        sheets_[s]->cells.shiftRowsInCols(r1, kMaxRows - 1, c1, c2, n);
+        for (auto &f : d->formulas)
+            if (f && f->sheet == s && f->row >= r1 && f->col >= c1 && f->col <= c2)
+                f->row += n;
+        adjustReferences([&](FormulaItem &it, int) {
+            if (it.sheet == s && !(it.flags & Deleted) && it.c1 >= c1 && it.c2 <= c2)
+                adjustSpan(it.r1, it.r2, it.flags, r1, n, true, kMaxRows);
+            return true;
+        });
+    } else {
+        const int n = c2 - c1 + 1;
+        sheets_[s]->cells.forEach(r1, kMaxCols - n, r2, kMaxCols - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
+        sheets_[s]->cells.shiftColsInRows(c1, kMaxCols - 1, r1, r2, n);
+        for (auto &f : d->formulas)
+            if (f && f->sheet == s && f->col >= c1 && f->row >= r1 && f->row <= r2)
+                f->col += n;
+        adjustReferences([&](FormulaItem &it, int) {
+            if (it.sheet == s && !(it.flags & Deleted) && it.r1 >= r1 && it.r2 <= r2)
+                adjustSpan(it.c1, it.c2, it.flags, c1, n, true, kMaxCols);
+            return true;
+        });
+    }
+    rebuildDeps();
+    recalcAll();
+    modified_ = true;
+}
+
+void Workbook::deleteCells(int s, int r1, int c1, int r2, int c2, bool shiftUp)
+{
+    sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int, int, CellRecord &rec) { dropFormula(rec); });
+    if (shiftUp) {
+        const int n = r2 - r1 + 1;
+        sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int, int, CellRecord &rec) { rec = CellRecord(); });
+        std::vector<std::pair<int, int>> gone;
+        sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int r, int c, CellRecord &) { gone.emplace_back(r, c); });
+        for (auto [r, c] : gone)
+            sheets_[s]->cells.erase(r, c);
+        sheets_[s]->cells.shiftRowsInCols(r2 + 1, kMaxRows - 1, c1, c2, -n);
+        for (auto &f : d->formulas)
+            if (f && f->sheet == s && f->row > r2 && f->col >= c1 && f->col <= c2)
+                f->row -= n;
+        adjustReferences([&](FormulaItem &it, int) {
+            if (it.sheet == s && !(it.flags & Deleted) && it.c1 >= c1 && it.c2 <= c2)
+                adjustSpan(it.r1, it.r2, it.flags, r1, n, false, kMaxRows);
+            return true;
+        });
+    } else {
+        const int n = c2 - c1 + 1;
+        std::vector<std::pair<int, int>> gone;
+        sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int r, int c, CellRecord &) { gone.emplace_back(r, c); });
+        for (auto [r, c] : gone)
+            sheets_[s]->cells.erase(r, c);
+        sheets_[s]->cells.shiftColsInRows(c2 + 1, kMaxCols - 1, r1, r2, -n);
+        for (auto &f : d->formulas)
+            if (f && f->sheet == s && f->col > c2 && f->row >= r1 && f->row <= r2)
+                f->col -= n;
+        adjustReferences([&](FormulaItem &it, int) {
+            if (it.sheet == s && !(it.flags & Deleted) && it.r1 >= r1 && it.r2 <= r2)
+                adjustSpan(it.c1, it.c2, it.flags, c1, n, false, kMaxCols);
+            return true;
+        });
+    }
+    rebuildDeps();
+    recalcAll();
+    modified_ = true;
+}
+
+void Workbook::copyCell(int fs, int fr, int fc, int ts, int tr, int tc, bool values)
+{
+    const CellRecord *src = sheets_[fs]->cells.find(fr, fc);
+    if (!src) {
+        clearContents(ts, tr, tc);
+        setStyleId(ts, tr, tc, 0);
+        return;
+    }
+    const CellRecord copy = *src;
+    if (copy.kind == StoredKind::Formula && !values) {
+        FormulaCode code = d->formulas[copy.ref]->code;
+        const int dr = tr - fr, dc = tc - fc;
+        for (auto &it : code.items) {
+            if (it.op != Op::Ref && it.op != Op::Area)
+                continue;
+            if (!(it.flags & RowAbs1)) it.r1 += dr;
+            if (!(it.flags & RowAbs2)) it.r2 += dr;
+            if (!(it.flags & ColAbs1)) it.c1 += dc;
+            if (!(it.flags & ColAbs2)) it.c2 += dc;
+            if (it.op == Op::Ref) { it.r2 = it.r1; it.c2 = it.c1; }
+            if (it.r1 < 0 || it.c1 < 0 || it.r2 >= kMaxRows || it.c2 >= kMaxCols || it.r1 > it.r2 || it.c1 > it.c2) {
+                it.flags |= Deleted;
+                it.r1 = std::clamp(it.r1, 0, kMaxRows - 1); it.r2 = std::clamp(it.r2, 0, kMaxRows - 1);
+                it.c1 = std::clamp(it.c1, 0, kMaxCols - 1); it.c2 = std::clamp(it.c2, 0, kMaxCols - 1);
+            }
+        }
+        setFormulaCode(ts, tr, tc, std::move(code));
+    } else if (copy.kind == StoredKind::Formula) {
+        const Value v = cellValue(fs, fr, fc);
+        switch (v.type) {
+        case Value::Type::Number: setNumber(ts, tr, tc, v.number); break;
+        case Value::Type::Text: setText(ts, tr, tc, v.text); break;
+        case Value::Type::Logical: setLogical(ts, tr, tc, v.number != 0); break;
+        case Value::Type::Error: setError(ts, tr, tc, v.error); break;
+        default: clearContents(ts, tr, tc); break;
+        }
+    } else {
+        CellRecord &rec = prepare(ts, tr, tc);
+        rec.kind = copy.kind;
+        rec.number = copy.number;
+        rec.ref = copy.ref;
+        rec.flags = copy.flags;
+        changed(ts, tr, tc);
+    }
+    if (!values)
+        setStyleId(ts, tr, tc, copy.style);
+}
+
+int Workbook::rowTwips(int s, int r) const
+{
+    const auto &m = sheets_[s]->rowTwips;
+    auto it = m.find(r);
+    return it == m.end() ? kDefaultRowTwips : it->second;
+}
+
+int Workbook::colTwips(int s, int c) const
+{
+    const auto &m = sheets_[s]->colTwips;
+    auto it = m.find(c);
+    return it == m.end() ? kDefaultColTwips : it->second;
+}
+
+void Workbook::setRowTwips(int s, int r, int twips)
+{
+    twips = std::clamp(twips, 0, 8192);
+    if (twips == kDefaultRowTwips) sheets_[s]->rowTwips.erase(r);
+    else sheets_[s]->rowTwips[r] = twips;
+    modified_ = true;
+}
+
+void Workbook::setColTwips(int s, int c, int twips)
+{
+    twips = std::clamp(twips, 0, 65535);
+    if (twips == kDefaultColTwips) sheets_[s]->colTwips.erase(c);
+    else sheets_[s]->colTwips[c] = twips;
+    modified_ = true;
+}
+
+std::size_t Workbook::cellCount() const
+{
+    std::size_t n = 0;
+    for (const auto &s : sheets_)
+        n += s->cells.cellCount();
+    return n;
+}
+
+std::size_t Workbook::memoryBytes() const
+{
+    std::size_t n = sizeof(*this);
+    for (const auto &s : sheets_)
+        n += s->cells.memoryBytes();
+    return n;
+}
+
+} // namespace orvane::engine
+
+namespace orvane::engine {
+
+void Workbook::sortRange(int s, int r1, int c1, int r2, int c2, bool byRows, const std::vector<int> &keys)
+{
+    const int lines = byRows ? r2 - r1 + 1 : c2 - c1 + 1;
+    if (lines < 2)
+        return;
+    // Key values of each line.
+    std::vector<int> order(static_cast<std::size_t>(lines));
+    for (int i = 0; i < lines; ++i) order[std::size_t(i)] = i;
+    std::vector<std::vector<Value>> keyValues(keys.size(), std::vector<Value>(std::size_t(lines)));
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const int off = std::abs(keys[k]) - 1;
+        for (int i = 0; i < lines; ++i)
+            keyValues[k][std::size_t(i)] = byRows ? cellValue(s, r1 + i, c1 + off) : cellValue(s, r1 + off, c1 + i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const Value &x = keyValues[k][std::size_t(a)], &y = keyValues[k][std::size_t(b)];
+            if (x.isEmpty() != y.isEmpty()) return y.isEmpty(); // empties last either way
+            const int c = compareValues(x, y);
+            if (c != 0) return keys[k] > 0 ? c < 0 : c > 0;
+        }
+        return false;
+    });
+    // Take the block out, then put each line back at its new place.
+    struct Saved { int r, c; CellRecord rec; FormulaCode code; };
+    std::vector<Saved> saved;
+    sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int r, int c, CellRecord &rec) {
+        Saved sv{r, c, rec, {}};
+        if (rec.kind == StoredKind::Formula && d->formulas[rec.ref])
+            sv.code = d->formulas[rec.ref]->code;
+        saved.push_back(std::move(sv));
+    });
+    const bool wasAuto = autoCalc_;
+    autoCalc_ = false;
+    clearRange(s, r1, c1, r2, c2, true, true);
+    std::vector<int> newPos(static_cast<std::size_t>(lines));
+    for (int i = 0; i < lines; ++i) newPos[std::size_t(order[std::size_t(i)])] = i;
+    for (Saved &sv : saved) {
+        const int line = byRows ? sv.r - r1 : sv.c - c1;
+        const int delta = newPos[std::size_t(line)] - line;
+        const int tr = byRows ? sv.r + delta : sv.r, tc = byRows ? sv.c : sv.c + delta;
+        if (sv.rec.kind == StoredKind::Formula) {
+            // Relative references inside the moved line move with it.
+            for (auto &it : sv.code.items) {
+                if (it.op != Op::Ref && it.op != Op::Area) continue;
+                if (byRows) {
+                    if (!(it.flags & RowAbs1)) it.r1 = std::clamp(it.r1 + delta, 0, kMaxRows - 1);
+                    if (!(it.flags & RowAbs2)) it.r2 = std::clamp(it.r2 + delta, 0, kMaxRows - 1);
+                } else {
+                    if (!(it.flags & ColAbs1)) it.c1 = std::clamp(it.c1 + delta, 0, kMaxCols - 1);
+                    if (!(it.flags & ColAbs2)) it.c2 = std::clamp(it.c2 + delta, 0, kMaxCols - 1);
+                }
+            }
+            setFormulaCode(s, tr, tc, std::move(sv.code));
+        } else if (sv.rec.kind != StoredKind::Empty) {
+            CellRecord &rec = prepare(s, tr, tc);
+            rec = sv.rec;
+            rec.style = 0;
+        }
+        if (sv.rec.style) setStyleId(s, tr, tc, sv.rec.style);
+    }
+    autoCalc_ = wasAuto;
+    d->fullRecalcNeeded = false;
+    recalcAll();
+    modified_ = true;
+}
+
+} // namespace orvane::engine

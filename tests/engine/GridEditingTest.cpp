@@ -1,0 +1,220 @@
+// Snapshots, the engine's undo, the clipboard within the engine and with
+// other programs, autofill lists and painting of cell blocks.
+#include "GridBook.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+
+using namespace orvane::engine;
+
+class GridEditingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void snapshotRestoresFormulasAndFormatsOnItsSheet();
+    void undoLastEditTogglesTheEdit();
+    void copyPasteShiftsFormulas();
+    void cutMovesCells();
+    void pasteValuesAndForeignText();
+    void copyPutsTabTextAndHtmlOnClipboard();
+    void fillLists();
+    void measureAndDraw();
+    void fitSizesToContent();
+    void viewsShareOneWorkbook();
+    void formattingWholeColumnsStaysSmall();
+};
+
+void GridEditingTest::formattingWholeColumnsStaysSmall()
+{
+    GridBook g;
+    g.setCellNumberAt(3, 2, 1);
+    g.SelectRange(1, 1, 1048576, 16384);
+    g.WriteCellFont(QStringLiteral("Arial"), 12, true, false, false, false, qRgb(0, 0, 0), false, false);
+    g.WriteBorders(1, -1, -1, -1, -1, 0, qRgb(0, 0, 0), 0, 0, 0, 0);
+    QVERIFY(g.book().cellCount() <= 6);
+    g.PlaceActiveCell(3, 2);
+    QVERIFY(g.ReadCellFont().bold);
+}
+
+void GridEditingTest::viewsShareOneWorkbook()
+{
+    GridBook main, split;
+    QVERIFY(split.ShareBook(main.BookIdentity()));
+    QCOMPARE(split.BookIdentity(), main.BookIdentity());
+    main.setCellNumberAt(3, 3, 12);
+    QCOMPARE(split.CellNumberAt(3, 3), 12.0);
+    split.PlaceActiveCell(9, 9);
+    QCOMPARE(main.Row(), 1); // each view keeps its own active cell
+    QVERIFY(!split.ShareBook(0));
+}
+
+void GridEditingTest::fitSizesToContent()
+{
+    GridBook g;
+    g.setCellTextAt(1, 1, QStringLiteral("a rather long text for one column"));
+    g.setCellTextAt(1, 2, QStringLiteral("x"));
+    g.FitColumnWidths(1, 1, 1, 2, true);
+    QVERIFY(g.ColumnSizeTwips(1) > 2 * 961);
+    QVERIFY(g.ColumnSizeTwips(2) < 961);
+    g.SelectRange(2, 1, 2, 1);
+    g.WriteCellFont(QStringLiteral("Arial"), 36, false, false, false, false, qRgb(0, 0, 0), false, false);
+    g.setCellTextAt(2, 1, QStringLiteral("Big"));
+    g.FitRowHeights(2, 1, 2, 3, false);
+    QVERIFY(g.RowSizeTwips(2) >= 36 * 20);
+    g.setColWidthUnits(0);
+    g.setColumnSize(3, 1280);
+    QCOMPARE(g.ColumnSizeTwips(3), 960);
+}
+
+void GridEditingTest::snapshotRestoresFormulasAndFormatsOnItsSheet()
+{
+    GridBook g;
+    g.setCellNumberAt(1, 1, 2);
+    QVERIFY(g.setCellFormulaAt(1, 2, QStringLiteral("=A1*3")).ok());
+    g.SelectRange(1, 1, 1, 2);
+    g.WriteFill(1, qRgb(255, 0, 0), qRgb(0, 0, 0));
+    const int h = g.SnapshotSelection(0);
+    QVERIFY(h > 0);
+    g.ClearCellRange(1, 1, 1, 2, 1);
+    g.InsertSheetsAt(2, 1);
+    g.setSheet(2);
+    QVERIFY(g.RestoreSnapshot(h, 0));
+    QCOMPARE(g.CellKindAt(1, 2), 0); // nothing written to the other sheet
+    g.setSheet(1);
+    QCOMPARE(g.CellFormulaAt(1, 2), QStringLiteral("=A1*3"));
+    QCOMPARE(g.CellNumberAt(1, 2), 6.0);
+    g.PlaceActiveCell(1, 1);
+    QCOMPARE(g.ReadFill().pattern, 1);
+    QVERIFY(!g.RestoreSnapshot(h, 0)); // a handle is used once
+}
+
+void GridEditingTest::undoLastEditTogglesTheEdit()
+{
+    GridBook g;
+    g.PlaceActiveCell(2, 2);
+    g.setText(QStringLiteral("first"));
+    g.setText(QStringLiteral("=1+1"));
+    QCOMPARE(g.Text(), QStringLiteral("2"));
+    QVERIFY(g.UndoLastEdit());
+    QCOMPARE(g.Text(), QStringLiteral("first"));
+    QVERIFY(g.UndoLastEdit()); // and back again
+    QCOMPARE(g.Formula(), QStringLiteral("=1+1"));
+}
+
+void GridEditingTest::copyPasteShiftsFormulas()
+{
+    GridBook g;
+    g.setCellNumberAt(1, 1, 5);
+    g.setCellNumberAt(2, 1, 7);
+    QVERIFY(g.setCellFormulaAt(1, 2, QStringLiteral("=A1*2+$A$1")).ok());
+    g.SelectRange(1, 2, 1, 2);
+    g.CopySelectedCells();
+    g.PlaceActiveCell(2, 2);
+    g.PasteClipboard();
+    QCOMPARE(g.CellFormulaAt(2, 2), QStringLiteral("=A2*2+$A$1"));
+    QCOMPARE(g.CellNumberAt(2, 2), 19.0);
+}
+
+void GridEditingTest::cutMovesCells()
+{
+    GridBook g;
+    g.setCellTextAt(1, 1, QStringLiteral("moved"));
+    g.SelectRange(1, 1, 1, 1);
+    g.CutSelectedCells();
+    g.PlaceActiveCell(3, 3);
+    g.PasteClipboard();
+    QCOMPARE(g.CellTextAt(3, 3), QStringLiteral("moved"));
+    QCOMPARE(g.CellKindAt(1, 1), 0);
+}
+
+void GridEditingTest::pasteValuesAndForeignText()
+{
+    GridBook g;
+    g.setCellNumberAt(1, 1, 4);
+    QVERIFY(g.setCellFormulaAt(1, 2, QStringLiteral("=A1+1")).ok());
+    g.SelectRange(1, 1, 1, 2);
+    g.CopySelectedCells();
+    g.PlaceActiveCell(5, 1);
+    g.PasteClipboardValues();
+    QCOMPARE(g.CellKindAt(5, 2), 1);
+    QCOMPARE(g.CellNumberAt(5, 2), 5.0);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("name\tqty\r\npear\t3\r\n"));
+    g.PlaceActiveCell(10, 1);
+    g.PasteClipboard();
+    QCOMPARE(g.CellTextAt(10, 2), QStringLiteral("qty"));
+    QCOMPARE(g.CellNumberAt(11, 2), 3.0);
+    int r1, c1, r2, c2;
+    g.ReadSelectionRange(0, r1, c1, r2, c2);
+    QCOMPARE(QRect(QPoint(c1, r1), QPoint(c2, r2)), QRect(QPoint(1, 10), QPoint(2, 11)));
+}
+
+void GridEditingTest::copyPutsTabTextAndHtmlOnClipboard()
+{
+    GridBook g;
+    g.setCellTextAt(1, 1, QStringLiteral("a<b"));
+    g.setCellNumberAt(1, 2, 0.25);
+    g.SelectRange(1, 2, 1, 2);
+    g.ApplyNumberPreset(3);
+    g.SelectRange(1, 1, 1, 2);
+    g.CopySelectedCells();
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(mime);
+    QCOMPARE(mime->text(), QStringLiteral("a<b\t25%\r\n"));
+    QVERIFY(mime->html().contains(QLatin1String("<td>a&lt;b</td><td>25%</td>")));
+}
+
+void GridEditingTest::fillLists()
+{
+    GridBook g;
+    QCOMPARE(g.FillListText(3).split(u';').size(), 12);
+    g.setFillListText(5, QStringLiteral("Low;Mid;High"));
+    QCOMPARE(g.FillListText(5), QStringLiteral("Low;Mid;High"));
+    g.setCellTextAt(1, 1, QStringLiteral("Mid"));
+    g.setCellTextAt(1, 2, QStringLiteral("Tue"));
+    g.setCellNumberAt(1, 3, 10);
+    g.setCellNumberAt(2, 3, 15);
+    g.SelectRange(1, 1, 4, 3);
+    g.AutoFillSelection();
+    QCOMPARE(g.CellTextAt(2, 1), QStringLiteral("High"));
+    QCOMPARE(g.CellTextAt(3, 1), QStringLiteral("Low"));
+    QCOMPARE(g.CellTextAt(4, 2), QStringLiteral("Fri"));
+    QCOMPARE(g.CellNumberAt(4, 3), 25.0);
+}
+
+void GridEditingTest::measureAndDraw()
+{
+    GridBook g;
+    int w = 0, h = 0;
+    g.MeasureRange(1, 1, 2, 3, w, h);
+    QCOMPARE(w, 3 * g.ColumnSizeTwips(1));
+    QCOMPARE(h, 2 * g.RowSizeTwips(1));
+    g.setColumnHiddenFlag(2, true);
+    g.MeasureRange(1, 1, 2, 3, w, h);
+    QCOMPARE(w, 2 * g.ColumnSizeTwips(1));
+
+    g.setCellTextAt(1, 1, QStringLiteral("Hello"));
+    g.SelectRange(2, 1, 2, 1);
+    g.WriteFill(1, qRgb(255, 0, 0), qRgb(0, 0, 0));
+    QImage img(400, 200, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        g.DrawCellBlock(p, img.rect(), 1, 1, 2, 3, true, true, false, false);
+    }
+    // Row 2 of column A is red; row 1 holds dark text pixels.
+    const double sx = 400.0 / w, sy = 200.0 / h;
+    const double scale = std::min(sx, sy);
+    const QPoint inRed(int(g.ColumnSizeTwips(1) * scale / 2), int((g.RowSizeTwips(1) * 1.5) * scale));
+    QCOMPARE(QColor(img.pixel(inRed)), QColor(255, 0, 0));
+    bool dark = false;
+    for (int x = 0; x < int(g.ColumnSizeTwips(1) * scale) && !dark; ++x)
+        for (int y = 0; y < int(g.RowSizeTwips(1) * scale) && !dark; ++y)
+            dark = qGray(img.pixel(x, y)) < 100;
+    QVERIFY(dark);
+}
+
+QTEST_MAIN(GridEditingTest)
+#include "GridEditingTest.moc"
