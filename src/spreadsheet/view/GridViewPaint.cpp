@@ -1,0 +1,144 @@
+// Painting: cells through the engine's cell-block painter (the one printing
+// uses), then the selection, the headings and the frozen-pane lines on top.
+#include "GridView.h"
+
+#include "CellAddress.h"
+#include "GridViewPrivate.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace orvane::spreadsheet {
+
+using engine::kMaxCols;
+using engine::kMaxRows;
+
+namespace {
+
+const QColor kOutside(171, 171, 171);       // beyond the sheet's last row or column
+const QColor kHeadingFace(230, 230, 230);
+const QColor kHeadingSelected(200, 210, 232);
+const QColor kHeadingWhole(150, 170, 210);
+const QColor kHeadingLine(160, 160, 160);
+const QColor kSelectionTint(40, 90, 200, 48);
+const QColor kSelectionLine(30, 70, 160);
+const QColor kFrozenLine(90, 90, 90);
+
+bool intersects(int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; }
+
+} // namespace
+
+void GridView::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    d->layout();
+    const engine::GridBook &book = d->book;
+    const AxisLayout &rl = d->rowLayout, &cl = d->colLayout;
+    p.fillRect(viewport()->rect(), kOutside);
+
+    // Cells, one block per run of shown rows and columns.
+    for (const AxisRun &r : rl.runs())
+        for (const AxisRun &c : cl.runs()) {
+            const QRect target(c.start, r.start, c.end - c.start, r.end - r.start);
+            book.DrawCellBlock(p, target, r.first, c.first, r.count, c.count, book.ShowGridLines, false);
+        }
+
+    // Selection: a tint over the selected cells except the active one, a frame round a single range.
+    const std::vector<QRect> ranges = d->ranges();
+    const QRectF activeRect = QRectF(cellRect(book.Row(), book.Col()));
+    for (int fr = 0; fr < 2; ++fr)
+        for (int fc = 0; fc < 2; ++fc) {
+            const QRectF band(fc ? cl.heading() : cl.frozenEnd(), fr ? rl.heading() : rl.frozenEnd(),
+                              fc ? cl.frozenEnd() - cl.heading() : cl.extent() - cl.frozenEnd(),
+                              fr ? rl.frozenEnd() - rl.heading() : rl.extent() - rl.frozenEnd());
+            if (band.isEmpty()) continue;
+            p.save();
+            p.setClipRect(band);
+            for (const QRect &q : ranges) {
+                const QRectF r = d->lineSpanRect(q.top(), q.left(), q.bottom(), q.right(), fr, fc);
+                if (r.isEmpty()) continue;
+                QRegion tint(r.toAlignedRect());
+                if (!activeRect.isEmpty()) tint -= QRegion(activeRect.toAlignedRect());
+                p.setClipRegion(tint.intersected(band.toAlignedRect()));
+                p.fillRect(r, kSelectionTint);
+                p.setClipRect(band);
+                if (ranges.size() == 1 && (q.width() > 1 || q.height() > 1)) {
+                    p.setPen(QPen(kSelectionLine, 1));
+                    p.drawRect(r.adjusted(0, 0, -1, -1));
+                }
+            }
+            if (!activeRect.isEmpty()) {
+                p.setPen(QPen(Qt::black, 2));
+                p.drawRect(activeRect.adjusted(1, 1, -1, -1));
+            }
+            p.restore();
+        }
+
+    // Headings.
+    QFont hf(QStringLiteral("Arial"));
+    hf.setPixelSize(std::max(1, int(std::lround(180 * d->scale()))));
+    p.setFont(hf);
+    auto drawHeading = [&](const QRectF &box, const QString &text, bool selected, bool whole) {
+        p.fillRect(box, whole ? kHeadingWhole : (selected ? kHeadingSelected : kHeadingFace));
+        p.setPen(kHeadingLine);
+        p.drawLine(box.topRight(), box.bottomRight());
+        p.drawLine(box.bottomLeft(), box.bottomRight());
+        p.setPen(Qt::black);
+        p.drawText(box, Qt::AlignCenter, text);
+    };
+    if (rl.heading() > 0) {
+        p.save();
+        p.setClipRect(QRect(cl.heading(), 0, cl.extent() - cl.heading(), rl.heading()));
+        for (const AxisLine &c : cl.lines()) {
+            bool selected = false, whole = false;
+            for (const QRect &q : ranges) {
+                selected |= intersects(q.left(), q.right(), c.line, c.line);
+                whole |= q.top() == 1 && q.bottom() == kMaxRows && q.left() <= c.line && c.line <= q.right();
+            }
+            const QRectF box(c.start, 0, c.end - c.start, rl.heading());
+            p.save();
+            p.setClipRect(QRectF(c.frozen ? cl.heading() : cl.frozenEnd(), 0,
+                                 c.frozen ? cl.frozenEnd() - cl.heading() : cl.extent() - cl.frozenEnd(), rl.heading()),
+                          Qt::IntersectClip);
+            drawHeading(box, engine::columnName(c.line - 1), selected, whole);
+            p.restore();
+        }
+        p.restore();
+    }
+    if (cl.heading() > 0) {
+        p.save();
+        p.setClipRect(QRect(0, rl.heading(), cl.heading(), rl.extent() - rl.heading()));
+        for (const AxisLine &r : rl.lines()) {
+            bool selected = false, whole = false;
+            for (const QRect &q : ranges) {
+                selected |= intersects(q.top(), q.bottom(), r.line, r.line);
+                whole |= q.left() == 1 && q.right() == kMaxCols && q.top() <= r.line && r.line <= q.bottom();
+            }
+            const QRectF box(0, r.start, cl.heading(), r.end - r.start);
+            p.save();
+            p.setClipRect(QRectF(0, r.frozen ? rl.heading() : rl.frozenEnd(), cl.heading(),
+                                 r.frozen ? rl.frozenEnd() - rl.heading() : rl.extent() - rl.frozenEnd()),
+                          Qt::IntersectClip);
+            drawHeading(box, QString::number(r.line), selected, whole);
+            p.restore();
+        }
+        p.restore();
+    }
+    if (rl.heading() > 0 && cl.heading() > 0)
+        drawHeading(QRectF(0, 0, cl.heading(), rl.heading()), QString(), false, false);
+
+    // Frozen panes end at a darker line.
+    p.setPen(QPen(kFrozenLine, 1));
+    if (rl.frozenEnd() > rl.heading()) p.drawLine(QPointF(0, rl.frozenEnd() - 0.5), QPointF(cl.extent(), rl.frozenEnd() - 0.5));
+    if (cl.frozenEnd() > cl.heading()) p.drawLine(QPointF(cl.frozenEnd() - 0.5, 0), QPointF(cl.frozenEnd() - 0.5, rl.extent()));
+
+    // The guide of a row or column being resized.
+    if (d->drag == Private::Drag::ResizeCol || d->drag == Private::Drag::ResizeRow) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        if (d->drag == Private::Drag::ResizeCol) p.drawLine(QPointF(d->resizePos, 0), QPointF(d->resizePos, rl.extent()));
+        else p.drawLine(QPointF(0, d->resizePos), QPointF(cl.extent(), d->resizePos));
+    }
+}
+
+} // namespace orvane::spreadsheet

@@ -1,0 +1,113 @@
+#pragma once
+// State shared by the view's source files (not part of the interface).
+#include "AxisLayout.h"
+#include "AxisMetrics.h"
+#include "GridBook.h"
+#include "GridView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTimer>
+#include <vector>
+
+namespace orvane::spreadsheet {
+
+struct GridView::Private {
+    explicit Private(GridView *view);
+
+    GridView *q;
+    engine::GridBook book;
+
+    // Row and column positions of the current sheet, rebuilt when sizes change.
+    AxisMetrics rows, cols;
+    struct Fingerprint {
+        const engine::Workbook *book = nullptr;
+        int sheet = -1;
+        std::size_t rowSizes = 0, colSizes = 0, hiddenRows = 0, hiddenCols = 0;
+        bool operator==(const Fingerprint &) const = default;
+    } fingerprint;
+    bool metricsDirty = true;
+    // Lines on screen, laid out on demand.
+    AxisLayout rowLayout, colLayout;
+
+    // Child widgets.
+    QWidget *editPanel = nullptr;
+    QLabel *nameBox = nullptr;
+    QLineEdit *editBar = nullptr;
+    QLineEdit *cellEditor = nullptr;
+    QTabBar *tabs = nullptr;
+
+    // Editing.
+    bool editing = false;
+    bool enterMode = false;      // started by typing: arrow keys commit and move
+    int editRow = 0, editCol = 0, editSheet = 0;
+    QString originalEntry;
+    bool syncingText = false;
+
+    // Selection: the corner that Shift+moves carry (the active cell is the other).
+    CellPos extent;
+    bool selecting = false;      // set while the view itself changes the selection
+
+    // Mouse.
+    enum class Drag { None, Cells, Rows, Cols, ResizeCol, ResizeRow };
+    Drag drag = Drag::None;
+    CellPos anchor;
+    bool addingRange = false;    // Ctrl held when the drag began: the first range is the new one
+    int resizeLine = 0;
+    double resizeStart = 0, resizePos = 0;
+    QPoint lastMouse;
+    QTimer autoScroll;
+
+    int wheelRows = 1;
+    int wheelAccum = 0, wheelAccumX = 0;
+    bool updatingScrollBars = false;
+
+    // Geometry.
+    double scale() const;
+    void ensureMetrics();
+    void layout();
+    int minTopRow() const;
+    int minLeftCol() const;
+    void normaliseTopLeft();
+    void updateScrollBars();
+    void layoutChildren();
+    int tabsHeight() const;
+    int editBarHeight() const;
+    QRectF lineSpanRect(int r1, int c1, int r2, int c2, bool frozenRows, bool frozenCols) const;
+    int columnBorderAt(double x) const;   // column whose right edge is under x in the heading, else 0
+    int rowBorderAt(double y) const;
+    CellPos cellAtClamped(QPointF pos) const;
+
+    // Book events.
+    void connectBook();
+    void onSelChange();
+    void onTopLeftChanged();
+    void bookChanged();              // the shared workbook changed
+    void syncTabs();
+    void syncEditBar();
+
+    // Selection and movement.
+    std::vector<QRect> ranges() const;   // left/top/right/bottom = c1/r1/c2/r2
+    void setSelection(const std::vector<QRect> &ranges, CellPos active);
+    void moveTo(CellPos target, bool extend);
+    void step(int dRow, int dCol, bool toEdge, bool extend);
+    void moveInSelection(int dRow, int dCol);
+    void page(int direction, bool across, bool extend);
+    int advance(int line, int count, bool rowsAxis) const;
+    bool handleKey(QKeyEvent *e);
+    void dragTo(CellPos cell);
+    void autoScrollTick();
+
+    // Editing.
+    void beginEdit(const QString &text, bool typed, bool focusBar);
+    void finishEdit();
+    void placeEditor();
+    bool commitAndMove(int dRow, int dCol);
+
+    // Notify every view that shows the same workbook.
+    void broadcastChange();
+};
+
+} // namespace orvane::spreadsheet

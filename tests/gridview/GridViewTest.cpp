@@ -1,0 +1,448 @@
+// The grid view driven as a user drives it: keys, clicks and drags on an
+// offscreen window, checked through the engine it edits and the pixels it paints.
+#include "GridBook.h"
+#include "GridView.h"
+
+#include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <memory>
+
+using orvane::engine::GridBook;
+using orvane::spreadsheet::GridView;
+
+namespace {
+
+// Sends keys written as "Down", "Ctrl+Shift+Down", "Shift+Return" to whatever has the focus.
+void press(GridView &view, const QString &keys)
+{
+    for (const QString &one : keys.split(u',', Qt::SkipEmptyParts)) {
+        const QKeyCombination k = QKeySequence::fromString(one.trimmed())[0];
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &view;
+        QTest::keyClick(target, k.key(), k.keyboardModifiers());
+    }
+}
+
+std::unique_ptr<GridView> openView(QSize size = QSize(800, 500))
+{
+    auto view = std::make_unique<GridView>();
+    view->resize(size);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    view->setFocus();
+    if (!QTest::qWaitForWindowActive(view.get())) qWarning("view did not become active");
+    return view;
+}
+
+QPoint centre(GridView &view, int row, int col) { return view.cellRect(row, col).center(); }
+
+void click(GridView &view, QPoint at, Qt::KeyboardModifiers mods = {})
+{
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, mods, at);
+}
+
+void drag(GridView &view, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
+{
+    QTest::mousePress(view.viewport(), Qt::LeftButton, mods, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, mods);
+    QApplication::sendEvent(view.viewport(), &move);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, mods, to);
+}
+
+} // namespace
+
+class GridViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void navigation_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("selection");
+        // Data: A1:A5, A10, C1, E3.
+        QTest::newRow("down") << "Down" << 2 << 1 << "A2";
+        QTest::newRow("up at the top stays") << "Up,Left" << 1 << 1 << "A1";
+        QTest::newRow("tab, shift+tab") << "Tab,Tab,Shift+Tab" << 1 << 2 << "B1";
+        QTest::newRow("enter, shift+enter") << "Return,Return,Shift+Return" << 2 << 1 << "A2";
+        QTest::newRow("ctrl+down to the end of a block") << "Ctrl+Down" << 5 << 1 << "A5";
+        QTest::newRow("ctrl+down over a gap") << "Ctrl+Down,Ctrl+Down" << 10 << 1 << "A10";
+        QTest::newRow("ctrl+down past the data") << "Ctrl+Down,Ctrl+Down,Ctrl+Down" << 1048576 << 1 << "A1048576";
+        QTest::newRow("ctrl+up back") << "Ctrl+Down,Ctrl+Down,Ctrl+Up" << 5 << 1 << "A5";
+        QTest::newRow("ctrl+right to the next filled") << "Ctrl+Right" << 1 << 3 << "C1";
+        QTest::newRow("ctrl+right past the data") << "Ctrl+Right,Ctrl+Right" << 1 << 16384 << "XFD1";
+        QTest::newRow("shift extends") << "Shift+Down,Shift+Right" << 1 << 1 << "A1:B2";
+        QTest::newRow("shift extends back") << "Shift+Down,Shift+Down,Shift+Up" << 1 << 1 << "A1:A2";
+        QTest::newRow("ctrl+shift+down") << "Ctrl+Shift+Down" << 1 << 1 << "A1:A5";
+        QTest::newRow("home") << "Right,Right,Down,Home" << 2 << 1 << "A2";
+        QTest::newRow("ctrl+end") << "Ctrl+End" << 10 << 5 << "E10";
+        QTest::newRow("ctrl+home") << "Ctrl+End,Ctrl+Home" << 1 << 1 << "A1";
+        QTest::newRow("enter walks a block") << "Shift+Down,Shift+Right,Return" << 2 << 1 << "A1:B2";
+        QTest::newRow("enter wraps to the next column") << "Shift+Down,Shift+Right,Return,Return" << 1 << 2 << "A1:B2";
+        QTest::newRow("tab walks a block") << "Shift+Down,Shift+Right,Tab,Tab" << 2 << 1 << "A1:B2";
+        QTest::newRow("arrow collapses a block") << "Shift+Down,Shift+Right,Right" << 1 << 2 << "B1";
+        QTest::newRow("ctrl+a") << "Ctrl+A" << 1 << 1 << "A1:XFD1048576";
+        QTest::newRow("shift+space") << "Down,Shift+Space" << 2 << 1 << "A2:XFD2";
+    }
+    void navigation()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, selection);
+        auto view = openView();
+        GridBook &b = view->book();
+        for (int r = 1; r <= 5; ++r) b.setCellNumberAt(r, 1, r);
+        b.setCellNumberAt(10, 1, 10);
+        b.setCellTextAt(1, 3, QStringLiteral("c"));
+        b.setCellTextAt(3, 5, QStringLiteral("e"));
+        press(*view, keys);
+        QCOMPARE(b.Row(), row);
+        QCOMPARE(b.Col(), col);
+        QCOMPARE(b.Selection(), selection);
+        // The active cell is on screen.
+        QVERIFY(!view->cellRect(row, col).isEmpty());
+    }
+
+    void pageKeysMoveByAScreen()
+    {
+        auto view = openView();
+        const int n = view->visibleRows();
+        QVERIFY(n > 5);
+        press(*view, QStringLiteral("PgDown"));
+        QCOMPARE(view->book().Row(), 1 + n);
+        QCOMPARE(view->TopRow(), 1 + n);
+        press(*view, QStringLiteral("PgUp"));
+        QCOMPARE(view->book().Row(), 1);
+        QCOMPARE(view->TopRow(), 1);
+        // Moving below the screen scrolls just enough.
+        for (int i = 0; i < n; ++i) press(*view, QStringLiteral("Down"));
+        QCOMPARE(view->TopRow(), 2);
+    }
+
+    void hiddenRowsAreSkipped()
+    {
+        auto view = openView();
+        view->book().setRowHiddenFlag(2, true);
+        view->book().setRowHiddenFlag(3, true);
+        press(*view, QStringLiteral("Down"));
+        QCOMPARE(view->book().Row(), 4);
+        press(*view, QStringLiteral("Up"));
+        QCOMPARE(view->book().Row(), 1);
+        QVERIFY(view->cellRect(2, 1).isEmpty());
+        QCOMPARE(view->cellRect(4, 1).top(), view->cellRect(1, 1).bottom() + 1);
+    }
+
+    void typingCommitsAndMoves_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("a1");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::newRow("enter commits, moves down") << "4,2,Return" << "42" << 2 << 1;
+        QTest::newRow("tab commits, moves right") << "4,2,Tab" << "42" << 1 << 2;
+        QTest::newRow("arrow commits a typed entry") << "4,2,Right" << "42" << 1 << 2;
+        QTest::newRow("escape cancels") << "4,2,Escape" << "old" << 1 << 1;
+        QTest::newRow("f2 keeps the entry") << "F2,End,!,Return" << "old!" << 2 << 1;
+        QTest::newRow("f2 arrows stay in the text") << "F2,Left,Left,x,Return" << "oxld" << 2 << 1;
+        QTest::newRow("formula") << "=,1,+,2,Return" << "=1+2" << 2 << 1;
+        QTest::newRow("backspace empties") << "Backspace,Return" << "" << 2 << 1;
+    }
+    void typingCommitsAndMoves()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, a1);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        auto view = openView();
+        GridBook &b = view->book();
+        b.setCellEntryAt(1, 1, QStringLiteral("old"));
+        b.setModified(false);
+        QSignalSpy started(view.get(), &GridView::OnStartEdit);
+        press(*view, keys);
+        QVERIFY(!view->isEditing());
+        QCOMPARE(b.CellFormulaAt(1, 1), a1);
+        QCOMPARE(b.Row(), row);
+        QCOMPARE(b.Col(), col);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(b.Modified(), a1 != QLatin1String("old"));
+    }
+
+    void invalidFormulaIsRefused()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.setCellNumberAt(1, 1, 7);
+        QSignalSpy refused(view.get(), &GridView::EntryRefused);
+        press(*view, QStringLiteral("=,1,+,Return"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(0).toInt(), 1);
+        QVERIFY(!refused.at(0).at(2).toString().isEmpty());
+        QVERIFY(view->isEditing());
+        QCOMPARE(b.CellNumberAt(1, 1), 7.0);
+        QCOMPARE(b.Row(), 1);
+        // Put right, it goes in.
+        press(*view, QStringLiteral("2,Return"));
+        QVERIFY(!view->isEditing());
+        QCOMPARE(b.CellNumberAt(1, 1), 3.0);
+    }
+
+    void editBarShowsAndCommits()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.setCellFormulaAt(2, 2, QStringLiteral("=1+1"));
+        b.PlaceActiveCell(2, 2);
+        QCOMPARE(view->editBar()->text(), QStringLiteral("=1+1"));
+        view->editBar()->setFocus();
+        view->editBar()->selectAll();
+        QTest::keyClicks(view->editBar(), QStringLiteral("=2*3"));
+        QVERIFY(view->isEditing());
+        QCOMPARE(view->cellEditor()->text(), QStringLiteral("=2*3"));
+        QTest::keyClick(view->editBar(), Qt::Key_Return);
+        QCOMPARE(b.CellNumberAt(2, 2), 6.0);
+        QCOMPARE(b.Row(), 3);
+        QCOMPARE(view->editBar()->text(), QString());
+        view->setShowEditBar(false);
+        QVERIFY(!view->editBar()->isVisible());
+    }
+
+    void mouseSelection()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        click(*view, centre(*view, 2, 2));
+        QCOMPARE(b.Selection(), QStringLiteral("B2"));
+        click(*view, centre(*view, 4, 3), Qt::ShiftModifier);
+        QCOMPARE(b.Selection(), QStringLiteral("B2:C4"));
+        QCOMPARE(b.Row(), 2);
+        // Ctrl+click adds a range and moves the active cell into it.
+        click(*view, centre(*view, 6, 5), Qt::ControlModifier);
+        QCOMPARE(b.SelectionCount(), 2);
+        QCOMPARE(b.Row(), 6);
+        QCOMPARE(b.Col(), 5);
+        QCOMPARE(b.Selection(), QStringLiteral("E6,B2:C4"));
+        drag(*view, centre(*view, 8, 1), centre(*view, 9, 2), Qt::ControlModifier);
+        QCOMPARE(b.Selection(), QStringLiteral("A8:B9,E6,B2:C4"));
+        // A plain drag starts over.
+        drag(*view, centre(*view, 3, 3), centre(*view, 5, 2));
+        QCOMPARE(b.Selection(), QStringLiteral("B3:C5"));
+        QCOMPARE(b.Row(), 3);
+        QCOMPARE(b.Col(), 3);
+    }
+
+    void headingsSelectRowsAndColumns()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        const int headY = view->cellRect(1, 3).top() / 2;
+        const int headX = view->cellRect(3, 1).left() / 2;
+        click(*view, QPoint(centre(*view, 1, 3).x(), headY));
+        QCOMPARE(b.Selection(), QStringLiteral("C1:C1048576"));
+        QCOMPARE(b.Col(), 3);
+        drag(*view, QPoint(headX, centre(*view, 2, 1).y()), QPoint(headX, centre(*view, 4, 1).y()));
+        QCOMPARE(b.Selection(), QStringLiteral("A2:XFD4"));
+        click(*view, QPoint(headX, headY));
+        QCOMPARE(b.Selection(), QStringLiteral("A1:XFD1048576"));
+        QCOMPARE(view->cellAt(QPoint(headX, centre(*view, 2, 2).y())).col, 0);
+        QCOMPARE(view->cellAt(QPoint(centre(*view, 2, 2).x(), headY)).row, 0);
+    }
+
+    void dragHeadingBordersResizes()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        const QRect a1 = view->cellRect(1, 1);
+        const int headY = a1.top() / 2, headX = a1.left() / 2;
+        // Column A's right border, dragged 50 pixels wider.
+        drag(*view, QPoint(a1.right() + 1, headY), QPoint(a1.right() + 51, headY));
+        QVERIFY(qAbs(b.ColumnSizeTwips(1) - (a1.width() + 50) * 15) <= 30);
+        QCOMPARE(view->cellRect(1, 2).left(), view->cellRect(1, 1).right() + 1);
+        // Row 1's bottom border, dragged 10 pixels taller.
+        drag(*view, QPoint(headX, a1.bottom() + 1), QPoint(headX, a1.bottom() + 11));
+        QVERIFY(qAbs(b.RowSizeTwips(1) - (a1.height() + 10) * 15) <= 30);
+        QVERIFY(qAbs(view->cellRect(1, 1).height() - (a1.height() + 10)) <= 1);
+        // Dragged to nothing, the column is hidden.
+        const QRect b1 = view->cellRect(1, 2);
+        drag(*view, QPoint(b1.right() + 1, headY), QPoint(b1.left() - 20, headY));
+        QVERIFY(b.ColumnHiddenFlag(2));
+        QVERIFY(view->cellRect(1, 2).isEmpty());
+    }
+
+    void sharedViewsStayInStep()
+    {
+        auto one = openView();
+        GridView two;
+        two.resize(600, 400);
+        two.show();
+        QVERIFY(two.ShareBook(one->BookIdentity()));
+        QCOMPARE(two.BookIdentity(), one->BookIdentity());
+        QSignalSpy changed(&two, &GridView::OnModified);
+        const QImage before = two.viewport()->grab().toImage();
+        one->setFocus();
+        press(*one, QStringLiteral("h,i,Return"));
+        QCOMPARE(two.book().CellEntryAt(1, 1), QStringLiteral("hi"));
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(two.viewport()->grab().toImage() != before);
+        // Each view keeps its own selection and sheet.
+        QCOMPARE(two.book().Row(), 1);
+        QCOMPARE(one->book().Row(), 2);
+        one->book().InsertSheetsAt(2, 1);
+        QCOMPARE(two.sheetTabs()->count(), 2);
+        two.sheetTabs()->setCurrentIndex(1);
+        QCOMPARE(two.book().Sheet(), 2);
+        QCOMPARE(one->book().Sheet(), 1);
+        // The sheet shown by the other view goes away: it falls back to a sheet that exists.
+        one->book().setSheet(2);
+        QVERIFY(one->book().DeleteCurrentSheet());
+        QCOMPARE(two.book().Sheet(), 1);
+        QCOMPARE(two.sheetTabs()->count(), 1);
+        two.viewport()->grab();
+    }
+
+    void frozenPanesStayWhileScrolling()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.setCellTextAt(1, 1, QStringLiteral("Title"));
+        view->setFixedRows(1, 2);
+        view->setFixedCols(1, 1);
+        QCOMPARE(view->TopRow(), 3);
+        QCOMPARE(view->LeftCol(), 2);
+        const QRect frozenTop = view->cellRect(1, 1);
+        view->setTopRow(1000);
+        view->setLeftCol(50);
+        QCOMPARE(view->TopRow(), 1000);
+        // Row numbers of four digits widen the row headings; the frozen row keeps its place.
+        QCOMPARE(view->cellRect(1, 1).top(), frozenTop.top());
+        QCOMPARE(view->cellRect(1, 1).size(), frozenTop.size());
+        QVERIFY(!view->cellRect(2, 1).isEmpty());
+        QVERIFY(view->cellRect(3, 2).isEmpty());
+        const QRect first = view->cellRect(1000, 50);
+        QCOMPARE(first.top(), view->cellRect(2, 1).bottom() + 1);
+        QCOMPARE(first.left(), view->cellRect(1, 1).right() + 1);
+        QCOMPARE(view->cellAt(view->cellRect(1, 1).center()).row, 1);
+        QCOMPARE(view->cellAt(first.center()).row, 1000);
+        // Scrolling back cannot uncover the frozen rows twice.
+        view->setTopRow(1);
+        QCOMPARE(view->TopRow(), 3);
+        // Moving up into the frozen rows does not scroll.
+        b.PlaceActiveCell(5, 5);
+        view->ScrollToActiveCell();
+        const int top = view->TopRow();
+        press(*view, QStringLiteral("Ctrl+Home"));
+        QCOMPARE(b.Row(), 3);
+        QCOMPARE(b.Col(), 2);
+        press(*view, QStringLiteral("Up,Up"));
+        QCOMPARE(b.Row(), 1);
+        QCOMPARE(view->TopRow(), 3);
+        Q_UNUSED(top);
+        view->setFixedRows(1, 0);
+        view->setFixedCols(1, 0);
+        view->setTopRow(1);
+        QCOMPARE(view->TopRow(), 1);
+    }
+
+    void wheelScrollsRows()
+    {
+        auto view = openView();
+        QWheelEvent down(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -240),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        view->book().setModified(false);
+        QApplication::sendEvent(view->viewport(), &down);
+        QCOMPARE(view->TopRow(), 3);
+        QVERIFY(!view->book().Modified());
+        view->setWheelRows(3);
+        QWheelEvent up(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &up);
+        QCOMPARE(view->TopRow(), 1);
+    }
+
+    void rendersCells()
+    {
+        auto view = openView(QSize(500, 300));
+        GridBook &b = view->book();
+        b.setCellTextAt(1, 1, QStringLiteral("WWWW"));
+        b.SelectRange(3, 3, 3, 3);
+        b.WriteFill(1, qRgb(255, 0, 0), qRgb(0, 0, 0));
+        b.PlaceActiveCell(10, 10);
+        const QImage img = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The filled cell is red in its middle.
+        QCOMPARE(QColor(img.pixel(view->cellRect(3, 3).center())), QColor(255, 0, 0));
+        // A gridline runs between two empty cells.
+        const QRect c5 = view->cellRect(5, 5);
+        bool gridline = false;
+        for (int x = c5.left() - 1; x <= c5.left() + 1; ++x)
+            gridline |= QColor(img.pixel(x, c5.center().y())) == QColor(192, 192, 192);
+        QVERIFY(gridline);
+        // The text leaves dark pixels in its cell; an empty cell has none.
+        auto dark = [&](const QRect &r) {
+            int n = 0;
+            for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
+                for (int x = r.left() + 2; x < r.right() - 1; ++x)
+                    n += qGray(img.pixel(x, y)) < 100;
+            return n;
+        };
+        QVERIFY(dark(view->cellRect(1, 1)) > 10);
+        QCOMPARE(dark(view->cellRect(2, 2)), 0);
+        // Without gridlines the same place is white.
+        view->setShowGridLines(false);
+        const QImage plain = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int x = c5.left() - 1; x <= c5.left() + 1; ++x)
+            QCOMPARE(QColor(plain.pixel(x, c5.center().y())), QColor(255, 255, 255));
+    }
+
+    void showFormulasAndZoom()
+    {
+        auto view = openView(QSize(500, 300));
+        GridBook &b = view->book();
+        b.setCellFormulaAt(1, 1, QStringLiteral("=1+1"));
+        b.PlaceActiveCell(10, 10);
+        auto inkWidth = [&](const QImage &img, const QRect &r) {
+            int left = r.right(), right = r.left();
+            for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
+                for (int x = r.left() + 2; x < r.right() - 1; ++x)
+                    if (qGray(img.pixel(x, y)) < 100) { left = std::min(left, x); right = std::max(right, x); }
+            return right - left;
+        };
+        const int value = inkWidth(view->viewport()->grab().toImage(), view->cellRect(1, 1));
+        view->setShowFormulas(true);
+        const int formula = inkWidth(view->viewport()->grab().toImage(), view->cellRect(1, 1));
+        QVERIFY2(formula > value * 2, qPrintable(QStringLiteral("%1 vs %2").arg(formula).arg(value)));
+        const int width = view->cellRect(1, 1).width();
+        view->setViewScale(200);
+        QVERIFY(qAbs(view->cellRect(1, 1).width() - 2 * width) <= 2);
+        view->setViewScale(5);
+        QCOMPARE(view->ViewScale(), 10);
+        view->setShowRowHeading(false);
+        view->setShowColHeading(false);
+        QCOMPARE(view->cellRect(1, 1).topLeft(), QPoint(0, 0));
+    }
+
+    void sheetTabsSwitchSheets()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.InsertSheetsAt(2, 2);
+        QCOMPARE(view->sheetTabs()->count(), 3);
+        QVERIFY(view->sheetTabs()->isVisible());
+        view->sheetTabs()->setCurrentIndex(2);
+        QCOMPARE(b.Sheet(), 3);
+        b.setCellTextAt(1, 1, QStringLiteral("third"));
+        view->sheetTabs()->setCurrentIndex(0);
+        QCOMPARE(b.CellTextAt(1, 1), QString());
+        view->setShowTabs(0);
+        QVERIFY(!view->sheetTabs()->isVisible());
+        view->setShowTabs(2);
+        QVERIFY(view->sheetTabs()->isVisible());
+        QVERIFY(view->sheetTabs()->geometry().bottom() <= view->viewport()->geometry().top());
+    }
+};
+
+QTEST_MAIN(GridViewTest)
+#include "GridViewTest.moc"
