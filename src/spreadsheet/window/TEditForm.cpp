@@ -1,0 +1,835 @@
+#include "TEditForm.h"
+
+#include "FrameSettings.h"
+#include "GlyphIcon.h"
+#include "GridBook.h"
+#include "GridView.h"
+#include "KeyboardLocks.h"
+#include "Launcher.h"
+#include "OptionsRecord.h"
+#include "PluginLibrary.h"
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "SettingsFile.h"
+#include "StartupRules.h"
+#include "TabulonFrame.h"
+#include "WorkbookFiles.h"
+#include "WorkbookPrinter.h"
+#include "WorkbookStatus.h"
+#include "WorkbookTextFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using orvane::engine::GridBook;
+using orvane::spreadsheet::GridView;
+
+namespace tabulon {
+
+namespace {
+QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
+constexpr int kPanelWidths[] = {150, 90, 45, 45, 65, 95, 155, 225, 175, 200, 250, 50};
+}
+
+TEditForm::TEditForm(TabulonFrame &frame)
+    : DocumentWindow(nullptr), frame_(frame), prompter_(frame.prompter()),
+      undo_([this](int handle) { book().FreeSnapshot(handle); })
+{
+    buildLayout();
+    buildMenus();
+    buildToolBars();
+    buildSidebar();
+    frame_.registerDocumentTab(this);
+    setWindowTitle(documentName_);
+    applyCreationSettings();
+    updateLockKeys();
+    Editor->setShowEditBar(true);
+    book().setModified(false);
+
+    connect(Editor, &GridView::OnSelChange, this, &TEditForm::updateSelectionStatus);
+    connect(Editor, &GridView::OnTopLeftChanged, this, [this] {
+        if (book().SelectionCount() > 0)
+            updateSelectionStatus();
+    });
+    connect(Editor, &GridView::OnModified, this, [this] { setStatus(1, QStringLiteral("Modified")); });
+    connect(Editor, &GridView::OnStartEdit, this, [this] {
+        pushUndoSnapshot(2, book().Text());
+        undo_.clearRedo();
+        undo_.ownUndoMode = false;
+        Editor->setShowEditBar(true);
+    });
+    connect(Editor, &GridView::AboutToClearSelection, this, [this] { pushUndoSnapshot(1); });
+    connect(Editor, &GridView::EntryRefused, this, [this](int, int, const QString &message) { prompter_.error(message); });
+    connect(Editor, &GridView::OnKeyDown, this, [this](QKeyEvent *event) {
+        switch (event->key()) {
+        case Qt::Key_NumLock: case Qt::Key_CapsLock: case Qt::Key_ScrollLock: case Qt::Key_Insert:
+            QMetaObject::invokeMethod(this, [this] { updateLockKeys(); }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    });
+    refreshStatus();
+}
+
+TEditForm::~TEditForm()
+{
+    undo_.clear(); // frees the engine buffers while the engine is still there
+}
+
+GridBook &TEditForm::book() const { return Editor->book(); }
+
+// ---------------------------------------------------------------- layout
+
+void TEditForm::buildLayout()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    CoolBar2 = new QWidget(this);
+    auto *band = new QVBoxLayout(CoolBar2);
+    band->setContentsMargins(0, 0, 0, 0);
+    band->setSpacing(0);
+    ToolBar3 = new QToolBar(CoolBar2);
+    ToolBar4 = new QToolBar(CoolBar2);
+    for (QToolBar *bar : {ToolBar3, ToolBar4}) {
+        bar->setIconSize(QSize(22, 22));
+        band->addWidget(bar);
+    }
+    root->addWidget(CoolBar2);
+
+    auto *body = new QHBoxLayout;
+    body->setSpacing(0);
+    auto *vertical = new QSplitter(Qt::Vertical, this);   // SplitHor: the lower view
+    auto *horizontal = new QSplitter(Qt::Horizontal, vertical); // SplitVer: the right view
+    Editor = new GridView(horizontal);
+    Editor->setObjectName(QStringLiteral("Editor"));
+    Editor3 = new GridView(horizontal);
+    Editor3->setObjectName(QStringLiteral("Editor3"));
+    Editor2 = new GridView(vertical);
+    Editor2->setObjectName(QStringLiteral("Editor2"));
+    for (GridView *split : {Editor2, Editor3}) {
+        split->ShareBook(Editor->BookIdentity());
+        split->setMinimumSize(100, 100);
+        split->hide();
+    }
+    body->addWidget(vertical, 1);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setFixedWidth(238);
+    PageControl1->hide();
+    body->addWidget(PageControl1);
+    root->addLayout(body, 1);
+
+    StatusBar1 = new QWidget(this);
+    StatusBar1->setFixedHeight(22);
+    auto *status = new QHBoxLayout(StatusBar1);
+    status->setContentsMargins(0, 0, 0, 0);
+    status->setSpacing(2);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    for (int width : kPanelWidths) {
+        auto *panel = new QLabel(StatusBar1);
+        panel->setFont(font);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setFixedWidth(width);
+        status->addWidget(panel);
+        panels_ << panel;
+    }
+    status->addStretch(1);
+    StatusBar1->installEventFilter(this);
+    root->addWidget(StatusBar1);
+}
+
+QString TEditForm::statusText(int panel) const
+{
+    return panel >= 0 && panel < panels_.size() ? panels_[panel]->text() : QString();
+}
+
+void TEditForm::setStatus(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < panels_.size())
+        panels_[panel]->setText(text);
+}
+
+QAction *TEditForm::action(const QString &caption) const { return actions_.value(caption); }
+
+bool TEditForm::sidebarVisible() const { return !PageControl1->isHidden(); }
+
+QAction *TEditForm::addCommand(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void()> handler)
+{
+    auto *a = new QAction(caption, this);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    if (handler)
+        connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    else
+        a->setEnabled(false); // arrives with its own part of the spreadsheet
+    if (menu)
+        menu->addAction(a);
+    QString plain = caption;
+    plain.remove(u'&');
+    actions_.insert(plain, a);
+    return a;
+}
+
+QAction *TEditForm::addToggle(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void(bool)> handler)
+{
+    QAction *a = addCommand(menu, caption, key, nullptr);
+    a->setEnabled(true);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [handler = std::move(handler)](bool checked) { handler(checked); });
+    return a;
+}
+
+void TEditForm::buildMenus()
+{
+    using K = QKeySequence;
+    fileMenu_ = new QMenu(QStringLiteral("&File"), this);
+    fileMenu_->addAction(frame_.newAction());
+    fileMenu_->addAction(frame_.openAction());
+    addCommand(fileMenu_, QStringLiteral("Templates..."), K(Qt::CTRL | Qt::ALT | Qt::Key_T), nullptr);
+    addCommand(fileMenu_, QStringLiteral("&Close"), {}, [this] { closeWindow(); });
+    QMenu *cloud = fileMenu_->addMenu(QStringLiteral("Online Cloud Storage"));
+    for (const char *item : {"Open Dropbox...", "Open OneDrive...", "Custom Cloud Storage..."})
+        addCommand(cloud, QString::fromLatin1(item), {}, nullptr);
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, QStringLiteral("&Save"), K(Qt::CTRL | Qt::Key_S), [this] { save(); });
+    addCommand(fileMenu_, QStringLiteral("Save &as..."), {}, [this] { saveAs(); });
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, QStringLiteral("Page Setup..."), {}, nullptr);
+    addCommand(fileMenu_, QStringLiteral("Printer setup..."), {}, nullptr);
+    addCommand(fileMenu_, QStringLiteral("Quick Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_Q), nullptr);
+    addCommand(fileMenu_, QStringLiteral("Advanced Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_P), nullptr);
+    addCommand(fileMenu_, QStringLiteral("Print Selection(s)..."), K(Qt::Key_F11), [this] { printWorkbook(true); });
+    addCommand(fileMenu_, QStringLiteral("&Print..."), K(Qt::CTRL | Qt::Key_P), [this] { printWorkbook(false); });
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, QStringLiteral("E-Mail Recipient..."), K(Qt::CTRL | Qt::Key_E), nullptr);
+    addCommand(fileMenu_, QStringLiteral("Message by LAN..."), K(Qt::CTRL | Qt::Key_L), nullptr);
+    fileMenu_->addAction(frame_.historyAction());
+    fileMenu_->addSeparator();
+    addCommand(fileMenu_, QStringLiteral("E&xit Orvane Tabulon"), {}, [this] { frame_.close(); });
+
+    editMenu_ = new QMenu(QStringLiteral("&Edit"), this);
+    addCommand(editMenu_, QStringLiteral("Undo Action"), K(Qt::CTRL | Qt::Key_Z), [this] { undo(); });
+    addCommand(editMenu_, QStringLiteral("Redo Action"), K(Qt::CTRL | Qt::Key_Y), [this] { redo(); });
+    editMenu_->addSeparator();
+    for (const char *item : {"Cut", "Copy", "Paste", "Paste Values", "Clear", "Fill Down", "Fill Right", "Find and Replace..."})
+        addCommand(editMenu_, QString::fromLatin1(item), {}, nullptr);
+
+    viewMenu_ = new QMenu(QStringLiteral("View"), this);
+    addCommand(viewMenu_, QStringLiteral("Zoom In"), K(Qt::Key_F7), [this] { zoomIn(); });
+    addCommand(viewMenu_, QStringLiteral("Zoom Out"), K(Qt::Key_F8), [this] { zoomOut(); });
+    addCommand(viewMenu_, QStringLiteral("Normal View - 100%"), K(Qt::CTRL | Qt::Key_W), [this] { setZoom(100); });
+    viewMenu_->addSeparator();
+    for (const char *item : {"Freeze Panes", "Unfreeze Panes", "Split Window Horizontally", "Split Window Vertically"})
+        addCommand(viewMenu_, QString::fromLatin1(item), {}, nullptr);
+    viewMenu_->addSeparator();
+    addToggle(viewMenu_, QStringLiteral("Tabbed Document Interface"), K(Qt::CTRL | Qt::Key_T), [this](bool) { toggleTabbedInterface(); });
+    addToggle(viewMenu_, QStringLiteral("Full Screen"), K(Qt::CTRL | Qt::ALT | Qt::Key_F), [this](bool) { toggleFullScreen(); });
+    viewMenu_->addSeparator();
+    addToggle(viewMenu_, QStringLiteral("Gridlines On"), {}, [this](bool) {
+        // The item names what choosing it does next.
+        const bool show = !Editor->ShowGridLines();
+        Editor->setShowGridLines(show);
+        action(QStringLiteral("Gridlines On"))->setChecked(!show);
+        action(QStringLiteral("Gridlines On"))->setText(show ? QStringLiteral("Gridlines On") : QStringLiteral("Gridlines Off"));
+    });
+    addToggle(viewMenu_, QStringLiteral("Show Type Markers"), {}, [this](bool on) { Editor->setShowTypeMarkers(on); });
+    addToggle(viewMenu_, QStringLiteral("Show Formula"), {}, [this](bool on) { Editor->setShowFormulas(on); });
+    addToggle(viewMenu_, QStringLiteral("Row Headers"), {}, [this](bool on) { Editor->setShowRowHeading(on); });
+    addToggle(viewMenu_, QStringLiteral("Column Headers"), {}, [this](bool on) { Editor->setShowColHeading(on); });
+    QMenu *tabs = viewMenu_->addMenu(QStringLiteral("Worksheet Tabs"));
+    const std::pair<const char *, int> places[] = {{"Top", 2}, {"Bottom", 1}, {"Off", 0}};
+    for (const auto &[caption, where] : places)
+        addToggle(tabs, QString::fromLatin1(caption), {}, [this, where = where](bool) {
+            Editor->setShowTabs(where);
+            for (const char *c : {"Top", "Bottom", "Off"})
+                action(QString::fromLatin1(c))->setChecked((where == 2 && c[0] == 'T') || (where == 1 && c[0] == 'B')
+                                                           || (where == 0 && c[0] == 'O'));
+        });
+    action(QStringLiteral("Bottom"))->setChecked(true);
+    viewMenu_->addSeparator();
+    addToggle(viewMenu_, QStringLiteral("Worksheet Formatting Sidebar"), {}, [this](bool) { toggleSidebar(1); });
+    addToggle(viewMenu_, QStringLiteral("Text and Table Formatting Sidebar"), {}, [this](bool) { toggleSidebar(2); });
+    addToggle(viewMenu_, QStringLiteral("Data Filters and Conditional Formatting Sidebar"), {}, [this](bool) { toggleSidebar(3); });
+    viewMenu_->addSeparator();
+    addCommand(viewMenu_, QStringLiteral("Orvane Quillmark Editor..."), {}, [this] {
+        const Status started = frame_.launcher().startProgram(QStringLiteral("Quillmark"));
+        if (!started)
+            prompter_.error(started.error());
+    });
+    viewMenu_->addSection(QStringLiteral("Document Navigation"));
+    viewMenu_->addAction(frame_.flipAction());
+    viewMenu_->addAction(frame_.stepAction());
+
+    insertMenu_ = new QMenu(QStringLiteral("&Insert"), this);
+    for (const char *item : {"Rows", "Columns", "Worksheet", "Picture...", "Chart...", "Current Date", "Current Time"})
+        addCommand(insertMenu_, QString::fromLatin1(item), {}, nullptr);
+    formatMenu_ = new QMenu(QStringLiteral("F&ormat"), this);
+    for (const char *item : {"Cells...", "Font...", "Alignment...", "Borders...", "Number Format...", "Row Height...", "Column Width..."})
+        addCommand(formatMenu_, QString::fromLatin1(item), {}, nullptr);
+    dataMenu_ = new QMenu(QStringLiteral("&Data"), this);
+    for (const char *item : {"Sort...", "Filter...", "Remove Duplicates", "Conditional Colour Scales...", "Text to Columns..."})
+        addCommand(dataMenu_, QString::fromLatin1(item), {}, nullptr);
+    toolsMenu_ = new QMenu(QStringLiteral("&Tools"), this);
+    for (const char *item : {"Autofill Lists...", "Instant Numbers...", "Spell Check..."})
+        addCommand(toolsMenu_, QString::fromLatin1(item), {}, nullptr);
+    toolsMenu_->addSeparator();
+    addCommand(toolsMenu_, QStringLiteral("Orvane Tabulon Startup Options..."), {}, [this] {
+        const auto ini = SettingsFile::traylet().read();
+        showPluginForm(LibraryNames::tabulonOptions(ini.ok() ? ini.value() : IniDocument()),
+                       QStringLiteral("Unable to load TbnOptions.dll."), QStringLiteral("Unable to locate DLL."));
+    });
+
+    helpMenu_ = new QMenu(QStringLiteral("&Help"), this);
+    addCommand(helpMenu_, QStringLiteral("Help Index"), K(Qt::Key_F1), [this] { frame_.showHelp(frame_.helpPage()); });
+    addToggle(helpMenu_, QStringLiteral("Help in Afrikaans"), {}, [this](bool) { helpIn(true); });
+    addToggle(helpMenu_, QStringLiteral("Help in English"), {}, [this](bool) { helpIn(false); });
+    helpMenu_->addSeparator();
+    addCommand(helpMenu_, QStringLiteral("Check for Updates..."), {}, nullptr);
+    addCommand(helpMenu_, QStringLiteral("Tabulon Online Edition..."), {}, nullptr);
+    addCommand(helpMenu_, QStringLiteral("About Orvane Tabulon"), {}, [this] {
+        const auto ini = SettingsFile::traylet().read();
+        const QString library = LibraryNames::aboutBox(ini.ok() ? ini.value() : IniDocument());
+        showPluginForm(library, QStringLiteral("Unable to load %1.").arg(library),
+                       QStringLiteral("Unable to locate %1").arg(library));
+    });
+}
+
+QList<QMenu *> TEditForm::leadingMenus() const
+{
+    return {fileMenu_, editMenu_, viewMenu_, insertMenu_, formatMenu_, dataMenu_, toolsMenu_};
+}
+
+QList<QMenu *> TEditForm::helpMenus() const { return {helpMenu_}; }
+
+void TEditForm::buildToolBars()
+{
+    auto button = [](QToolBar *bar, QAction *a, const QString &glyph, const QString &tip) {
+        auto *b = new QToolButton(bar);
+        b->setIcon(GlyphIcon::make(glyph, QColor(0x21, 0x73, 0x46), 22));
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        b->setEnabled(a && a->isEnabled());
+        if (a) {
+            QObject::connect(b, &QToolButton::clicked, a, &QAction::trigger);
+            QObject::connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
+        }
+        bar->addWidget(b);
+    };
+    button(ToolBar3, frame_.newAction(), QStringLiteral("N"), QStringLiteral("New Workbook"));
+    button(ToolBar3, frame_.openAction(), QStringLiteral("O"), QStringLiteral("Open"));
+    auto *last = new QAction(QStringLiteral("Last Opened Workbook"), this);
+    connect(last, &QAction::triggered, this, [this] { lastOpenedWorkbook(); });
+    last->setEnabled(false); // needs the document history
+    actions_.insert(last->text(), last);
+    button(ToolBar3, last, QStringLiteral("L"), last->text());
+    button(ToolBar3, action(QStringLiteral("Save")), QStringLiteral("S"), QStringLiteral("Save"));
+    button(ToolBar3, action(QStringLiteral("Print...")), QStringLiteral("P"), QStringLiteral("Print"));
+    ToolBar3->addSeparator();
+    button(ToolBar3, action(QStringLiteral("Undo Action")), QStringLiteral("\u21B6"), QStringLiteral("Undo Action"));
+    button(ToolBar3, action(QStringLiteral("Redo Action")), QStringLiteral("\u21B7"), QStringLiteral("Redo Action"));
+    button(ToolBar3, action(QStringLiteral("Zoom In")), QStringLiteral("+"), QStringLiteral("Zoom In"));
+    button(ToolBar3, action(QStringLiteral("Zoom Out")), QStringLiteral("\u2212"), QStringLiteral("Zoom Out"));
+    ToolBar3->addSeparator();
+    button(ToolBar3, action(QStringLiteral("Orvane Quillmark Editor...")), QStringLiteral("Q"), QStringLiteral("Open Quillmark"));
+    button(ToolBar3, frame_.flipAction(), QStringLiteral("\u21C4"), QStringLiteral("Flip To Last Active Document"));
+    button(ToolBar3, frame_.stepAction(), QStringLiteral("\u21BB"), QStringLiteral("Step To Next Document"));
+
+    FontComboBox1 = new QFontComboBox(ToolBar4);
+    FontComboBox1->setEnabled(false); // cell formatting arrives with the cell commands
+    ToolBar4->addWidget(FontComboBox1);
+    SpinEdit1 = new QSpinBox(ToolBar4);
+    SpinEdit1->setRange(1, 409);
+    SpinEdit1->setEnabled(false);
+    ToolBar4->addWidget(SpinEdit1);
+}
+
+void TEditForm::buildSidebar()
+{
+    for (const char *tab : {"Worksheet", "Table", "Data", "Mapping"}) {
+        auto *panel = new QWidget(PageControl1);
+        auto *layout = new QVBoxLayout(panel);
+        layout->addWidget(new QLabel(QStringLiteral("Commands of this sidebar arrive with the cell and data tools."), panel));
+        layout->addStretch(1);
+        auto *close = new QPushButton(QStringLiteral("Close Sidebar"), panel);
+        connect(close, &QPushButton::clicked, this, [this] { action(QStringLiteral("Worksheet Formatting Sidebar"))->trigger(); });
+        layout->addWidget(close);
+        PageControl1->addTab(panel, QString::fromLatin1(tab));
+    }
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void TEditForm::applyCreationSettings()
+{
+    const auto options = OptionsRecord::readTabulon(ProgramFolder::file(TabulonOptions::fileName()));
+    if (!options) {
+        prompter_.message(QStringLiteral("Options File Not Found"));
+        action(QStringLiteral("Help in English"))->setChecked(true);
+        return;
+    }
+    saveFolder_ = options->folder;
+    FontComboBox1->setCurrentFont(QFont(options->fontName));
+    defaultFontSize_ = options->fontSize;
+    SpinEdit1->setValue(options->fontSize);
+    zoom_ = options->viewScale;
+    if (documentName_ == QLatin1String("Untitled"))
+        Editor->setViewScale(zoom_);
+    frame_.setNewWorkbookZoom(zoom_);
+    frame_.setHelpPage(options->afrikaansHelp ? QStringLiteral("Afrhelp.html") : QStringLiteral("EngHelps.html"));
+    action(QStringLiteral("Help in Afrikaans"))->setChecked(options->afrikaansHelp);
+    action(QStringLiteral("Help in English"))->setChecked(!options->afrikaansHelp);
+}
+
+void TEditForm::startNewWorkbook()
+{
+    book().NewWorkbook();
+    book().SetDefaultFont(FontComboBox1->currentFont().family(), SpinEdit1->value());
+    zoom_ = frame_.newWorkbookZoom();
+    Editor->refresh();
+    Editor->setViewScale(zoom_);
+    Editor->setShowEditBar(true);
+    book().setModified(false);
+    setStatus(1, QString());
+    refreshStatus();
+}
+
+void TEditForm::activate()
+{
+    frame_.mergeMenus(this);
+    action(QStringLiteral("Tabbed Document Interface"))->setChecked(frame_.settings().tabbedInterface);
+    if (!Editor3->isHidden())
+        Editor3->setShowEditBar(true);
+    if (firstActivation_) {
+        firstActivation_ = false;
+        frame_.setTabStripVisible(frame_.settings().tabbedInterface);
+        if (frame_.settings().sideBar1) {
+            PageControl1->show();
+            action(QStringLiteral("Worksheet Formatting Sidebar"))->setChecked(true);
+        }
+    }
+    SpinEdit1->setValue(defaultFontSize_);
+    updateLockKeys();
+    refreshStatus();
+    QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Tabulon"));
+    setStatus(6, QString::number(frame_.documentCount()) + QStringLiteral(" Document(s) Open"));
+    Editor->setShowEditBar(true);
+    Editor->setFocus();
+}
+
+void TEditForm::deactivate()
+{
+    RedrawLock lock(frame_);
+    frame_.unmergeMenus(this);
+}
+
+void TEditForm::showEvent(QShowEvent *event)
+{
+    DocumentWindow::showEvent(event);
+    updateLockKeys();
+    refreshStatus();
+    setStatus(6, QString::number(frame_.documentCount()) + QStringLiteral(" Document(s) Open"));
+    Editor->setFocus();
+}
+
+bool TEditForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == StatusBar1 && event->type() == QEvent::MouseButtonRelease)
+        setStatus(6, QString::number(frame_.documentCount()) + QStringLiteral(" Document(s) Open"));
+    return DocumentWindow::eventFilter(watched, event);
+}
+
+bool TEditForm::queryClose()
+{
+    if (!book().Modified())
+        return true;
+    const auto answer = prompter_.ask(QStringLiteral("Do you want to save changes to \"%1\"?").arg(fileNameOf(documentName_)),
+                                      Prompter::Icon::Question, Prompter::Buttons::YesNoCancel);
+    if (answer == Prompter::Answer::No)
+        return true;
+    if (answer != Prompter::Answer::Yes)
+        return false;
+    // A save that does not complete keeps the window open, as Cancel does.
+    return save() && !book().Modified();
+}
+
+void TEditForm::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TEditForm::updateLockKeys()
+{
+    const KeyboardLocks locks = KeyboardLocks::current();
+    setStatus(2, locks.numLock ? QStringLiteral("NUM") : QString());
+    setStatus(3, locks.capsLock ? QStringLiteral("CAPS") : QString());
+    setStatus(4, locks.scrollLock ? QStringLiteral("SCROLL") : QString());
+    setStatus(5, QStringLiteral("INSERT"));
+}
+
+// ---------------------------------------------------------------- status
+
+void TEditForm::refreshStatus()
+{
+    setStatus(0, WorkbookStatus::rowColumn(book().Row(), book().Col()));
+    if (!book().Modified())
+        setStatus(1, QString());
+    setStatus(6, QString::number(frame_.documentCount()) + QStringLiteral(" Document(s) Open"));
+    action(QStringLiteral("Show Formula"))->setChecked(Editor->ShowFormulas());
+    action(QStringLiteral("Show Type Markers"))->setChecked(Editor->ShowTypeMarkers());
+    action(QStringLiteral("Row Headers"))->setChecked(Editor->ShowRowHeading());
+    action(QStringLiteral("Column Headers"))->setChecked(Editor->ShowColHeading());
+    QAction *grid = action(QStringLiteral("Gridlines On"));
+    grid->setChecked(!Editor->ShowGridLines());
+    grid->setText(Editor->ShowGridLines() ? QStringLiteral("Gridlines On") : QStringLiteral("Gridlines Off"));
+    updateSelectionStatus();
+}
+
+void TEditForm::updateSelectionStatus()
+{
+    GridBook &b = book();
+    setStatus(0, WorkbookStatus::rowColumn(b.Row(), b.Col()));
+    int r1 = b.Row(), c1 = b.Col(), r2 = r1, c2 = c1;
+    b.ReadSelectionRange(1, r1, c1, r2, c2);
+    qint64 height = 0, width = 0;
+    for (int r = r1; r <= r2 && r - r1 < 1048576; ++r)
+        height += b.RowSizeTwips(r);
+    for (int c = c1; c <= c2; ++c)
+        width += b.ColumnSizeTwips(c);
+    setStatus(7, WorkbookStatus::sizeMillimetres(height, width));
+    setStatus(8, WorkbookStatus::sizeInches(height, width));
+    setStatus(9, WorkbookStatus::activeSelection(b.Selection()));
+    setStatus(10, WorkbookStatus::rangeSize(r2 - r1 + 1, c2 - c1 + 1));
+    setStatus(11, WorkbookStatus::cellKind(b.Type_()));
+}
+
+// ---------------------------------------------------------------- zoom and views
+
+void TEditForm::setZoom(int zoom)
+{
+    zoom_ = zoom;
+    for (GridView *view : {Editor, Editor2, Editor3})
+        if (view == Editor || !view->isHidden())
+            view->setViewScale(zoom);
+}
+
+void TEditForm::zoomIn()
+{
+    const auto step = WorkbookStatus::zoomIn(zoom_);
+    if (step.warning)
+        prompter_.warning(*step.warning);
+    else
+        setZoom(step.zoom);
+}
+
+void TEditForm::zoomOut()
+{
+    const auto step = WorkbookStatus::zoomOut(zoom_);
+    if (step.warning)
+        prompter_.warning(*step.warning);
+    else
+        setZoom(step.zoom);
+}
+
+void TEditForm::toggleSidebar(int which)
+{
+    const char *items[] = {"", "Worksheet Formatting Sidebar", "Text and Table Formatting Sidebar",
+                           "Data Filters and Conditional Formatting Sidebar"};
+    const bool show = PageControl1->isHidden() || PageControl1->currentIndex() != which - 1;
+    PageControl1->setVisible(show);
+    if (show)
+        PageControl1->setCurrentIndex(which - 1);
+    for (int i = 1; i <= 3; ++i)
+        action(QString::fromLatin1(items[i]))->setChecked(show && i == which);
+    Editor->setFocus();
+    const QString key = QStringLiteral("SideBar%1").arg(which);
+    SettingsFile::traylet().writeBool(SettingsKeys::kSideBars, key, show);
+    if (which == 1) frame_.settings().sideBar1 = show;
+    if (which == 2) frame_.settings().sideBar2 = show;
+    if (which == 3) frame_.settings().sideBar3 = show;
+}
+
+void TEditForm::toggleTabbedInterface()
+{
+    const bool on = action(QStringLiteral("Tabbed Document Interface"))->isChecked();
+    frame_.settings().tabbedInterface = on;
+    frame_.setTabStripVisible(on);
+    SettingsFile::traylet().writeBool(SettingsKeys::kInterface, QStringLiteral("Tabbed Document"), on);
+}
+
+void TEditForm::toggleFullScreen()
+{
+    const bool full = action(QStringLiteral("Full Screen"))->isChecked();
+    frame_.setTabStripVisible(!full && frame_.settings().tabbedInterface);
+    CoolBar2->setVisible(!full);
+    StatusBar1->setVisible(!full);
+    Editor->setShowEditBar(true);
+}
+
+void TEditForm::helpIn(bool afrikaans)
+{
+    frame_.setHelpPage(afrikaans ? QStringLiteral("Afrhelp.html") : QStringLiteral("EngHelps.html"));
+    action(QStringLiteral("Help in Afrikaans"))->setChecked(afrikaans);
+    action(QStringLiteral("Help in English"))->setChecked(!afrikaans);
+    frame_.showHelp(frame_.helpPage());
+}
+
+void TEditForm::showPluginForm(const QString &library, const QString &notLoaded, const QString &noEntry)
+{
+    switch (PluginLibrary::showForm(library)) {
+    case PluginLibrary::Outcome::NotLoaded: prompter_.error(notLoaded); break;
+    case PluginLibrary::Outcome::NoEntry: prompter_.error(noEntry); break;
+    case PluginLibrary::Outcome::Shown: break;
+    }
+}
+
+// ---------------------------------------------------------------- undo
+
+TBlobType TEditForm::takeSnapshot(int kind, const QString &text)
+{
+    TBlobType step;
+    if (kind == 1)
+        step.buffer = book().SnapshotSelection(0);
+    else
+        step.text = text;
+    book().ReadActiveCell(step.row, step.column);
+    step.sheet = book().Sheet();
+    return step;
+}
+
+void TEditForm::pushUndoSnapshot(int kind, const QString &text)
+{
+    undo_.pushUndo(takeSnapshot(kind, text));
+}
+
+void TEditForm::restoreStep(const TBlobType &step)
+{
+    GridBook &b = book();
+    if (step.buffer != 0)
+        b.RestoreSnapshot(step.buffer, 0); // frees the buffer too
+    b.setSheet(step.sheet);
+    b.MarkSheetSelected(step.sheet, true);
+    b.PlaceActiveCell(step.row, step.column);
+    if (step.buffer == 0)
+        b.setText(step.text);
+    Editor->refresh();
+    Editor->ScrollToActiveCell();
+    Editor->setFocus();
+}
+
+void TEditForm::undo()
+{
+    Editor->setShowEditBar(true);
+    if (!undo_.hasUndo())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (undo_.ownUndoMode) {
+        undo_.pushRedo(takeSnapshot(1, {}));
+        restoreStep(undo_.popUndo());
+    } else {
+        undo_.ownUndoMode = true;
+        book().UndoLastEdit();
+        Editor->refresh();
+    }
+    QApplication::restoreOverrideCursor();
+    refreshStatus();
+}
+
+void TEditForm::redo()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (undo_.ownUndoMode && undo_.hasRedo()) {
+        undo_.pushUndo(takeSnapshot(1, {}));
+        restoreStep(undo_.popRedo());
+    } else {
+        undo_.ownUndoMode = true;
+        book().UndoLastEdit();
+        Editor->refresh();
+    }
+    QApplication::restoreOverrideCursor();
+    refreshStatus();
+}
+
+// ---------------------------------------------------------------- files
+
+bool TEditForm::openIntoWindow(const QString &path, int fileType)
+{
+    GridBook &b = book();
+    const auto failed = [&] {
+        refreshStatus();
+        prompter_.ask(QStringLiteral("Unable to open file - Invalid Document Format / Document Not Found."),
+                      Prompter::Icon::Information, Prompter::Buttons::Ok);
+        return false;
+    };
+    const WorkbookFiles::Writer kind = WorkbookFiles::writerFor(path);
+    if (kind == WorkbookFiles::Writer::None)
+        return failed();
+    b.NewWorkbook();
+    if (kind == WorkbookFiles::Writer::Engine) {
+        int type = fileType;
+        const auto read = b.ReadWorkbookFile(path, type);
+        if (!read.ok()) {
+            b.NewWorkbook();
+            Editor->refresh();
+            return failed();
+        }
+        fileType_ = type;
+    } else {
+        const auto read = WorkbookTextFiles::read(b, path, kind);
+        if (!read.ok) {
+            b.NewWorkbook();
+            Editor->refresh();
+            return failed();
+        }
+        if (!read.dropped.isEmpty())
+            prompter_.information(read.dropped);
+        fileType_ = WorkbookFiles::Native;
+    }
+    if (WorkbookFiles::isTemplate(path)) {
+        documentName_ = savePath_ = QStringLiteral("Untitled");
+    } else {
+        documentName_ = savePath_ = path;
+    }
+    setWindowTitle(documentName_);
+    b.TableName = fileNameOf(path);
+    Editor->refresh();
+    Editor->setShowEditBar(true);
+    b.setModified(false);
+    refreshStatus();
+    QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Tabulon"));
+    return true;
+}
+
+bool TEditForm::writeWorkbook()
+{
+    GridBook &b = book();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool written = false;
+    QString error;
+    QString notice;
+    switch (WorkbookFiles::writerFor(savePath_)) {
+    case WorkbookFiles::Writer::Engine: {
+        b.PrintHCenter = b.PrintVCenter = true;
+        b.PrintDevMode = 0;
+        const auto status = b.WriteWorkbookFile(savePath_, fileType_);
+        written = status.ok();
+        error = status.error();
+        break;
+    }
+    case WorkbookFiles::Writer::Csv:
+    case WorkbookFiles::Writer::Sumpad: {
+        const auto result = WorkbookTextFiles::write(b, savePath_, WorkbookFiles::writerFor(savePath_));
+        written = result.ok;
+        error = result.error;
+        notice = result.dropped;
+        break;
+    }
+    case WorkbookFiles::Writer::None:
+    {
+        // A name no writer knows: the engine writes the chosen type under it, so nothing is lost.
+        const auto status = b.WriteWorkbookFile(savePath_, fileType_);
+        written = status.ok();
+        error = status.error();
+        break;
+    }
+    }
+    QApplication::restoreOverrideCursor();
+    if (!written) {
+        prompter_.error(error);
+        return false;
+    }
+    if (!notice.isEmpty())
+        prompter_.information(notice);
+    named_ = false;
+    b.setModified(false);
+    refreshStatus();
+    return true;
+}
+
+bool TEditForm::save()
+{
+    if (!book().Modified() && !named_) {
+        prompter_.information(QStringLiteral("There is nothing to save!"));
+        return true;
+    }
+    if (documentName_ == QLatin1String("Untitled"))
+        return saveAs();
+    frame_.renameTabOfWindow(this, fileNameOf(savePath_));
+    return writeWorkbook();
+}
+
+bool TEditForm::saveAs()
+{
+    Prompter::FileDialog dialog;
+    dialog.title = QStringLiteral("Save As");
+    dialog.folder = saveFolder_;
+    dialog.fileName = documentName_;
+    dialog.filters = WorkbookFiles::saveFilters();
+    dialog.defaultSuffix = QStringLiteral("vts");
+    dialog.mustExist = false;
+    const auto choice = prompter_.saveFile(dialog);
+    if (!choice)
+        return false;
+    fileType_ = WorkbookFiles::typeForSaveFilter(choice->filterIndex);
+    documentName_ = choice->path;
+    setWindowTitle(documentName_);
+    QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Tabulon"));
+    named_ = true;
+    savePath_ = choice->path;
+    book().TableName = choice->path;
+    return save();
+}
+
+bool TEditForm::saveUnder(const QString &path)
+{
+    documentName_ = path;
+    fileType_ = WorkbookFiles::Native;
+    setWindowTitle(path);
+    QApplication::setApplicationName(fileNameOf(path) + QStringLiteral(" - Orvane Tabulon"));
+    named_ = true;
+    savePath_ = path;
+    book().TableName = path;
+    return save();
+}
+
+void TEditForm::lastOpenedWorkbook()
+{
+    // Arrives with the document history.
+}
+
+// ---------------------------------------------------------------- printing
+
+void TEditForm::printWorkbook(bool selectionOnly)
+{
+    const Status printed = WorkbookPrinter::print(book(), selectionOnly, this);
+    book().PrintDevMode = 0;
+    if (!printed)
+        prompter_.error(printed.error());
+    refreshStatus();
+}
+
+}

@@ -1,0 +1,129 @@
+#pragma once
+// A workbook window of the spreadsheet: the main grid and two split views of
+// the same workbook, tool bars, a sidebar, a status bar of twelve panels and
+// the window's File, View and Help menus, merged into the frame's.
+#include "DocumentWindow.h"
+#include "UndoSnapshots.h"
+
+#include <QHash>
+#include <QKeySequence>
+#include <functional>
+
+class QAction;
+class QFontComboBox;
+class QLabel;
+class QMenu;
+class QSpinBox;
+class QTabWidget;
+class QToolBar;
+class Prompter;
+
+namespace orvane::engine {
+class GridBook;
+}
+namespace orvane::spreadsheet {
+class GridView;
+}
+
+namespace tabulon {
+
+class TabulonFrame;
+
+class TEditForm : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TEditForm(TabulonFrame &frame);
+    ~TEditForm() override;
+
+    QList<QMenu *> leadingMenus() const override;
+    QList<QMenu *> helpMenus() const override;
+    bool queryClose() override;
+    void activate() override;
+    void deactivate() override;
+    QString documentName() const override { return documentName_; }
+
+    orvane::spreadsheet::GridView *editor() const { return Editor; }
+    orvane::engine::GridBook &book() const;
+    QString statusText(int panel) const;
+    QAction *action(const QString &caption) const;
+    int fileType() const { return fileType_; }
+    QString savePath() const { return savePath_; }
+    int zoom() const { return zoom_; }
+    bool sidebarVisible() const;
+
+    // A new empty workbook in the frame's defaults.
+    void startNewWorkbook();
+    // Loads a file by its extension; false (after saying so) when it fails.
+    bool openIntoWindow(const QString &path, int fileType);
+    bool save();
+    bool saveAs();
+    bool saveUnder(const QString &path);
+
+    // Undo steps: kind 1 copies the selected range, kind 2 keeps the active cell's text.
+    void pushUndoSnapshot(int kind, const QString &text = {});
+    void undo();
+    void redo();
+    const UndoSnapshots &undoSteps() const { return undo_; }
+
+    void refreshStatus();
+    void updateSelectionStatus();
+    void zoomIn();
+    void zoomOut();
+    void setZoom(int zoom);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    void buildToolBars();
+    void buildSidebar();
+    void applyCreationSettings();
+    void restoreStep(const TBlobType &step);
+    TBlobType takeSnapshot(int kind, const QString &text);
+    bool writeWorkbook();
+    void updateLockKeys();
+    void setStatus(int panel, const QString &text);
+    void toggleSidebar(int which);
+    void toggleTabbedInterface();
+    void toggleFullScreen();
+    void helpIn(bool afrikaans);
+    void showPluginForm(const QString &library, const QString &notLoaded, const QString &noEntry);
+    void printWorkbook(bool selectionOnly);
+    void lastOpenedWorkbook();
+    void closeWindow();
+    QAction *addCommand(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void()> handler);
+    QAction *addToggle(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void(bool)> handler);
+
+    TabulonFrame &frame_;
+    Prompter &prompter_;
+    orvane::spreadsheet::GridView *Editor = nullptr;
+    orvane::spreadsheet::GridView *Editor2 = nullptr;
+    orvane::spreadsheet::GridView *Editor3 = nullptr;
+    QWidget *CoolBar2 = nullptr;
+    QToolBar *ToolBar3 = nullptr;
+    QToolBar *ToolBar4 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *StatusBar1 = nullptr;
+    QList<QLabel *> panels_;
+    QFontComboBox *FontComboBox1 = nullptr;
+    QSpinBox *SpinEdit1 = nullptr;
+
+    QMenu *fileMenu_ = nullptr, *editMenu_ = nullptr, *viewMenu_ = nullptr, *insertMenu_ = nullptr,
+          *formatMenu_ = nullptr, *toolsMenu_ = nullptr, *dataMenu_ = nullptr, *helpMenu_ = nullptr;
+    QHash<QString, QAction *> actions_;
+
+    QString documentName_ = QStringLiteral("Untitled");
+    QString savePath_ = QStringLiteral("Untitled");
+    QString saveFolder_;
+    int fileType_ = 5;
+    bool named_ = false;
+    bool firstActivation_ = true;
+    int zoom_ = 100;
+    int defaultFontSize_ = 10;
+    UndoSnapshots undo_;
+};
+
+}

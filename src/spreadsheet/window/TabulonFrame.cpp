@@ -1,0 +1,107 @@
+#include "TabulonFrame.h"
+
+#include "ProgramFolder.h"
+#include "Prompter.h"
+#include "StartupRules.h"
+#include "TEditForm.h"
+#include "WorkbookFiles.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace tabulon {
+
+TabulonFrame::TabulonFrame(Prompter &prompter, Launcher &launcher, QStringList arguments)
+    : TFrameForm(Program::Tabulon, prompter, launcher), arguments_(std::move(arguments))
+{
+    // The frame reads the options record for the Open dialog's folder in the
+    // same guard as the settings file.
+    const auto settings = SettingsFile::traylet().read();
+    const auto options = OptionsRecord::readTabulon(ProgramFolder::file(TabulonOptions::fileName()));
+    if (!settings || !options) {
+        prompter.message(QStringLiteral("Options File not Found"));
+    } else {
+        openFolder_ = options->folder;
+        newWorkbookZoom_ = options->viewScale;
+    }
+}
+
+TEditForm *TabulonFrame::createWorkbookWindow()
+{
+    RedrawLock lock(*this);
+    auto *window = new TEditForm(*this);
+    addDocumentWindow(window);
+    return window;
+}
+
+void TabulonFrame::newDocument()
+{
+    setNextTabCaption(QStringLiteral("New Workbook"));
+    TEditForm *window = nullptr;
+    {
+        RedrawLock lock(*this);
+        window = createWorkbookWindow();
+    }
+    window->startNewWorkbook();
+}
+
+void TabulonFrame::openDocument()
+{
+    Prompter::FileDialog dialog;
+    dialog.title = QStringLiteral("Open File");
+    dialog.folder = openFolder_;
+    dialog.defaultSuffix = QStringLiteral("vts");
+    dialog.filters = WorkbookFiles::openFilters();
+    const auto choice = prompter().openFile(dialog);
+    if (!choice)
+        return;
+    openInNewWindow(choice->path, WorkbookFiles::typeForOpenFilter(choice->filterIndex));
+}
+
+TEditForm *TabulonFrame::openInNewWindow(const QString &path, int fileType)
+{
+    setNextTabCaption(QFileInfo(path).fileName());
+    TEditForm *window = createWorkbookWindow();
+    if (!window->openIntoWindow(path, fileType))
+        prompter().ask(QStringLiteral("Unable to Open Document or Incompatible Document Type."),
+                       Prompter::Icon::Information, Prompter::Buttons::Ok);
+    return window;
+}
+
+void TabulonFrame::firstShow()
+{
+    firstShowDone_ = true;
+    const QString path = StartupRules::documentToOpen(arguments_);
+    if (!path.isEmpty())
+        openInNewWindow(path, StartupRules::workbookKindForArgument(path));
+    if (createNewAtFirstActivation_ && isActiveWindow()) {
+        createNewAtFirstActivation_ = false;
+        newDocument();
+        return;
+    }
+    // Without a window manager the frame may never be activated; the first
+    // workbook then comes a moment later all the same.
+    activateWindow();
+    QTimer::singleShot(500, this, [this] {
+        if (createNewAtFirstActivation_) {
+            createNewAtFirstActivation_ = false;
+            newDocument();
+        }
+    });
+}
+
+bool TabulonFrame::event(QEvent *event)
+{
+    const bool handled = TFrameForm::event(event);
+    // The first empty workbook comes with the first activation, on top of
+    // any workbook the command line opened.
+    if (event->type() == QEvent::WindowActivate && createNewAtFirstActivation_ && firstShowDone_) {
+        createNewAtFirstActivation_ = false;
+        newDocument();
+    }
+    return handled;
+}
+
+}
