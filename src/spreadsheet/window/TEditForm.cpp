@@ -514,7 +514,7 @@ void TEditForm::updateSelectionStatus()
     GridBook &b = book();
     setStatus(0, WorkbookStatus::rowColumn(b.Row(), b.Col()));
     int r1 = b.Row(), c1 = b.Col(), r2 = r1, c2 = c1;
-    b.ReadSelectionRange(1, r1, c1, r2, c2);
+    b.ReadSelectionRange(0, r1, c1, r2, c2); // the first selected range
     qint64 height = 0, width = 0;
     for (int r = r1; r <= r2 && r - r1 < 1048576; ++r)
         height += b.RowSizeTwips(r);

@@ -31,7 +31,7 @@ Status print(GridBook &book, bool selectionOnly, QWidget *parent)
 {
     int r1 = 1, c1 = 1, r2 = std::max(1, book.LastRow()), c2 = std::max(1, book.LastCol());
     if (selectionOnly)
-        book.ReadSelectionRange(1, r1, c1, r2, c2);
+        book.ReadSelectionRange(0, r1, c1, r2, c2);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(book.PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);

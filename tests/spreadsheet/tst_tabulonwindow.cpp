@@ -1,0 +1,200 @@
+// Tabulon's frame and workbook windows, offscreen, with a scripted prompter.
+#include "GridBook.h"
+#include "GridView.h"
+#include "OptionsRecord.h"
+#include "ProgramFolder.h"
+#include "RecordingLauncher.h"
+#include "ScriptedPrompter.h"
+#include "SettingsFile.h"
+#include "TEditForm.h"
+#include "TabulonFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using tabulon::TabulonFrame;
+using tabulon::TEditForm;
+
+class TestTabulonWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> folder_;
+    ScriptedPrompter prompter_;
+    RecordingLauncher launcher_;
+
+    std::unique_ptr<TabulonFrame> start(QStringList arguments = {}, int windows = 1)
+    {
+        auto frame = std::make_unique<TabulonFrame>(prompter_, launcher_, arguments);
+        frame->setWindowState(Qt::WindowNoState);
+        frame->resize(1200, 800);
+        frame->show();
+        QApplication::setActiveWindow(frame.get());
+        if (!QTest::qWaitFor([&] { return frame->documentCount() >= windows; }, 5000))
+            qWarning("the workbook windows did not appear");
+        return frame;
+    }
+    static TEditForm *active(TabulonFrame &frame) { return static_cast<TEditForm *>(frame.activeDocument()); }
+
+private slots:
+    void init()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        folder_ = std::make_unique<QTemporaryDir>();
+        ProgramFolder::setOverride(folder_->path());
+        prompter_ = ScriptedPrompter();
+        TabulonOptions o = OptionsRecord::defaultTabulon();
+        o.viewScale = 120;
+        OptionsRecord::write(ProgramFolder::file(TabulonOptions::fileName()), OptionsRecord::encode(o));
+    }
+    void cleanup() { ProgramFolder::setOverride({}); }
+
+    void firstActivationMakesAnEmptyWorkbook()
+    {
+        auto frame = start();
+        QCOMPARE(frame->documentCount(), 1);
+        TEditForm *w = active(*frame);
+        QCOMPARE(w->documentName(), QStringLiteral("Untitled"));
+        QCOMPARE(frame->tabStrip()->tabText(0), QStringLiteral("New Workbook"));
+        QCOMPARE(w->editor()->ViewScale(), 120);
+        QCOMPARE(w->statusText(0), QStringLiteral("Row:   1   Col:   1"));
+        QCOMPARE(w->statusText(11), QStringLiteral("Empty Cell"));
+        QVERIFY(prompter_.shown.isEmpty());
+    }
+
+    void missingOptionsRecord()
+    {
+        QFile::remove(ProgramFolder::file(TabulonOptions::fileName()));
+        auto frame = start();
+        QCOMPARE(prompter_.shown.value(0), QStringLiteral("Options File not Found"));
+        QVERIFY(prompter_.shown.contains(QStringLiteral("Options File Not Found")));
+        QCOMPARE(frame->documentCount(), 1);
+    }
+
+    void saveOpenAndTheFileArgument()
+    {
+        const QString path = folder_->filePath("budget.vts");
+        {
+            auto frame = start();
+            TEditForm *w = active(*frame);
+            w->book().setCellEntryAt(1, 1, QStringLiteral("42"));
+            w->book().setCellEntryAt(2, 1, QStringLiteral("=A1*2"));
+            prompter_.files.enqueue(ScriptedPrompter::FileChoice{path, 1});
+            QVERIFY(w->save()); // "Untitled" goes through Save As
+            QCOMPARE(w->documentName(), path);
+            QCOMPARE(w->statusText(1), QString());
+            prompter_.shown.clear();
+            w->save();
+            QCOMPARE(prompter_.shown.value(0), QStringLiteral("There is nothing to save!"));
+        }
+        // Started with the file: the workbook opens and an empty one comes on top.
+        auto frame = start({path}, 2);
+        QCOMPARE(frame->documentCount(), 2);
+        TEditForm *opened = nullptr;
+        for (DocumentWindow *d : frame->documentWindows())
+            if (d->documentName() == path)
+                opened = static_cast<TEditForm *>(d);
+        QVERIFY(opened);
+        QCOMPARE(opened->book().CellNumberAt(2, 1), 84.0);
+        QCOMPARE(active(*frame)->documentName(), QStringLiteral("Untitled"));
+    }
+
+    void badFileIsRefused()
+    {
+        const QString path = folder_->filePath("broken.vts");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("OVTS\x01\x00\x00\x00 damaged after the magic");
+        f.close();
+        auto frame = start();
+        TEditForm *w = frame->openInNewWindow(path, 5);
+        QVERIFY(w);
+        QVERIFY(prompter_.shown.contains(QStringLiteral("Unable to open file - Invalid Document Format / Document Not Found.")));
+        QCOMPARE(w->documentName(), QStringLiteral("Untitled"));
+    }
+
+    void closeKeepsTheWindowWhenSaveDoesNotComplete()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        w->book().setCellEntryAt(1, 1, QStringLiteral("x"));
+        prompter_.answers.enqueue(ScriptedPrompter::Answer::Yes);
+        w->action("Close")->trigger(); // Save As is cancelled
+        QApplication::processEvents();
+        QCOMPARE(frame->documentCount(), 1);
+        QCOMPARE(prompter_.shown.last(), QStringLiteral("Do you want to save changes to \"Untitled\"?"));
+        prompter_.answers.enqueue(ScriptedPrompter::Answer::No);
+        w->action("Close")->trigger();
+        QTRY_COMPARE(frame->documentCount(), 0);
+    }
+
+    void zoomLimits()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        w->setZoom(385);
+        w->action("Zoom In")->trigger();
+        QCOMPARE(w->zoom(), 390);
+        w->action("Zoom In")->trigger();
+        QCOMPARE(prompter_.shown.last(), QStringLiteral("Maximum View Scale!"));
+        QCOMPARE(w->editor()->ViewScale(), 390);
+        w->action("Normal View - 100%")->trigger();
+        QCOMPARE(w->editor()->ViewScale(), 100);
+        w->setZoom(10);
+        w->action("Zoom Out")->trigger();
+        QCOMPARE(prompter_.shown.last(), QStringLiteral("Minimum View Scale!"));
+    }
+
+    void undoStepsAndOwnUndo()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        auto &book = w->book();
+        book.SelectRange(1, 1, 1, 1);
+        for (int i = 0; i < 21; ++i)
+            w->pushUndoSnapshot(1);
+        QCOMPARE(w->undoSteps().undoCount(), 20);
+
+        // A range step restores what the cells held when it was taken.
+        book.setCellEntryAt(3, 3, QStringLiteral("before"));
+        book.SelectRange(3, 3, 3, 3);
+        w->pushUndoSnapshot(1);
+        book.setCellEntryAt(3, 3, QStringLiteral("after"));
+        w->undo(); // the first Undo goes to the engine's own undo
+        w->undo();
+        QCOMPARE(book.CellTextAt(3, 3), QStringLiteral("before"));
+        QCOMPARE(w->undoSteps().redoCount(), 1);
+        w->redo();
+        QCOMPARE(book.CellTextAt(3, 3), QStringLiteral("after"));
+    }
+
+    void selectionStatus()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        w->book().SelectRange(2, 2, 4, 3);
+        w->updateSelectionStatus();
+        QCOMPARE(w->statusText(10), QStringLiteral("Rows: 3  Cols: 2  Cells: 6"));
+        QVERIFY(w->statusText(7).startsWith("R: "));
+        QVERIFY(w->statusText(9).startsWith("Active Selection: "));
+    }
+
+    void sidebarAndSettings()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        const bool before = w->sidebarVisible();
+        w->action("Worksheet Formatting Sidebar")->trigger();
+        QCOMPARE(w->sidebarVisible(), !before);
+        QCOMPARE(SettingsFile::traylet().readBool("View SideBars", "SideBar1", before), !before);
+        w->action("Tabbed Document Interface")->trigger();
+        QVERIFY(frame->tabStrip()->isVisibleTo(frame.get()));
+    }
+};
+
+QTEST_MAIN(TestTabulonWindow)
+#include "tst_tabulonwindow.moc"
