@@ -24,7 +24,21 @@ private slots:
     void fitSizesToContent();
     void viewsShareOneWorkbook();
     void formattingWholeColumnsStaysSmall();
+    void paletteEntriesRecolourCells();
 };
+
+void GridEditingTest::paletteEntriesRecolourCells()
+{
+    GridBook g;
+    g.SelectRange(1, 1, 1, 1);
+    g.WriteFill(1, qRgb(250, 1, 1), qRgb(0, 0, 0)); // nearest entry: red (3)
+    QCOMPARE(g.ReadFill().foreground, g.PaletteColour(3));
+    g.setPaletteColour(40, qRgb(0, 0, 128)); // same colour as entries 11 and 25
+    g.SelectRange(2, 1, 2, 1);
+    g.WriteFill(1, qRgb(0, 0, 128), qRgb(0, 0, 0));
+    g.setPaletteColour(40, qRgb(10, 200, 10));
+    QCOMPARE(g.ReadFill().foreground, qRgb(10, 200, 10)); // the cell follows its entry
+}
 
 void GridEditingTest::formattingWholeColumnsStaysSmall()
 {
