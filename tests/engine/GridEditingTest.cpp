@@ -15,6 +15,7 @@ class GridEditingTest : public QObject {
 private slots:
     void snapshotRestoresFormulasAndFormatsOnItsSheet();
     void undoLastEditTogglesTheEdit();
+    void workbookSnapshotUndoesStructure();
     void copyPasteShiftsFormulas();
     void cutMovesCells();
     void pasteValuesAndForeignText();
@@ -102,6 +103,22 @@ void GridEditingTest::snapshotRestoresFormulasAndFormatsOnItsSheet()
     g.PlaceActiveCell(1, 1);
     QCOMPARE(g.ReadFill().pattern, 1);
     QVERIFY(!g.RestoreSnapshot(h, 0)); // a handle is used once
+}
+
+void GridEditingTest::workbookSnapshotUndoesStructure()
+{
+    GridBook g;
+    g.setCellNumberAt(2, 1, 5);
+    QVERIFY(g.setCellFormulaAt(1, 2, QStringLiteral("=A2*2")).ok());
+    const int h = g.SnapshotSelection(1);
+    g.SelectRange(1, 1, 1, 1);
+    g.InsertAtSelection(3);
+    g.InsertSheetsAt(2, 2);
+    QCOMPARE(g.CellFormulaAt(2, 2), QStringLiteral("=A3*2"));
+    QVERIFY(g.RestoreSnapshot(h));
+    QCOMPARE(g.SheetCount(), 1);
+    QCOMPARE(g.CellFormulaAt(1, 2), QStringLiteral("=A2*2"));
+    QCOMPARE(g.CellNumberAt(1, 2), 10.0);
 }
 
 void GridEditingTest::undoLastEditTogglesTheEdit()
