@@ -23,6 +23,7 @@ private slots:
     void circularReferenceIsReported();
     void volatileFunctionsRecalculate();
     void definedNames();
+    void textsStayWithinCellSize();
     void entries_data();
     void entries();
     void kindsOfCells();
@@ -185,6 +186,18 @@ void FormulaBehaviourTest::definedNames()
     QVERIFY(!book.defineName(QStringLiteral("A1"), QStringLiteral("1")).ok());
     QVERIFY(book.setFormula(0, 0, 3, QStringLiteral("Unknown*2")).ok());
     QCOMPARE(book.cellValue(0, 0, 3).error, ErrorCode::Name);
+}
+
+void FormulaBehaviourTest::textsStayWithinCellSize()
+{
+    Workbook book;
+    book.setText(0, 0, 0, QString(20000, u'x'));
+    QVERIFY(book.setFormula(0, 1, 0, QStringLiteral("A1&A1")).ok());
+    QCOMPARE(book.cellValue(0, 1, 0).error, ErrorCode::Value);
+    QVERIFY(book.setFormula(0, 2, 0, QStringLiteral("LEN(SUBSTITUTE(A1,\"x\",\"yy\"))")).ok());
+    QCOMPARE(book.cellValue(0, 2, 0).error, ErrorCode::Value);
+    QVERIFY(book.setFormula(0, 3, 0, QStringLiteral("LEN(A1&\"y\")")).ok());
+    QCOMPARE(book.cellValue(0, 3, 0).number, 20001.0);
 }
 
 void FormulaBehaviourTest::entries_data()

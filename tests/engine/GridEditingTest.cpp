@@ -15,6 +15,7 @@ class GridEditingTest : public QObject {
 private slots:
     void snapshotRestoresFormulasAndFormatsOnItsSheet();
     void undoLastEditTogglesTheEdit();
+    void workbookSnapshotUndoesStructure();
     void copyPasteShiftsFormulas();
     void cutMovesCells();
     void pasteValuesAndForeignText();
@@ -24,7 +25,21 @@ private slots:
     void fitSizesToContent();
     void viewsShareOneWorkbook();
     void formattingWholeColumnsStaysSmall();
+    void paletteEntriesRecolourCells();
 };
+
+void GridEditingTest::paletteEntriesRecolourCells()
+{
+    GridBook g;
+    g.SelectRange(1, 1, 1, 1);
+    g.WriteFill(1, qRgb(250, 1, 1), qRgb(0, 0, 0)); // nearest entry: red (3)
+    QCOMPARE(g.ReadFill().foreground, g.PaletteColour(3));
+    g.setPaletteColour(40, qRgb(0, 0, 128)); // same colour as entries 11 and 25
+    g.SelectRange(2, 1, 2, 1);
+    g.WriteFill(1, qRgb(0, 0, 128), qRgb(0, 0, 0));
+    g.setPaletteColour(40, qRgb(10, 200, 10));
+    QCOMPARE(g.ReadFill().foreground, qRgb(10, 200, 10)); // the cell follows its entry
+}
 
 void GridEditingTest::formattingWholeColumnsStaysSmall()
 {
@@ -88,6 +103,22 @@ void GridEditingTest::snapshotRestoresFormulasAndFormatsOnItsSheet()
     g.PlaceActiveCell(1, 1);
     QCOMPARE(g.ReadFill().pattern, 1);
     QVERIFY(!g.RestoreSnapshot(h, 0)); // a handle is used once
+}
+
+void GridEditingTest::workbookSnapshotUndoesStructure()
+{
+    GridBook g;
+    g.setCellNumberAt(2, 1, 5);
+    QVERIFY(g.setCellFormulaAt(1, 2, QStringLiteral("=A2*2")).ok());
+    const int h = g.SnapshotSelection(1);
+    g.SelectRange(1, 1, 1, 1);
+    g.InsertAtSelection(3);
+    g.InsertSheetsAt(2, 2);
+    QCOMPARE(g.CellFormulaAt(2, 2), QStringLiteral("=A3*2"));
+    QVERIFY(g.RestoreSnapshot(h));
+    QCOMPARE(g.SheetCount(), 1);
+    QCOMPARE(g.CellFormulaAt(1, 2), QStringLiteral("=A2*2"));
+    QCOMPARE(g.CellNumberAt(1, 2), 10.0);
 }
 
 void GridEditingTest::undoLastEditTogglesTheEdit()

@@ -15,6 +15,9 @@ namespace orvane::engine {
 
 namespace {
 
+// Texts longer than a cell may hold are an error, so repeated joining cannot exhaust memory.
+constexpr qsizetype kMaxTextLength = 32767;
+
 std::shared_ptr<Matrix> rangeToMatrix(EvalContext &ctx, const RangeRef &r)
 {
     auto m = std::make_shared<Matrix>();
@@ -173,6 +176,8 @@ Value EvalContext::evaluate(const FormulaCode &code)
             const FunctionInfo &info = functionInfo(it.fn);
             std::span<Value> args(st.data() + (st.size() - n), n);
             Value r = info.impl(*this, args);
+            if (r.isText() && r.text.size() > kMaxTextLength)
+                r = Value::fromError(ErrorCode::Value);
             st.resize(st.size() - n);
             st.push_back(std::move(r));
             break;
@@ -217,7 +222,10 @@ Value EvalContext::evaluate(const FormulaCode &code)
                 st.push_back(lift2(*this, a, b, [](const Value &x, const Value &y) -> Value {
                     if (x.isError()) return x;
                     if (y.isError()) return y;
-                    return Value::fromText(toText(x) + toText(y));
+                    QString joined = toText(x);
+                    const QString right = toText(y);
+                    if (joined.size() + right.size() > kMaxTextLength) return Value::fromError(ErrorCode::Value);
+                    return Value::fromText(joined + right);
                 }));
             } else if (op == Op::Eq || op == Op::Ne || op == Op::Lt || op == Op::Le || op == Op::Gt || op == Op::Ge) {
                 st.push_back(lift2(*this, a, b, [op](const Value &x, const Value &y) { return compareOp(op, x, y); }));

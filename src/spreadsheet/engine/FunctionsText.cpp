@@ -2,6 +2,8 @@
 #include "FunctionHelpers.h"
 #include "NumberFormat.h"
 
+#include <QRegularExpression>
+
 namespace orvane::engine::fn {
 
 namespace {
@@ -35,10 +37,18 @@ Value findImpl(EvalContext &ctx, Args a, bool caseSensitive)
     if (caseSensitive) {
         pos = hay.indexOf(needle, qsizetype(start) - 1, Qt::CaseSensitive);
     } else if (needle.contains(u'*') || needle.contains(u'?') || needle.contains(u'~')) {
-        pos = -1;
-        for (qsizetype i = qsizetype(start) - 1; i <= hay.size() && pos < 0; ++i)
-            for (qsizetype len = 0; i + len <= hay.size(); ++len)
-                if (wildcardMatch(needle, QStringView(hay).mid(i, len))) { pos = i; break; }
+        // Wildcards become a regular expression: * any run, ? one character, ~ escapes.
+        QString re;
+        for (qsizetype i = 0; i < needle.size(); ++i) {
+            const QChar c = needle[i];
+            if (c == u'~' && i + 1 < needle.size()) re += QRegularExpression::escape(QString(needle[++i]));
+            else if (c == u'*') re += QStringLiteral(".*?");
+            else if (c == u'?') re += u'.';
+            else re += QRegularExpression::escape(QString(c));
+        }
+        const QRegularExpression rx(re, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = rx.match(hay, qsizetype(start) - 1);
+        pos = m.hasMatch() ? m.capturedStart() : -1;
     } else {
         pos = hay.indexOf(needle, qsizetype(start) - 1, Qt::CaseInsensitive);
     }
@@ -63,6 +73,8 @@ Value fSubstitute(EvalContext &ctx, Args a)
         s.replace(pos, oldT.size(), newT);
         return Value::fromText(s);
     }
+    const qsizetype n = s.count(oldT);
+    if (s.size() + n * (newT.size() - oldT.size()) > 32767) return err(ErrorCode::Value);
     s.replace(oldT, newT);
     return Value::fromText(s);
 }
@@ -112,6 +124,7 @@ Value fConcatenate(EvalContext &ctx, Args a)
     for (std::size_t i = 0; i < a.size(); ++i) {
         FN_TEXT(i, s);
         out += s;
+        if (out.size() > 32767) return err(ErrorCode::Value);
     }
     return Value::fromText(out);
 }
@@ -127,6 +140,7 @@ Value fConcat(EvalContext &ctx, Args a)
                     const Value v = ctx.elementAt(arg, i, j);
                     if (v.isError()) return v;
                     out += EvalContext::toText(v);
+                    if (out.size() > 32767) return err(ErrorCode::Value);
                 }
         } else {
             if (arg.isError()) return arg;
@@ -150,6 +164,7 @@ Value fTextJoin(EvalContext &ctx, Args a)
                 const QString t = EvalContext::toText(v);
                 if (t.isEmpty() && ignoreEmpty) continue;
                 parts << t;
+                if (parts.size() > 32767) return err(ErrorCode::Value);
             }
     }
     return Value::fromText(parts.join(delim));

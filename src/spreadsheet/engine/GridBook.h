@@ -159,7 +159,9 @@ public:
     int HdrHeight() const { return 255; }
 
     // Snapshots, undo and clipboard.
-    int SnapshotSelection(int mode = 0);          // handle > 0 of a copy of the first selected range
+    // Handle > 0 of a copy of the first selected range (mode 0), or of the whole
+    // workbook (mode 1: for structural commands such as inserting rows or sheets).
+    int SnapshotSelection(int mode = 0);
     bool RestoreSnapshot(int handle, int mode = 0); // writes it back on its own sheet and frees it
     void FreeSnapshot(int handle);
     bool UndoLastEdit();                          // undoes (or redoes) the last edit of a cell's entry

@@ -3,6 +3,7 @@
 #include "CellAddress.h"
 #include "GridBook.h"
 #include "TabTextFile.h"
+#include "VtsFile.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,7 +23,8 @@ struct GridBook::Snapshot {
         std::uint16_t style = 0;
     };
     std::vector<Cell> cells;
-    std::vector<std::pair<int, int>> rowHeights; // kept so a restore puts sizes back too
+    QByteArray wholeBook; // mode 1: the workbook in its native form
+    int activeSheet = 0;
 };
 
 namespace {
@@ -91,7 +93,15 @@ void GridBook::restore(const Snapshot &snap)
 
 int GridBook::SnapshotSelection(int mode)
 {
-    Q_UNUSED(mode);
+    if (mode == 1) {
+        auto snap = std::make_shared<Snapshot>();
+        saveSettings();
+        snap->wholeBook = writeVts(*book_, sheet_);
+        snap->activeSheet = sheet_;
+        const int handle = nextSnapshot_++;
+        snapshots_[handle] = snap;
+        return handle;
+    }
     int r1, c1, r2, c2;
     if (!ReadSelectionRange(0, r1, c1, r2, c2))
         return 0;
@@ -108,6 +118,17 @@ bool GridBook::RestoreSnapshot(int handle, int mode)
         return false;
     const auto snap = it->second;
     snapshots_.erase(it);
+    if (!snap->wholeBook.isEmpty()) {
+        int active = 0;
+        if (!readVts(snap->wholeBook, *book_, &active).ok())
+            return false;
+        sheet_ = std::clamp(snap->activeSheet, 0, book_->sheetCount() - 1);
+        const int row = activeRow_, col = activeCol_;
+        loadSettings();
+        PlaceActiveCell(row, col);
+        touched();
+        return true;
+    }
     restore(*snap);
     return true;
 }

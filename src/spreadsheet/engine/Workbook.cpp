@@ -563,12 +563,17 @@ void Workbook::setPaletteColour(int entry, QRgb colour)
 {
     if (entry >= 1 && entry <= 56) {
         palette_[entry - 1] = 0xFF000000u | colour;
+        lastPaletteWrite_ = entry;
         modified_ = true;
     }
 }
 
 int Workbook::nearestPaletteEntry(QRgb colour) const
 {
+    // A colour just written into an entry maps to that entry, so the cell
+    // follows later changes of it.
+    if (lastPaletteWrite_ >= 1 && (palette_[lastPaletteWrite_ - 1] & 0xFFFFFF) == (colour & 0xFFFFFF))
+        return lastPaletteWrite_;
     int best = 1;
     long bestDist = -1;
     for (int i = 0; i < 56; ++i) {

@@ -152,6 +152,7 @@ private:
     std::map<QString, DefinedName> names_; // key: upper-case name
     QRgb palette_[56];
     QVariantMap settings_;
+    int lastPaletteWrite_ = 0; // an exact match with this entry wins over equal entries
     bool autoCalc_ = true;
     bool modified_ = false;
 
