@@ -2,6 +2,7 @@
 
 #include "FrameSettings.h"
 #include "GlyphIcon.h"
+#include "HandOff.h"
 #include "GridBook.h"
 #include "GridView.h"
 #include "KeyboardLocks.h"
@@ -20,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QUrl>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QHBoxLayout>
@@ -59,6 +62,8 @@ TEditForm::TEditForm(TabulonFrame &frame)
     applyCreationSettings();
     updateLockKeys();
     Editor->setShowEditBar(true);
+    for (GridView *view : {Editor, Editor2, Editor3})
+        view->setWheelRows(1); // the wheel moves one row a notch
     book().setModified(false);
 
     connect(Editor, &GridView::OnSelChange, this, &TEditForm::updateSelectionStatus);
@@ -77,7 +82,10 @@ TEditForm::TEditForm(TabulonFrame &frame)
     connect(Editor, &GridView::EntryRefused, this, [this](int, int, const QString &message) { prompter_.error(message); });
     connect(Editor, &GridView::OnKeyDown, this, [this](QKeyEvent *event) {
         switch (event->key()) {
-        case Qt::Key_NumLock: case Qt::Key_CapsLock: case Qt::Key_ScrollLock: case Qt::Key_Insert:
+        case Qt::Key_Insert:
+            overwrite_ = !overwrite_;
+            [[fallthrough]];
+        case Qt::Key_NumLock: case Qt::Key_CapsLock: case Qt::Key_ScrollLock:
             QMetaObject::invokeMethod(this, [this] { updateLockKeys(); }, Qt::QueuedConnection);
             break;
         default:
@@ -210,8 +218,9 @@ void TEditForm::buildMenus()
     addCommand(fileMenu_, QStringLiteral("Templates..."), K(Qt::CTRL | Qt::ALT | Qt::Key_T), nullptr);
     addCommand(fileMenu_, QStringLiteral("&Close"), {}, [this] { closeWindow(); });
     QMenu *cloud = fileMenu_->addMenu(QStringLiteral("Online Cloud Storage"));
-    for (const char *item : {"Open Dropbox...", "Open OneDrive...", "Custom Cloud Storage..."})
-        addCommand(cloud, QString::fromLatin1(item), {}, nullptr);
+    addCommand(cloud, QStringLiteral("Open Dropbox..."), {}, [this] { openCloudPage(HandOff::Page::Dropbox); });
+    addCommand(cloud, QStringLiteral("Open OneDrive..."), {}, [this] { openCloudPage(HandOff::Page::OneDrive); });
+    addCommand(cloud, QStringLiteral("Custom Cloud Storage..."), {}, [this] { customCloudStorage(); });
     fileMenu_->addSeparator();
     addCommand(fileMenu_, QStringLiteral("&Save"), K(Qt::CTRL | Qt::Key_S), [this] { save(); });
     addCommand(fileMenu_, QStringLiteral("Save &as..."), {}, [this] { saveAs(); });
@@ -223,7 +232,7 @@ void TEditForm::buildMenus()
     addCommand(fileMenu_, QStringLiteral("Print Selection(s)..."), K(Qt::Key_F11), [this] { printWorkbook(true); });
     addCommand(fileMenu_, QStringLiteral("&Print..."), K(Qt::CTRL | Qt::Key_P), [this] { printWorkbook(false); });
     fileMenu_->addSeparator();
-    addCommand(fileMenu_, QStringLiteral("E-Mail Recipient..."), K(Qt::CTRL | Qt::Key_E), nullptr);
+    addCommand(fileMenu_, QStringLiteral("E-Mail Recipient..."), K(Qt::CTRL | Qt::Key_E), [this] { sendByMail(); });
     addCommand(fileMenu_, QStringLiteral("Message by LAN..."), K(Qt::CTRL | Qt::Key_L), nullptr);
     fileMenu_->addAction(frame_.historyAction());
     fileMenu_->addSeparator();
@@ -488,7 +497,7 @@ void TEditForm::updateLockKeys()
     setStatus(2, locks.numLock ? QStringLiteral("NUM") : QString());
     setStatus(3, locks.capsLock ? QStringLiteral("CAPS") : QString());
     setStatus(4, locks.scrollLock ? QStringLiteral("SCROLL") : QString());
-    setStatus(5, QStringLiteral("INSERT"));
+    setStatus(5, overwrite_ ? QStringLiteral("OVERWRITE") : QStringLiteral("INSERT"));
 }
 
 // ---------------------------------------------------------------- status
@@ -814,6 +823,46 @@ bool TEditForm::saveUnder(const QString &path)
     savePath_ = path;
     book().TableName = path;
     return save();
+}
+
+void TEditForm::openCloudPage(HandOff::Page page)
+{
+    if (book().Modified() && !save())
+        return;
+    QApplication::clipboard()->setText(documentName_);
+    const auto ini = SettingsFile::traylet().read();
+    const Status opened = frame_.launcher().openAddress(QUrl(HandOff::address(ini.ok() ? ini.value() : IniDocument(), page)));
+    if (!opened)
+        prompter_.error(opened.error());
+}
+
+void TEditForm::customCloudStorage()
+{
+    QString &address = frame_.settings().cloudAddress;
+    if (const auto answer = prompter_.input(QStringLiteral("Custom Cloud Storage"),
+                                            QStringLiteral("Enter Custom Cloud Storage Web Address:"), address)) {
+        address = *answer;
+        const Status opened = frame_.launcher().openAddress(QUrl::fromUserInput(address));
+        if (!opened)
+            prompter_.error(opened.error());
+    }
+    // The address is kept after OK and Cancel alike.
+    SettingsFile::traylet().writeString(SettingsKeys::kCloud, QStringLiteral("Website"), address);
+}
+
+void TEditForm::sendByMail()
+{
+    if (documentName_ == QLatin1String("Untitled")) {
+        if (!saveAs())
+            return;
+    } else if ((book().Modified() || named_) && !writeWorkbook()) {
+        return;
+    }
+    const auto ini = SettingsFile::traylet().read();
+    const Status sent = HandOff::sendByMail(frame_.launcher(), ini.ok() ? ini.value() : IniDocument(), documentName_,
+                                            QStringLiteral("Enter your text here..."));
+    if (!sent)
+        prompter_.error(sent.error());
 }
 
 void TEditForm::lastOpenedWorkbook()

@@ -3,6 +3,7 @@
 // the same workbook, tool bars, a sidebar, a status bar of twelve panels and
 // the window's File, View and Help menus, merged into the frame's.
 #include "DocumentWindow.h"
+#include "HandOff.h"
 #include "UndoSnapshots.h"
 
 #include <QHash>
@@ -93,6 +94,9 @@ private:
     void showPluginForm(const QString &library, const QString &notLoaded, const QString &noEntry);
     void printWorkbook(bool selectionOnly);
     void lastOpenedWorkbook();
+    void openCloudPage(HandOff::Page page);
+    void customCloudStorage();
+    void sendByMail();
     void closeWindow();
     QAction *addCommand(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void()> handler);
     QAction *addToggle(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void(bool)> handler);
@@ -123,6 +127,7 @@ private:
     bool firstActivation_ = true;
     int zoom_ = 100;
     int defaultFontSize_ = 10;
+    bool overwrite_ = false; // the Insert key's toggle
     UndoSnapshots undo_;
 };
 
