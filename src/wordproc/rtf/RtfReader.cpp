@@ -1636,8 +1636,13 @@ bool RtfReader::read(QByteArrayView bytes, QTextDocument &doc)
     doc.setUndoRedoEnabled(false);
     doc.clear();
     {
+        // One edit block for the whole read: the cursor then skips laying
+        // out the text after every insertion, which keeps reading linear.
+        QTextCursor block(&doc);
+        block.beginEditBlock();
         Parser parser(bytes, doc);
         parser.run();
+        block.endEditBlock();
     }
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);

@@ -14,6 +14,9 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <cctype>
+#include <utility>
+
 namespace {
 
 const char *underlineWord(int kind)
@@ -134,6 +137,9 @@ private:
     void block(const QTextBlock &b, bool inTable, const char *terminator);
     void paragraphProperties(const QTextBlockFormat &f);
     void charProperties(const QTextCharFormat &f);
+    QByteArrayList charWords(const QTextCharFormat &f);
+    const QByteArrayList &charWords(int formatIndex, const QTextCharFormat &f);
+    void run(const QTextFragment &frag, const QByteArrayList &words, const QByteArrayList &base);
     void picture(const QTextImageFormat &f);
     void text(QStringView s);
     void word(const char *w) { out_ += w; space_ = true; }
@@ -162,6 +168,7 @@ private:
     QStringList authors_;
     QList<QTextList *> lists_;
     QString openLink_;
+    QHash<int, QByteArrayList> wordsByFormat_;
 };
 
 int Writer::font(const QString &family, int charset)
@@ -478,7 +485,7 @@ void Writer::closeLink()
 {
     if (openLink_.isEmpty())
         return;
-    out_ += "}}}";
+    out_ += "}}";
     space_ = false;
     openLink_.clear();
 }
@@ -502,8 +509,13 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *terminator)
         out_ += '}';
         space_ = false;
     }
-    bool first = true;
-    QTextCharFormat last;
+    // The paragraph mark's format is the base; runs that differ from it are
+    // groups holding only their differences where that is possible.
+    const QByteArrayList base = charWords(b.charFormatIndex(), b.charFormat());
+    out_ += "\\plain";
+    for (const QByteArray &w : base)
+        out_ += '\\' + w;
+    space_ = true;
     for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         if (!frag.isValid())
@@ -522,34 +534,93 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *terminator)
                 target.replace(u'"', QLatin1String("%22"));
                 out_ += '"';
                 rawText(target, out_);
-                out_ += "\"}}{\\fldrslt{";
+                out_ += "\"}}{\\fldrslt";
                 openLink_ = href;
-                space_ = false;
-                first = true;
+                space_ = true;
             }
         }
-        if (first || cf != last) {
-            charProperties(cf);
-            last = cf;
-            first = false;
-        }
-        if (cf.isImageFormat()) {
-            const QTextImageFormat imf = cf.toImageFormat();
-            for (int i = 0; i < frag.length(); ++i)
-                picture(imf);
-            continue;
-        }
-        text(frag.text());
+        run(frag, charWords(frag.charFormatIndex(), cf), base);
     }
     closeLink();
-    if (b.length() <= 1)
-        charProperties(b.charFormat());
     if (!inTable && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
         && qstrcmp(terminator, "\\par") == 0)
         terminator = "\\page";
     out_ += terminator;
     out_ += '\n';
     space_ = false;
+}
+
+QByteArrayList Writer::charWords(const QTextCharFormat &f)
+{
+    QByteArray saved = std::exchange(out_, QByteArray());
+    const bool savedSpace = space_;
+    charProperties(f);
+    const QByteArray written = std::exchange(out_, std::move(saved));
+    space_ = savedSpace;
+    QByteArrayList words = written.split('\\');
+    words.removeAll(QByteArray());
+    words.removeAll(QByteArray("plain"));
+    return words;
+}
+
+const QByteArrayList &Writer::charWords(int formatIndex, const QTextCharFormat &f)
+{
+    // Formats are shared through the document's format table, so their words
+    // are worked out once per table entry.
+    auto it = wordsByFormat_.find(formatIndex);
+    if (it == wordsByFormat_.end())
+        it = wordsByFormat_.insert(formatIndex, charWords(f));
+    return *it;
+}
+
+namespace {
+QByteArrayView wordName(const QByteArray &w)
+{
+    qsizetype n = w.size();
+    while (n > 0 && (std::isdigit(uchar(w.at(n - 1))) || w.at(n - 1) == '-'))
+        --n;
+    return QByteArrayView(w.constData(), n);
+}
+}
+
+void Writer::run(const QTextFragment &frag, const QByteArrayList &words, const QByteArrayList &base)
+{
+    const bool grouped = words != base;
+    if (grouped) {
+        // Differences suffice when every word of the base is overridden or kept.
+        bool covers = true;
+        for (const QByteArray &b : base) {
+            bool found = false;
+            for (const QByteArray &w : words)
+                if (wordName(w) == wordName(b)) {
+                    found = true;
+                    break;
+                }
+            if (!found) {
+                covers = false;
+                break;
+            }
+        }
+        out_ += '{';
+        if (!covers)
+            out_ += "\\plain";
+        for (const QByteArray &w : words)
+            if (!covers || !base.contains(w))
+                out_ += '\\' + w;
+        space_ = true;
+    }
+    const QTextCharFormat cf = frag.charFormat();
+    if (cf.isImageFormat()) {
+        const QTextImageFormat imf = cf.toImageFormat();
+        for (int i = 0; i < frag.length(); ++i)
+            picture(imf);
+    } else {
+        text(frag.text());
+    }
+    if (grouped) {
+        out_ += '}';
+        space_ = false;
+    }
 }
 
 void Writer::frameContent(QTextFrame::iterator it, QList<QTextBlock> &blocks)
