@@ -408,7 +408,6 @@ private:
     bool rowPending_ = false;
     bool cellMove_ = false;
     QList<int> cellx_;
-    int pendingPageBreakBefore_ = 0;
 };
 
 void Parser::run()
