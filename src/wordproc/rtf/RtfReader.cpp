@@ -15,6 +15,7 @@
 #include <QTextTable>
 #include <QUrl>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -311,6 +312,26 @@ QString normalisedBullet(QString s)
     return s;
 }
 
+// One step of filling a table cell, replayed when the table is made.
+struct PendingOp {
+    enum Kind { Text, Image, ParagraphEnd } kind = Text;
+    QString text;
+    QTextCharFormat charFormat;  // of the text or image; of the mark at a paragraph end
+    QTextBlockFormat blockFormat;
+    int ls = 0, ilvl = 0;
+    bool pnActive = false;
+    PnDef pn;
+    bool newBlock = false;
+};
+
+struct PendingTable {
+    QTextTableFormat format;
+    std::vector<std::vector<std::vector<PendingOp>>> rows;  // row, cell, steps
+    int col = 0;
+    int columns = 1;
+    bool afterParagraphMark = false;  // the table began right after a \par
+};
+
 class Parser {
 public:
     Parser(QByteArrayView in, QTextDocument &doc) : tok_(in), doc_(doc), cur_(&doc) {}
@@ -340,12 +361,15 @@ private:
     void endRow();
     void insertPicture();
     void finish();
+    void insertParagraphEnd(QTextCursor &c, const PendingOp &op);
+    void materialiseTable();
+    std::vector<PendingOp> &cellOps();
 
     int codePage();
     QColor color(int index) const;
     QTextCharFormat charFormat(const CharState &s);
     QTextBlockFormat blockFormat(const ParaState &p) const;
-    QTextList *listFor(const ParaState &p);
+    QTextList *listFor(const ParaState &p, QTextCursor &c);
     void destText(QByteArrayView bytes);
     void closeGroupAction(Group &closing);
     void toggle(int &field, const RtfToken &t) { field = (!t.hasParam || t.param != 0) ? 1 : 0; }
@@ -402,11 +426,11 @@ private:
     bool lastWasPar_ = false;
     bool paragraphHasContent_ = false;
 
-    // Table being filled.
-    QTextTable *table_ = nullptr;
-    int row_ = 0, col_ = 0;
+    // Table being read. Its content is collected first and the QTextTable
+    // is made once its size is known: growing a QTextTable row by row costs
+    // time proportional to its size for every row.
+    std::unique_ptr<PendingTable> table_;
     bool rowPending_ = false;
-    bool cellMove_ = false;
     QList<int> cellx_;
 };
 
@@ -522,6 +546,11 @@ void Parser::popGroup()
 void Parser::startSkipping()
 {
     // The current group is not wanted: forget its state and skip to its end.
+    // Outside every group there is nothing left to read.
+    if (stack_.size() <= 1) {
+        done_ = true;
+        return;
+    }
     stack_.pop_back();
     skipDepth_ = 1;
 }
@@ -1219,12 +1248,12 @@ void Parser::addChars(QStringView s)
 
 void Parser::beginContent()
 {
-    // Moves the cursor into or out of the table, as the paragraph's \intbl says.
-    const bool inTable = para().inTable;
-    if (inTable) {
+    // Starts, continues or ends the table, as the paragraph's \intbl says.
+    if (para().inTable) {
         if (!table_) {
-            const int cols = qMax(1, int(qMin<qsizetype>(cellx_.size(), kMaxColumns)));
-            QTextTableFormat tf;
+            table_ = std::make_unique<PendingTable>();
+            table_->afterParagraphMark = lastWasPar_;
+            QTextTableFormat &tf = table_->format;
             tf.setBorder(0.5);
             tf.setCellPadding(2);
             tf.setCellSpacing(0);
@@ -1233,43 +1262,65 @@ void Parser::beginContent()
                 QList<QTextLength> widths;
                 int prev = 0;
                 for (int x : std::as_const(cellx_)) {
+                    if (widths.size() >= kMaxColumns)
+                        break;
                     widths.append(QTextLength(QTextLength::FixedLength, qMax(1, x - prev) / 20.0));
                     prev = x;
                 }
                 tf.setColumnWidthConstraints(widths);
+                table_->columns = int(widths.size());
             }
-            // A table follows the paragraph before it; the empty block that the
-            // last paragraph mark opened is not kept in front of it.
-            if (lastWasPar_ && cur_.block().length() <= 1 && cur_.block().previous().isValid()) {
-                QTextCursor probe(cur_.block().previous());
-                if (!probe.currentTable())
-                    cur_.deletePreviousChar();
-            }
-            table_ = cur_.insertTable(1, cols, tf);
-            row_ = col_ = 0;
+            table_->rows.emplace_back();
             rowPending_ = false;
-            cellMove_ = false;
-            cur_ = table_->cellAt(0, 0).firstCursorPosition();
         } else if (rowPending_) {
-            table_->appendRows(1);
-            ++row_;
-            col_ = 0;
+            table_->rows.emplace_back();
+            table_->col = 0;
             rowPending_ = false;
-            cellMove_ = true;
-        }
-        if (cellMove_) {
-            if (col_ >= kMaxColumns)
-                col_ = kMaxColumns - 1;
-            if (col_ >= table_->columns())
-                table_->appendColumns(col_ - table_->columns() + 1);
-            cur_ = table_->cellAt(row_, col_).lastCursorPosition();
-            cellMove_ = false;
         }
     } else if (table_) {
-        cur_ = table_->lastCursorPosition();
-        cur_.movePosition(QTextCursor::NextBlock);
-        table_ = nullptr;
+        materialiseTable();
     }
+}
+
+std::vector<PendingOp> &Parser::cellOps()
+{
+    auto &row = table_->rows.back();
+    const int col = qMin(table_->col, kMaxColumns - 1);
+    if (int(row.size()) <= col)
+        row.resize(size_t(col) + 1);
+    table_->columns = qMax(table_->columns, col + 1);
+    return row[size_t(col)];
+}
+
+void Parser::materialiseTable()
+{
+    std::unique_ptr<PendingTable> t = std::move(table_);
+    const int rows = int(t->rows.size());
+    // A table follows the paragraph before it; the empty block that the
+    // last paragraph mark opened is not kept in front of it.
+    if (t->afterParagraphMark && cur_.block().length() <= 1 && cur_.block().previous().isValid()) {
+        QTextCursor probe(cur_.block().previous());
+        if (!probe.currentTable())
+            cur_.deletePreviousChar();
+    }
+    QTextTable *table = cur_.insertTable(qMax(1, rows), qMax(1, t->columns), t->format);
+    for (int r = 0; r < rows; ++r) {
+        auto &cells = t->rows[size_t(r)];
+        for (size_t c = 0; c < cells.size(); ++c) {
+            QTextCursor cell = table->cellAt(r, int(c)).firstCursorPosition();
+            for (const PendingOp &op : cells[c]) {
+                switch (op.kind) {
+                case PendingOp::Text: cell.insertText(op.text, op.charFormat); break;
+                case PendingOp::Image: cell.insertImage(op.charFormat.toImageFormat()); break;
+                case PendingOp::ParagraphEnd: insertParagraphEnd(cell, op); break;
+                }
+            }
+            cells[c].clear();
+        }
+    }
+    cur_ = table->lastCursorPosition();
+    cur_.movePosition(QTextCursor::NextBlock);
+    lastWasPar_ = false;
 }
 
 QTextCharFormat Parser::charFormat(const CharState &s)
@@ -1415,7 +1466,7 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
     return b;
 }
 
-QTextList *Parser::listFor(const ParaState &p)
+QTextList *Parser::listFor(const ParaState &p, QTextCursor &c)
 {
     if (p.ls > 0) {
         const qint64 key = (qint64(p.ls) << 8) | p.ilvl;
@@ -1453,7 +1504,7 @@ QTextList *Parser::listFor(const ParaState &p)
             if (lv.start != 1)
                 lf.setProperty(RtfProperty::ListStart, lv.start);
         }
-        QTextList *list = cur_.createList(lf);
+        QTextList *list = c.createList(lf);
         textLists_.insert(key, list);
         return list;
     }
@@ -1474,7 +1525,7 @@ QTextList *Parser::listFor(const ParaState &p)
         }
         if (p.pn.start != 1)
             lf.setProperty(RtfProperty::ListStart, p.pn.start);
-        pnList_ = cur_.createList(lf);
+        pnList_ = c.createList(lf);
         return pnList_;
     }
     return nullptr;
@@ -1494,7 +1545,14 @@ void Parser::flushRun()
             ch = QChar(u' ');
     }
     beginContent();
-    cur_.insertText(run_, charFormat(runState_));
+    if (table_) {
+        PendingOp op;
+        op.text = run_;
+        op.charFormat = charFormat(runState_);
+        cellOps().push_back(std::move(op));
+    } else {
+        cur_.insertText(run_, charFormat(runState_));
+    }
     run_.clear();
     paragraphHasContent_ = true;
     lastWasPar_ = false;
@@ -1505,24 +1563,46 @@ void Parser::endParagraph(bool newBlock, bool pageBreakAfter)
     flushRun();
     beginContent();
     const ParaState &p = para();
-    QTextBlockFormat bf = blockFormat(p);
+    PendingOp op;
+    op.kind = PendingOp::ParagraphEnd;
+    op.blockFormat = blockFormat(p);
     if (pageBreakAfter)
-        bf.setPageBreakPolicy(bf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
-    cur_.setBlockFormat(bf);
-    cur_.setBlockCharFormat(charFormat(chr()));
-    if (p.ls > 0 || p.pnActive) {
-        if (QTextList *list = listFor(p)) {
-            if (cur_.currentList() != list)
-                list->add(cur_.block());
+        op.blockFormat.setPageBreakPolicy(op.blockFormat.pageBreakPolicy()
+                                          | QTextFormat::PageBreak_AlwaysAfter);
+    op.charFormat = charFormat(chr());
+    op.ls = p.ls;
+    op.ilvl = p.ilvl;
+    op.pnActive = p.pnActive;
+    if (p.pnActive)
+        op.pn = p.pn;
+    op.newBlock = newBlock;
+    if (table_)
+        cellOps().push_back(std::move(op));
+    else
+        insertParagraphEnd(cur_, op);
+    lastWasPar_ = newBlock;
+    paragraphHasContent_ = false;
+}
+
+void Parser::insertParagraphEnd(QTextCursor &c, const PendingOp &op)
+{
+    c.setBlockFormat(op.blockFormat);
+    c.setBlockCharFormat(op.charFormat);
+    if (op.ls > 0 || op.pnActive) {
+        ParaState p;
+        p.ls = op.ls;
+        p.ilvl = op.ilvl;
+        p.pnActive = op.pnActive;
+        p.pn = op.pn;
+        if (QTextList *list = listFor(p, c)) {
+            if (c.currentList() != list)
+                list->add(c.block());
         }
     } else {
         pnList_ = nullptr;
     }
-    if (newBlock) {
-        cur_.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        lastWasPar_ = true;
-    }
-    paragraphHasContent_ = false;
+    if (op.newBlock)
+        c.insertBlock(QTextBlockFormat(), QTextCharFormat());
 }
 
 void Parser::endCell()
@@ -1531,17 +1611,15 @@ void Parser::endCell()
     para().inTable = true;
     endParagraph(false);
     lastWasPar_ = false;
-    if (!table_)
-        return;
-    ++col_;
-    cellMove_ = true;
+    if (table_)
+        ++table_->col;
 }
 
 void Parser::endRow()
 {
+    flushRun();
     if (!table_)
         return;
-    flushRun();
     rowPending_ = true;
     lastWasPar_ = false;
 }
@@ -1589,7 +1667,14 @@ void Parser::insertPicture()
         f.setProperty(RtfProperty::PictureMetafileMode, pict_.metafileMode);
     flushRun();
     beginContent();
-    cur_.insertImage(f);
+    if (table_) {
+        PendingOp op;
+        op.kind = PendingOp::Image;
+        op.charFormat = f;
+        cellOps().push_back(std::move(op));
+    } else {
+        cur_.insertImage(f);
+    }
     paragraphHasContent_ = true;
     lastWasPar_ = false;
     pict_ = PictState();
@@ -1604,7 +1689,11 @@ void Parser::finish()
             closeGroupAction(closing);
     }
     flushRun();
-    if (lastWasPar_ && !table_) {
+    if (paragraphHasContent_)
+        endParagraph(false);
+    if (table_)
+        materialiseTable();
+    if (lastWasPar_) {
         // The paragraph mark of the last paragraph does not open another one.
         QTextBlock last = cur_.block();
         QTextBlock prev = last.previous();
@@ -1613,8 +1702,6 @@ void Parser::finish()
             if (!probe.currentTable())
                 cur_.deletePreviousChar();
         }
-    } else if (paragraphHasContent_) {
-        endParagraph(false);
     }
     if (pageSeen_)
         page_.applyTo(doc_);
