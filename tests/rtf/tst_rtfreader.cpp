@@ -266,6 +266,11 @@ void TestRtfReader::characterFormatting()
     QCOMPARE(formatAt(doc, "D").fontCapitalization(), QFont::SmallCaps);
     QVERIFY(formatAt(doc, "E").boolProperty(RtfProperty::Hidden));
     QVERIFY(formatAt(doc, "F").boolProperty(RtfProperty::Revised));
+
+    // Font names are in their own code page, and may hold \\u characters.
+    QTextDocument cyr;
+    read("{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\u1080?\\'e0\\'eb;}}\\f0 x}", cyr);
+    QCOMPARE(formatAt(cyr, "x").fontFamilies().toStringList(), QStringList{QString::fromUtf8("Ариал")});
 }
 
 void TestRtfReader::styleSheetApplied()

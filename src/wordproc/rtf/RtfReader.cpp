@@ -371,10 +371,12 @@ private:
     QTextBlockFormat blockFormat(const ParaState &p) const;
     QTextList *listFor(const ParaState &p, QTextCursor &c);
     void destText(QByteArrayView bytes);
+    void flushFontName();
     void closeGroupAction(Group &closing);
     void toggle(int &field, const RtfToken &t) { field = (!t.hasParam || t.param != 0) ? 1 : 0; }
 
     RtfTokenizer tok_;
+    RtfTextDecoder decoder_;
     QTextDocument &doc_;
     QTextCursor cur_;
     std::vector<Group> stack_;
@@ -388,7 +390,8 @@ private:
     int defaultFont_ = 0;
     QHash<int, FontDef> fonts_;
     int fontEntry_ = -1;
-    QByteArray fontNameBytes_;
+    QByteArray fontNameBytes_;  // bytes of the name not decoded yet
+    QString fontName_;
     QList<QColor> colors_;
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorSet_ = false;
@@ -506,6 +509,7 @@ void Parser::pushGroup()
         if (g.dest == Dest::FontTable) {
             g.onClose = OnClose::FontEntry;
             fontNameBytes_.clear();
+            fontName_.clear();
         } else if (g.dest == Dest::StyleSheet) {
             g.onClose = OnClose::Style;
             g.chr = CharState();
@@ -560,14 +564,10 @@ void Parser::closeGroupAction(Group &g)
     switch (g.onClose) {
     case OnClose::Nothing: break;
     case OnClose::FontEntry:
-        if (fontEntry_ >= 0 && !fontNameBytes_.isEmpty()) {
-            FontDef &f = fonts_[fontEntry_];
-            QString name;
-            RtfTextDecoder dec;
-            dec.decode(fontNameBytes_, f.codePage ? f.codePage : docCodePage_, name);
-            f.name = name.trimmed();
-        }
-        fontNameBytes_.clear();
+        flushFontName();
+        if (fontEntry_ >= 0 && !fontName_.isEmpty())
+            fonts_[fontEntry_].name = fontName_.trimmed();
+        fontName_.clear();
         break;
     case OnClose::Style:
         {
@@ -805,6 +805,7 @@ void Parser::controlWord(const RtfToken &t)
             fontEntry_ = p;
             fonts_[p];
             fontNameBytes_.clear();
+            fontName_.clear();
         } else {
             c.font = p;
         }
@@ -1148,24 +1149,21 @@ void Parser::destText(QByteArrayView bytes)
         break;
     case Dest::StyleSheet: {
         QString s;
-        RtfTextDecoder dec;
-        dec.decode(bytes, codePage(), s);
+        decoder_.decode(bytes, codePage(), s);
         const qsizetype semi = s.indexOf(u';');
         styleName_ += semi >= 0 ? s.left(semi) : s;
         break;
     }
     case Dest::RevTable: {
         QString s;
-        RtfTextDecoder dec;
-        dec.decode(bytes, codePage(), s);
+        decoder_.decode(bytes, codePage(), s);
         const qsizetype semi = s.indexOf(u';');
         revName_ += semi >= 0 ? s.left(semi) : s;
         break;
     }
     case Dest::FieldInst:
         if (!fields_.empty() && fields_.back().instruction.size() < 65536) {
-            RtfTextDecoder dec;
-            dec.decode(bytes, codePage(), fields_.back().instruction);
+            decoder_.decode(bytes, codePage(), fields_.back().instruction);
         }
         break;
     case Dest::Pict:
@@ -1175,8 +1173,7 @@ void Parser::destText(QByteArrayView bytes)
     case Dest::PnTextBefore:
     case Dest::PnTextAfter: {
         QString s;
-        RtfTextDecoder dec;
-        dec.decode(bytes, codePage(), s);
+        decoder_.decode(bytes, codePage(), s);
         (g.dest == Dest::PnTextBefore ? pnBuilding_.before : pnBuilding_.after) += s;
         break;
     }
@@ -1190,6 +1187,16 @@ void Parser::destText(QByteArrayView bytes)
     default:
         break;
     }
+}
+
+void Parser::flushFontName()
+{
+    if (fontNameBytes_.isEmpty())
+        return;
+    auto f = fonts_.constFind(fontEntry_);
+    const int cp = f != fonts_.constEnd() && f->codePage ? f->codePage : docCodePage_;
+    decoder_.decode(fontNameBytes_, cp, fontName_);
+    fontNameBytes_.clear();
 }
 
 void Parser::addBytes(QByteArrayView bytes)
@@ -1215,8 +1222,7 @@ void Parser::flushBytes()
 {
     if (pendingBytes_.isEmpty())
         return;
-    static thread_local RtfTextDecoder decoder;
-    decoder.decode(pendingBytes_, pendingCodePage_, run_);
+    decoder_.decode(pendingBytes_, pendingCodePage_, run_);
     pendingBytes_.clear();
 }
 
@@ -1234,7 +1240,10 @@ void Parser::addChars(QStringView s)
         case Dest::LevelText: levelText_ += s; break;
         case Dest::PnTextBefore: pnBuilding_.before += s; break;
         case Dest::PnTextAfter: pnBuilding_.after += s; break;
-        case Dest::FontTable: fontNameBytes_ += s.toString().toUtf8(); break;
+        case Dest::FontTable:
+            flushFontName();
+            fontName_ += s;
+            break;
         default: break;
         }
         return;
