@@ -157,6 +157,7 @@ private:
     int list(QTextList *l);
     void closeLink();
     int textWidthTwips() const;
+    int defaultHalfPoints() const;
 
     const QTextDocument &doc_;
     QByteArray out_;
@@ -222,6 +223,13 @@ int Writer::list(QTextList *l)
         i = lists_.size() - 1;
     }
     return int(i) + 1;
+}
+
+int Writer::defaultHalfPoints() const
+{
+    // A default font sized in pixels has no point size; 12 points stands in.
+    const qreal pt = doc_.defaultFont().pointSizeF();
+    return pt > 0 ? qMax(2, qRound(pt * 2)) : 24;
 }
 
 int Writer::textWidthTwips() const
@@ -303,7 +311,7 @@ void Writer::charProperties(const QTextCharFormat &f)
     if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
         word("\\fs", qRound(f.fontPointSize() * 2));
     else
-        word("\\fs", qMax(2, qRound(doc_.defaultFont().pointSizeF() * 2)));
+        word("\\fs", defaultHalfPoints());
     if (f.fontWeight() > QFont::Medium) word("\\b");
     if (f.fontItalic()) word("\\i");
     if (const char *u = underlineWord(underlineKindOf(f))) word(u);
