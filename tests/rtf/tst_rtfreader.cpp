@@ -175,6 +175,9 @@ void TestRtfReader::badInputNeverHangs_data()
     QTest::addColumn<QString>("contains");
     QTest::newRow("100000 open braces")
         << QByteArray("{\\rtf1 a") + QByteArray(100000, '{') + "deep" << "adeep";
+    QTest::newRow("skipped destinations beyond the depth limit")
+        << QByteArray("{\\rtf1 a") + QByteArray(5000, '{') + "{\\*\\x y}b" + QByteArray(5000, '}') + "c}"
+        << "abc";
     QTest::newRow("100000 braces closed")
         << QByteArray("{\\rtf1 a") + QByteArray(100000, '{') + "b" + QByteArray(100000, '}') + "c}"
         << "abc";

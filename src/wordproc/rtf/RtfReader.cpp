@@ -551,6 +551,11 @@ void Parser::startSkipping()
 {
     // The current group is not wanted: forget its state and skip to its end.
     // Outside every group there is nothing left to read.
+    if (overflow_ > 0) {
+        --overflow_;  // the group was never pushed
+        skipDepth_ = 1;
+        return;
+    }
     if (stack_.size() <= 1) {
         done_ = true;
         return;
