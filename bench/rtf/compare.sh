@@ -17,18 +17,19 @@ trap 'rm -rf "$work"' EXIT
 "$generate" "$work/big.rtf"
 size=$(stat -c %s "$work/big.rtf")
 
-# Prints "seconds peak_kilobytes" for the command given.
+# Prints "wall_seconds cpu_seconds peak_kilobytes" for the command given.
+# CPU time is shown beside wall time because the machine may be shared.
 measure() {
-    /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1
-    cat "$work/time.txt"
+    /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$@" >/dev/null 2>&1
+    awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time.txt"
 }
 
 set -- $(measure "$convert" "$work/big.rtf" "$work/ours.txt")
-ours_s=$1 ours_kb=$2
+ours_s=$1 ours_cpu=$2 ours_kb=$3
 mkdir -p "$work/lo"
 set -- $(measure soffice "-env:UserInstallation=file://$work/profile" --headless \
     --convert-to txt:Text --outdir "$work/lo" "$work/big.rtf")
-lo_s=$1 lo_kb=$2
+lo_s=$1 lo_cpu=$2 lo_kb=$3
 
 # Same words? LibreOffice writes a byte-order mark, CR LF line ends and a
 # line end after the last paragraph.
@@ -40,10 +41,11 @@ else
     same=no
 fi
 
-awk -v size="$size" -v os="$ours_s" -v ok="$ours_kb" -v ls="$lo_s" -v lk="$lo_kb" -v same="$same" 'BEGIN {
+awk -v size="$size" -v os="$ours_s" -v oc="$ours_cpu" -v ok="$ours_kb" \
+    -v ls="$lo_s" -v lc="$lo_cpu" -v lk="$lo_kb" -v same="$same" 'BEGIN {
     printf "input: %.1f MB of RTF\n", size / 1048576
-    printf "orvane-convert: %6.2f s  peak %7.1f MB (%.1f x file size)\n", os, ok / 1024, ok * 1024 / size
-    printf "LibreOffice:    %6.2f s  peak %7.1f MB\n", ls, lk / 1024
-    printf "ratio: orvane-convert is %.1f times faster\n", (os > 0 ? ls / os : 0)
+    printf "orvane-convert: %6.2f s wall %6.2f s cpu  peak %7.1f MB (%.1f x file size)\n", os, oc, ok / 1024, ok * 1024 / size
+    printf "LibreOffice:    %6.2f s wall %6.2f s cpu  peak %7.1f MB\n", ls, lc, lk / 1024
+    printf "ratio: orvane-convert is %.1f times faster (wall), %.1f times (cpu)\n", (os > 0 ? ls / os : 0), (oc > 0 ? lc / oc : 0)
     printf "same text: %s\n", same
 }'
