@@ -257,6 +257,9 @@ void TestRtfRoundTrip::lists()
 
     QTextDocument back;
     const QByteArray rtf = roundTrip(doc, back);
+    // Readers without list support see the numbers and bullets as text.
+    QVERIFY(rtf.contains("{\\listtext\\pard\\plain V)\\tab}"));
+    QVERIFY(rtf.contains("{\\listtext\\pard\\plain \\u9642?\\tab}"));
     QCOMPARE(back.toPlainText(), QStringLiteral("intro\none\ntwo\nsquare"));
     QTextBlock b = back.begin();
     QVERIFY(!b.textList());

@@ -108,6 +108,48 @@ QString bulletFor(const QTextListFormat &f)
     }
 }
 
+QString romanNumber(int n)
+{
+    static const struct { int value; const char *digits; } table[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+        {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+    QString out;
+    for (const auto &t : table)
+        while (n >= t.value) {
+            out += QLatin1String(t.digits);
+            n -= t.value;
+        }
+    return out;
+}
+
+QString letterNumber(int n)
+{
+    QString out;
+    while (n > 0) {
+        --n;
+        out.prepend(QChar(u'a' + n % 26));
+        n /= 26;
+    }
+    return out;
+}
+
+// The label of a list item, counting from the list's own first number.
+QString listLabel(const QTextList *list, const QTextBlock &block)
+{
+    const QTextListFormat f = list->format();
+    const int start = f.hasProperty(RtfProperty::ListStart) ? f.intProperty(RtfProperty::ListStart) : 1;
+    const int n = qBound(1, start + list->itemNumber(block), 3999);
+    QString number;
+    switch (f.style()) {
+    case QTextListFormat::ListLowerAlpha: number = letterNumber(n); break;
+    case QTextListFormat::ListUpperAlpha: number = letterNumber(n).toUpper(); break;
+    case QTextListFormat::ListLowerRoman: number = romanNumber(n); break;
+    case QTextListFormat::ListUpperRoman: number = romanNumber(n).toUpper(); break;
+    default: number = QString::number(n); break;
+    }
+    return f.numberPrefix() + number + f.numberSuffix();
+}
+
 bool isBulletStyle(QTextListFormat::Style s)
 {
     return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle
@@ -512,7 +554,8 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *terminator)
         word("\\ilvl", level);
         out_ += "{\\listtext\\pard\\plain ";
         space_ = false;
-        text(l->itemText(b));
+        // Readers without list support show this text in place of the number.
+        text(isBulletStyle(l->format().style()) ? bulletFor(l->format()) : listLabel(l, b));
         word("\\tab");
         out_ += '}';
         space_ = false;
