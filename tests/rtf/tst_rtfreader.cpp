@@ -82,6 +82,7 @@ private slots:
     void pageSetup();
     void libreOfficeLists();
     void libreOfficeTables();
+    void libreOfficeMergedCells();
     void libreOfficePicture();
     void libreOfficeLinksAndFormatting();
     void libreOfficeNonLatin();
@@ -487,6 +488,27 @@ void TestRtfReader::libreOfficeTables()
     QCOMPARE(formatAt(doc, "B2").fontWeight(), int(QFont::Bold));
     QVERIFY(doc.toPlainText().startsWith(QStringLiteral("Table below")));
     QVERIFY(doc.toPlainText().endsWith(QStringLiteral("After table")));
+}
+
+void TestRtfReader::libreOfficeMergedCells()
+{
+    // Written by LibreOffice: a row with fewer, wider cells, and a vertical merge.
+    QTextDocument doc;
+    read(fixture("merged.rtf"), doc);
+    const QList<QTextTable *> tables = tablesOf(doc);
+    QCOMPARE(tables.size(), 1);
+    QTextTable *t = tables.first();
+    QCOMPARE(t->columns(), 3);
+    QCOMPARE(t->rows(), 3);
+    QCOMPARE(t->cellAt(doc.find("wide")).columnSpan(), 2);
+    QCOMPARE(t->cellAt(doc.find("tall")).rowSpan(), 2);
+    auto cellOf = [&](const char *word) {
+        return t->cellAt(doc.find(QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(word)))));
+    };
+    QCOMPARE(cellOf("c").column(), 2);
+    QCOMPARE(cellOf("e").column(), 1);
+    QCOMPARE(cellOf("d").row(), 2);
+    QVERIFY(doc.toPlainText().endsWith(QStringLiteral("after")));
 }
 
 void TestRtfReader::libreOfficePicture()

@@ -14,6 +14,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -173,6 +174,7 @@ enum Cmd : int {
     C_pnstart,
     // tables
     C_trowd, C_cellx, C_intbl, C_cell, C_row, C_nestcell, C_nestrow,
+    C_clmgf, C_clmrg, C_clvmgf, C_clvmrg,
     // pictures
     C_pngblip, C_jpegblip, C_emfblip, C_wmetafile, C_picw, C_pich, C_picwgoal, C_pichgoal,
     C_picscalex, C_picscaley,
@@ -262,6 +264,7 @@ const std::unordered_map<std::string_view, int> &commandTable()
         {"pnlcrm", C_pnlcrm}, {"pnstart", C_pnstart},
         {"trowd", C_trowd}, {"cellx", C_cellx}, {"intbl", C_intbl}, {"cell", C_cell},
         {"row", C_row}, {"nestcell", C_nestcell}, {"nestrow", C_nestrow},
+        {"clmgf", C_clmgf}, {"clmrg", C_clmrg}, {"clvmgf", C_clvmgf}, {"clvmrg", C_clvmrg},
         {"pngblip", C_pngblip}, {"jpegblip", C_jpegblip}, {"emfblip", C_emfblip},
         {"wmetafile", C_wmetafile}, {"picw", C_picw}, {"pich", C_pich},
         {"picwgoal", C_picwgoal}, {"pichgoal", C_pichgoal}, {"picscalex", C_picscalex},
@@ -324,9 +327,14 @@ struct PendingOp {
     bool newBlock = false;
 };
 
+// Merged cells as the row definition marks them.
+enum CellMerge : int { MergeFirst = 1, MergeLeft = 2, MergeTop = 4, MergeUp = 8 };
+
 struct PendingTable {
     QTextTableFormat format;
     std::vector<std::vector<std::vector<PendingOp>>> rows;  // row, cell, steps
+    std::vector<QList<int>> merges;  // CellMerge flags per row and cell
+    std::vector<QList<int>> edges;   // right edges (\cellx) per row and cell
     int col = 0;
     int columns = 1;
     bool afterParagraphMark = false;  // the table began right after a \par
@@ -435,6 +443,8 @@ private:
     std::unique_ptr<PendingTable> table_;
     bool rowPending_ = false;
     QList<int> cellx_;
+    QList<int> cellMerge_;   // CellMerge flags of the row definition, one per \cellx
+    int pendingMerge_ = 0;
 };
 
 void Parser::run()
@@ -1027,11 +1037,20 @@ void Parser::controlWord(const RtfToken &t)
 
     case C_trowd:
         cellx_.clear();
+        cellMerge_.clear();
+        pendingMerge_ = 0;
         break;
     case C_cellx:
-        if (cellx_.size() < 63)
+        if (cellx_.size() < 63) {
             cellx_.append(qBound(-31680, p, 31680 * 4));
+            cellMerge_.append(pendingMerge_);
+        }
+        pendingMerge_ = 0;
         break;
+    case C_clmgf: pendingMerge_ |= MergeFirst; break;
+    case C_clmrg: pendingMerge_ |= MergeLeft; break;
+    case C_clvmgf: pendingMerge_ |= MergeTop; break;
+    case C_clvmrg: pendingMerge_ |= MergeUp; break;
     case C_intbl: pa.inTable = true; break;
     case C_cell: if (body) endCell(); break;
     case C_row: if (body) endRow(); break;
@@ -1285,9 +1304,13 @@ void Parser::beginContent()
                 table_->columns = int(widths.size());
             }
             table_->rows.emplace_back();
+            table_->merges.push_back(cellMerge_);
+            table_->edges.push_back(cellx_);
             rowPending_ = false;
         } else if (rowPending_) {
             table_->rows.emplace_back();
+            table_->merges.push_back(cellMerge_);
+            table_->edges.push_back(cellx_);
             table_->col = 0;
             rowPending_ = false;
         }
@@ -1306,10 +1329,84 @@ std::vector<PendingOp> &Parser::cellOps()
     return row[size_t(col)];
 }
 
+namespace {
+// Where a cell of the file lands in the table's grid of columns.
+struct PlacedCell {
+    int column = 0;
+    int span = 1;
+    int flags = 0;
+    size_t cell = 0;  // index of its content in the pending row
+};
+
+bool holdsContent(const std::vector<PendingOp> &ops)
+{
+    return std::any_of(ops.begin(), ops.end(),
+                       [](const PendingOp &op) { return op.kind != PendingOp::ParagraphEnd; });
+}
+}
+
 void Parser::materialiseTable()
 {
     std::unique_ptr<PendingTable> t = std::move(table_);
     const int rows = int(t->rows.size());
+
+    // The grid's columns lie between every distinct cell edge of every row,
+    // so a cell that is wider than the cells above it spans columns.
+    std::vector<int> edges;
+    for (const QList<int> &row : t->edges)
+        edges.insert(edges.end(), row.begin(), row.end());
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    if (int(edges.size()) > kMaxColumns)
+        edges.clear();  // too irregular: cells are placed one after another
+
+    std::vector<std::vector<PlacedCell>> placed(static_cast<size_t>(rows));
+    int columns = 1;
+    for (int r = 0; r < rows; ++r) {
+        const QList<int> &rowEdges = t->edges[size_t(r)];
+        const QList<int> &flags = t->merges[size_t(r)];
+        int next = 0;  // first free column
+        for (size_t c = 0; c < t->rows[size_t(r)].size(); ++c) {
+            PlacedCell p;
+            p.cell = c;
+            p.flags = flags.value(int(c));
+            p.column = next;
+            if (!edges.empty() && int(c) < rowEdges.size()) {
+                const int left = c == 0 ? INT_MIN : rowEdges.at(int(c) - 1);
+                const int first = int(std::upper_bound(edges.begin(), edges.end(), left) - edges.begin());
+                const int last = int(std::lower_bound(edges.begin(), edges.end(), rowEdges.at(int(c))) - edges.begin());
+                if (first >= next && last >= first) {
+                    p.column = first;
+                    p.span = last - first + 1;
+                }
+            }
+            if (p.column >= kMaxColumns)
+                break;
+            p.span = qMin(p.span, kMaxColumns - p.column);
+            if ((p.flags & MergeLeft) && !placed[size_t(r)].empty()) {
+                // Merged into the cell on its left: that cell grows.
+                PlacedCell &prev = placed[size_t(r)].back();
+                prev.span = p.column + p.span - prev.column;
+                if (holdsContent(t->rows[size_t(r)][c]))
+                    for (PendingOp &op : t->rows[size_t(r)][c])
+                        t->rows[size_t(r)][prev.cell].push_back(std::move(op));
+            } else {
+                placed[size_t(r)].push_back(p);
+            }
+            next = p.column + p.span;
+            columns = qMax(columns, next);
+        }
+    }
+    if (!edges.empty()) {
+        QList<QTextLength> widths;
+        int prev = 0;
+        for (int e : edges) {
+            widths.append(QTextLength(QTextLength::FixedLength, qMax(1, e - prev) / 20.0));
+            prev = e;
+        }
+        t->format.setColumnWidthConstraints(widths);
+    }
+
     // A table follows the paragraph before it; the empty block that the
     // last paragraph mark opened is not kept in front of it.
     if (t->afterParagraphMark && cur_.block().length() <= 1 && cur_.block().previous().isValid()) {
@@ -1317,19 +1414,44 @@ void Parser::materialiseTable()
         if (!probe.currentTable())
             cur_.deletePreviousChar();
     }
-    QTextTable *table = cur_.insertTable(qMax(1, rows), qMax(1, t->columns), t->format);
+    QTextTable *table = cur_.insertTable(qMax(1, rows), columns, t->format);
     for (int r = 0; r < rows; ++r) {
-        auto &cells = t->rows[size_t(r)];
-        for (size_t c = 0; c < cells.size(); ++c) {
-            QTextCursor cell = table->cellAt(r, int(c)).firstCursorPosition();
-            for (const PendingOp &op : cells[c]) {
+        for (const PlacedCell &p : placed[size_t(r)]) {
+            std::vector<PendingOp> &ops = t->rows[size_t(r)][p.cell];
+            // A cell merged into the one above adds nothing unless it holds text.
+            if ((p.flags & MergeUp) && !holdsContent(ops))
+                continue;
+            QTextCursor cell = table->cellAt(r, p.column).firstCursorPosition();
+            for (const PendingOp &op : ops) {
                 switch (op.kind) {
                 case PendingOp::Text: cell.insertText(op.text, op.charFormat); break;
                 case PendingOp::Image: cell.insertImage(op.charFormat.toImageFormat()); break;
                 case PendingOp::ParagraphEnd: insertParagraphEnd(cell, op); break;
                 }
             }
-            cells[c].clear();
+            ops.clear();
+        }
+    }
+
+    // Each merge rebuilds the table's grid of cells, so very many are not done.
+    constexpr int kMaxMerges = 2000;
+    int merges = 0;
+    auto mergedBelow = [&](int r, int column) {
+        for (const PlacedCell &p : placed[size_t(r)])
+            if (p.column == column)
+                return (p.flags & MergeUp) != 0;
+        return false;
+    };
+    for (int r = 0; r < rows && merges < kMaxMerges; ++r) {
+        for (const PlacedCell &p : placed[size_t(r)]) {
+            if (p.flags & MergeUp)
+                continue;
+            int height = 1;
+            if (p.flags & MergeTop)
+                while (r + height < rows && mergedBelow(r + height, p.column))
+                    ++height;
+            if ((height > 1 || p.span > 1) && merges++ < kMaxMerges)
+                table->mergeCells(r, p.column, height, p.span);
         }
     }
     cur_ = table->lastCursorPosition();

@@ -719,6 +719,14 @@ void Writer::table(QTextTable *t)
     for (int r = 0; r < t->rows(); ++r) {
         out_ += "\\trowd\\trgaph108\\trleft0";
         for (int c = 0; c < cols; ++c) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            if (cell.row() == r && cell.column() == c) {
+                if (cell.columnSpan() > 1) out_ += "\\clmgf";
+                if (cell.rowSpan() > 1) out_ += "\\clvmgf";
+            } else {
+                if (cell.row() < r) out_ += "\\clvmrg";
+                if (cell.column() < c) out_ += "\\clmrg";
+            }
             if (borders)
                 out_ += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                         "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
