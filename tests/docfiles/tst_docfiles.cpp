@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -70,6 +71,7 @@ private slots:
     void proposedSaveAsName();
     void compressedHeaderBytes_data();
     void compressedHeaderBytes();
+    void saveSelectedTextCompressed();
     void anyZlibLevelIsRead();
     void damagedCompressedRefused_data();
     void damagedCompressedRefused();
@@ -220,6 +222,40 @@ void TestDocFiles::compressedHeaderBytes()
     QVERIFY(r.ok());
     QVERIFY(!r.readAsPlainText);
     QCOMPARE(r.document->toPlainText(), doc->toPlainText());
+}
+
+void TestDocFiles::saveSelectedTextCompressed()
+{
+    QTextDocument doc;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pasted:1")), image);
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("skip "));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("keep"), bold);
+    QTextImageFormat img;
+    img.setName(QStringLiteral("pasted:1"));
+    c.insertImage(img);
+    c.insertText(QStringLiteral(" tail"), QTextCharFormat());
+    QTextCursor sel(&doc);
+    sel.setPosition(5);
+    sel.setPosition(10, QTextCursor::KeepAnchor);
+
+    const QString path = dir_.filePath(QStringLiteral("part.rtc"));
+    auto part = DocumentWriter::selectionDocument(sel);
+    QVERIFY(DocumentWriter::write(*part, path, 1, CompressionLevel::Fastest).ok());
+    QCOMPARE(fileBytes(path).left(2), QByteArray("\x78\x01"));
+    const DocumentReadResult r = DocumentReader::read(path);
+    QVERIFY(r.ok());
+    QCOMPARE(r.document->toRawText(), QString::fromUtf8("keep\uFFFC"));
+    QTextCursor at(r.document.get());
+    at.setPosition(1);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    at.setPosition(5);
+    const QString name = at.charFormat().toImageFormat().name();
+    QCOMPARE(r.document->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().size(), QSize(3, 2));
 }
 
 void TestDocFiles::anyZlibLevelIsRead()

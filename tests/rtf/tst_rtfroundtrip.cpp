@@ -44,6 +44,7 @@ private slots:
     void outputIsDeterministicAnsi();
     void lists();
     void tables();
+    void mergedCells();
     void pictureMadeInTheEditor();
     void linkAndPageBreak();
 };
@@ -257,6 +258,9 @@ void TestRtfRoundTrip::lists()
 
     QTextDocument back;
     const QByteArray rtf = roundTrip(doc, back);
+    // Readers without list support see the numbers and bullets as text.
+    QVERIFY(rtf.contains("{\\listtext\\pard\\plain V)\\tab}"));
+    QVERIFY(rtf.contains("{\\listtext\\pard\\plain \\u9642?\\tab}"));
     QCOMPARE(back.toPlainText(), QStringLiteral("intro\none\ntwo\nsquare"));
     QTextBlock b = back.begin();
     QVERIFY(!b.textList());
@@ -307,6 +311,26 @@ void TestRtfRoundTrip::tables()
     QCOMPARE(bt->format().columnWidthConstraints().at(1).rawValue(), 144.0);
     QCOMPARE(back.toPlainText(), doc.toPlainText());
     QCOMPARE(back.rootFrame()->childFrames().size(), 1);
+}
+
+void TestRtfRoundTrip::mergedCells()
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextTable *t = c.insertTable(3, 3);
+    t->mergeCells(0, 0, 1, 2);  // across
+    t->mergeCells(1, 2, 2, 1);  // down
+    t->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("wide"));
+    t->cellAt(1, 2).firstCursorPosition().insertText(QStringLiteral("tall"));
+    t->cellAt(2, 0).firstCursorPosition().insertText(QStringLiteral("plain"));
+    QTextDocument back;
+    const QByteArray rtf = roundTrip(doc, back);
+    QTextTable *bt = qobject_cast<QTextTable *>(back.rootFrame()->childFrames().value(0));
+    QVERIFY(bt);
+    QCOMPARE(bt->cellAt(0, 0).columnSpan(), 2);
+    QCOMPARE(bt->cellAt(1, 2).rowSpan(), 2);
+    QCOMPARE(bt->cellAt(2, 0).rowSpan(), 1);
+    QCOMPARE(back.toPlainText(), doc.toPlainText());
 }
 
 void TestRtfRoundTrip::pictureMadeInTheEditor()

@@ -3,9 +3,16 @@
 #include "PlainTextCodec.h"
 #include "RtfWriter.h"
 
+#include "RtfPageSetup.h"
+
 #include <QDir>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QUrl>
 
 namespace DocumentWriter {
 QByteArray encode(const QTextDocument &doc, WriteFormat format, CompressionLevel level)
@@ -41,6 +48,42 @@ DocumentWriteResult write(const QTextDocument &doc, const QString &path, WriteFo
         file.cancelWriting();
     }
     return r;
+}
+
+namespace {
+void copyImageResources(const QTextFrame *frame, const QTextDocument &from, QTextDocument &to)
+{
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame *child = it.currentFrame()) {
+            copyImageResources(child, from, to);
+            continue;
+        }
+        for (QTextBlock::iterator f = it.currentBlock().begin(); !f.atEnd(); ++f) {
+            const QTextCharFormat cf = f.fragment().charFormat();
+            if (!cf.isImageFormat())
+                continue;
+            const QUrl name(cf.toImageFormat().name());
+            const QVariant image = from.resource(QTextDocument::ImageResource, name);
+            if (image.isValid())
+                to.addResource(QTextDocument::ImageResource, name, image);
+        }
+    }
+}
+}
+
+std::unique_ptr<QTextDocument> selectionDocument(const QTextCursor &cursor)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    const QTextDocument *source = cursor.document();
+    if (source) {
+        doc->setDefaultFont(source->defaultFont());
+        RtfPageSetup::of(*source).applyTo(*doc);
+    }
+    QTextCursor(doc.get()).insertFragment(cursor.selection());
+    if (source)
+        copyImageResources(doc->rootFrame(), *source, *doc);
+    return doc;
 }
 
 DocumentWriteResult write(const QTextDocument &doc, const QString &path, int filterEntry,

@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QTextCursor;
 class QTextDocument;
 
 struct DocumentWriteResult {
@@ -26,4 +29,8 @@ DocumentWriteResult write(const QTextDocument &doc, const QString &path, WriteFo
                           CompressionLevel level = CompressionLevel::Best);
 // The bytes of the file, without writing it.
 QByteArray encode(const QTextDocument &doc, WriteFormat format, CompressionLevel level);
+
+// A document holding only the selection of `cursor`, with the pictures and
+// page setup of its document, for Save Selected Text.
+std::unique_ptr<QTextDocument> selectionDocument(const QTextCursor &cursor);
 }

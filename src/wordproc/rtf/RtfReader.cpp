@@ -14,7 +14,9 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -172,6 +174,7 @@ enum Cmd : int {
     C_pnstart,
     // tables
     C_trowd, C_cellx, C_intbl, C_cell, C_row, C_nestcell, C_nestrow,
+    C_clmgf, C_clmrg, C_clvmgf, C_clvmrg,
     // pictures
     C_pngblip, C_jpegblip, C_emfblip, C_wmetafile, C_picw, C_pich, C_picwgoal, C_pichgoal,
     C_picscalex, C_picscaley,
@@ -261,6 +264,7 @@ const std::unordered_map<std::string_view, int> &commandTable()
         {"pnlcrm", C_pnlcrm}, {"pnstart", C_pnstart},
         {"trowd", C_trowd}, {"cellx", C_cellx}, {"intbl", C_intbl}, {"cell", C_cell},
         {"row", C_row}, {"nestcell", C_nestcell}, {"nestrow", C_nestrow},
+        {"clmgf", C_clmgf}, {"clmrg", C_clmrg}, {"clvmgf", C_clvmgf}, {"clvmrg", C_clvmrg},
         {"pngblip", C_pngblip}, {"jpegblip", C_jpegblip}, {"emfblip", C_emfblip},
         {"wmetafile", C_wmetafile}, {"picw", C_picw}, {"pich", C_pich},
         {"picwgoal", C_picwgoal}, {"pichgoal", C_pichgoal}, {"picscalex", C_picscalex},
@@ -311,6 +315,31 @@ QString normalisedBullet(QString s)
     return s;
 }
 
+// One step of filling a table cell, replayed when the table is made.
+struct PendingOp {
+    enum Kind { Text, Image, ParagraphEnd } kind = Text;
+    QString text;
+    QTextCharFormat charFormat;  // of the text or image; of the mark at a paragraph end
+    QTextBlockFormat blockFormat;
+    int ls = 0, ilvl = 0;
+    bool pnActive = false;
+    PnDef pn;
+    bool newBlock = false;
+};
+
+// Merged cells as the row definition marks them.
+enum CellMerge : int { MergeFirst = 1, MergeLeft = 2, MergeTop = 4, MergeUp = 8 };
+
+struct PendingTable {
+    QTextTableFormat format;
+    std::vector<std::vector<std::vector<PendingOp>>> rows;  // row, cell, steps
+    std::vector<QList<int>> merges;  // CellMerge flags per row and cell
+    std::vector<QList<int>> edges;   // right edges (\cellx) per row and cell
+    int col = 0;
+    int columns = 1;
+    bool afterParagraphMark = false;  // the table began right after a \par
+};
+
 class Parser {
 public:
     Parser(QByteArrayView in, QTextDocument &doc) : tok_(in), doc_(doc), cur_(&doc) {}
@@ -340,17 +369,22 @@ private:
     void endRow();
     void insertPicture();
     void finish();
+    void insertParagraphEnd(QTextCursor &c, const PendingOp &op);
+    void materialiseTable();
+    std::vector<PendingOp> &cellOps();
 
     int codePage();
     QColor color(int index) const;
     QTextCharFormat charFormat(const CharState &s);
     QTextBlockFormat blockFormat(const ParaState &p) const;
-    QTextList *listFor(const ParaState &p);
+    QTextList *listFor(const ParaState &p, QTextCursor &c);
     void destText(QByteArrayView bytes);
+    void flushFontName();
     void closeGroupAction(Group &closing);
     void toggle(int &field, const RtfToken &t) { field = (!t.hasParam || t.param != 0) ? 1 : 0; }
 
     RtfTokenizer tok_;
+    RtfTextDecoder decoder_;
     QTextDocument &doc_;
     QTextCursor cur_;
     std::vector<Group> stack_;
@@ -364,7 +398,8 @@ private:
     int defaultFont_ = 0;
     QHash<int, FontDef> fonts_;
     int fontEntry_ = -1;
-    QByteArray fontNameBytes_;
+    QByteArray fontNameBytes_;  // bytes of the name not decoded yet
+    QString fontName_;
     QList<QColor> colors_;
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorSet_ = false;
@@ -402,13 +437,14 @@ private:
     bool lastWasPar_ = false;
     bool paragraphHasContent_ = false;
 
-    // Table being filled.
-    QTextTable *table_ = nullptr;
-    int row_ = 0, col_ = 0;
+    // Table being read. Its content is collected first and the QTextTable
+    // is made once its size is known: growing a QTextTable row by row costs
+    // time proportional to its size for every row.
+    std::unique_ptr<PendingTable> table_;
     bool rowPending_ = false;
-    bool cellMove_ = false;
     QList<int> cellx_;
-    int pendingPageBreakBefore_ = 0;
+    QList<int> cellMerge_;   // CellMerge flags of the row definition, one per \cellx
+    int pendingMerge_ = 0;
 };
 
 void Parser::run()
@@ -483,6 +519,7 @@ void Parser::pushGroup()
         if (g.dest == Dest::FontTable) {
             g.onClose = OnClose::FontEntry;
             fontNameBytes_.clear();
+            fontName_.clear();
         } else if (g.dest == Dest::StyleSheet) {
             g.onClose = OnClose::Style;
             g.chr = CharState();
@@ -523,6 +560,16 @@ void Parser::popGroup()
 void Parser::startSkipping()
 {
     // The current group is not wanted: forget its state and skip to its end.
+    // Outside every group there is nothing left to read.
+    if (overflow_ > 0) {
+        --overflow_;  // the group was never pushed
+        skipDepth_ = 1;
+        return;
+    }
+    if (stack_.size() <= 1) {
+        done_ = true;
+        return;
+    }
     stack_.pop_back();
     skipDepth_ = 1;
 }
@@ -532,14 +579,10 @@ void Parser::closeGroupAction(Group &g)
     switch (g.onClose) {
     case OnClose::Nothing: break;
     case OnClose::FontEntry:
-        if (fontEntry_ >= 0 && !fontNameBytes_.isEmpty()) {
-            FontDef &f = fonts_[fontEntry_];
-            QString name;
-            RtfTextDecoder dec;
-            dec.decode(fontNameBytes_, f.codePage ? f.codePage : docCodePage_, name);
-            f.name = name.trimmed();
-        }
-        fontNameBytes_.clear();
+        flushFontName();
+        if (fontEntry_ >= 0 && !fontName_.isEmpty())
+            fonts_[fontEntry_].name = fontName_.trimmed();
+        fontName_.clear();
         break;
     case OnClose::Style:
         {
@@ -777,6 +820,7 @@ void Parser::controlWord(const RtfToken &t)
             fontEntry_ = p;
             fonts_[p];
             fontNameBytes_.clear();
+            fontName_.clear();
         } else {
             c.font = p;
         }
@@ -993,11 +1037,20 @@ void Parser::controlWord(const RtfToken &t)
 
     case C_trowd:
         cellx_.clear();
+        cellMerge_.clear();
+        pendingMerge_ = 0;
         break;
     case C_cellx:
-        if (cellx_.size() < 63)
+        if (cellx_.size() < 63) {
             cellx_.append(qBound(-31680, p, 31680 * 4));
+            cellMerge_.append(pendingMerge_);
+        }
+        pendingMerge_ = 0;
         break;
+    case C_clmgf: pendingMerge_ |= MergeFirst; break;
+    case C_clmrg: pendingMerge_ |= MergeLeft; break;
+    case C_clvmgf: pendingMerge_ |= MergeTop; break;
+    case C_clvmrg: pendingMerge_ |= MergeUp; break;
     case C_intbl: pa.inTable = true; break;
     case C_cell: if (body) endCell(); break;
     case C_row: if (body) endRow(); break;
@@ -1120,24 +1173,21 @@ void Parser::destText(QByteArrayView bytes)
         break;
     case Dest::StyleSheet: {
         QString s;
-        RtfTextDecoder dec;
-        dec.decode(bytes, codePage(), s);
+        decoder_.decode(bytes, codePage(), s);
         const qsizetype semi = s.indexOf(u';');
         styleName_ += semi >= 0 ? s.left(semi) : s;
         break;
     }
     case Dest::RevTable: {
         QString s;
-        RtfTextDecoder dec;
-        dec.decode(bytes, codePage(), s);
+        decoder_.decode(bytes, codePage(), s);
         const qsizetype semi = s.indexOf(u';');
         revName_ += semi >= 0 ? s.left(semi) : s;
         break;
     }
     case Dest::FieldInst:
         if (!fields_.empty() && fields_.back().instruction.size() < 65536) {
-            RtfTextDecoder dec;
-            dec.decode(bytes, codePage(), fields_.back().instruction);
+            decoder_.decode(bytes, codePage(), fields_.back().instruction);
         }
         break;
     case Dest::Pict:
@@ -1147,8 +1197,7 @@ void Parser::destText(QByteArrayView bytes)
     case Dest::PnTextBefore:
     case Dest::PnTextAfter: {
         QString s;
-        RtfTextDecoder dec;
-        dec.decode(bytes, codePage(), s);
+        decoder_.decode(bytes, codePage(), s);
         (g.dest == Dest::PnTextBefore ? pnBuilding_.before : pnBuilding_.after) += s;
         break;
     }
@@ -1162,6 +1211,16 @@ void Parser::destText(QByteArrayView bytes)
     default:
         break;
     }
+}
+
+void Parser::flushFontName()
+{
+    if (fontNameBytes_.isEmpty())
+        return;
+    auto f = fonts_.constFind(fontEntry_);
+    const int cp = f != fonts_.constEnd() && f->codePage ? f->codePage : docCodePage_;
+    decoder_.decode(fontNameBytes_, cp, fontName_);
+    fontNameBytes_.clear();
 }
 
 void Parser::addBytes(QByteArrayView bytes)
@@ -1187,8 +1246,7 @@ void Parser::flushBytes()
 {
     if (pendingBytes_.isEmpty())
         return;
-    static thread_local RtfTextDecoder decoder;
-    decoder.decode(pendingBytes_, pendingCodePage_, run_);
+    decoder_.decode(pendingBytes_, pendingCodePage_, run_);
     pendingBytes_.clear();
 }
 
@@ -1206,7 +1264,10 @@ void Parser::addChars(QStringView s)
         case Dest::LevelText: levelText_ += s; break;
         case Dest::PnTextBefore: pnBuilding_.before += s; break;
         case Dest::PnTextAfter: pnBuilding_.after += s; break;
-        case Dest::FontTable: fontNameBytes_ += s.toString().toUtf8(); break;
+        case Dest::FontTable:
+            flushFontName();
+            fontName_ += s;
+            break;
         default: break;
         }
         return;
@@ -1220,12 +1281,12 @@ void Parser::addChars(QStringView s)
 
 void Parser::beginContent()
 {
-    // Moves the cursor into or out of the table, as the paragraph's \intbl says.
-    const bool inTable = para().inTable;
-    if (inTable) {
+    // Starts, continues or ends the table, as the paragraph's \intbl says.
+    if (para().inTable) {
         if (!table_) {
-            const int cols = qMax(1, int(qMin<qsizetype>(cellx_.size(), kMaxColumns)));
-            QTextTableFormat tf;
+            table_ = std::make_unique<PendingTable>();
+            table_->afterParagraphMark = lastWasPar_;
+            QTextTableFormat &tf = table_->format;
             tf.setBorder(0.5);
             tf.setCellPadding(2);
             tf.setCellSpacing(0);
@@ -1234,43 +1295,168 @@ void Parser::beginContent()
                 QList<QTextLength> widths;
                 int prev = 0;
                 for (int x : std::as_const(cellx_)) {
+                    if (widths.size() >= kMaxColumns)
+                        break;
                     widths.append(QTextLength(QTextLength::FixedLength, qMax(1, x - prev) / 20.0));
                     prev = x;
                 }
                 tf.setColumnWidthConstraints(widths);
+                table_->columns = int(widths.size());
             }
-            // A table follows the paragraph before it; the empty block that the
-            // last paragraph mark opened is not kept in front of it.
-            if (lastWasPar_ && cur_.block().length() <= 1 && cur_.block().previous().isValid()) {
-                QTextCursor probe(cur_.block().previous());
-                if (!probe.currentTable())
-                    cur_.deletePreviousChar();
-            }
-            table_ = cur_.insertTable(1, cols, tf);
-            row_ = col_ = 0;
+            table_->rows.emplace_back();
+            table_->merges.push_back(cellMerge_);
+            table_->edges.push_back(cellx_);
             rowPending_ = false;
-            cellMove_ = false;
-            cur_ = table_->cellAt(0, 0).firstCursorPosition();
         } else if (rowPending_) {
-            table_->appendRows(1);
-            ++row_;
-            col_ = 0;
+            table_->rows.emplace_back();
+            table_->merges.push_back(cellMerge_);
+            table_->edges.push_back(cellx_);
+            table_->col = 0;
             rowPending_ = false;
-            cellMove_ = true;
-        }
-        if (cellMove_) {
-            if (col_ >= kMaxColumns)
-                col_ = kMaxColumns - 1;
-            if (col_ >= table_->columns())
-                table_->appendColumns(col_ - table_->columns() + 1);
-            cur_ = table_->cellAt(row_, col_).lastCursorPosition();
-            cellMove_ = false;
         }
     } else if (table_) {
-        cur_ = table_->lastCursorPosition();
-        cur_.movePosition(QTextCursor::NextBlock);
-        table_ = nullptr;
+        materialiseTable();
     }
+}
+
+std::vector<PendingOp> &Parser::cellOps()
+{
+    auto &row = table_->rows.back();
+    const int col = qMin(table_->col, kMaxColumns - 1);
+    if (int(row.size()) <= col)
+        row.resize(size_t(col) + 1);
+    table_->columns = qMax(table_->columns, col + 1);
+    return row[size_t(col)];
+}
+
+namespace {
+// Where a cell of the file lands in the table's grid of columns.
+struct PlacedCell {
+    int column = 0;
+    int span = 1;
+    int flags = 0;
+    size_t cell = 0;  // index of its content in the pending row
+};
+
+bool holdsContent(const std::vector<PendingOp> &ops)
+{
+    return std::any_of(ops.begin(), ops.end(),
+                       [](const PendingOp &op) { return op.kind != PendingOp::ParagraphEnd; });
+}
+}
+
+void Parser::materialiseTable()
+{
+    std::unique_ptr<PendingTable> t = std::move(table_);
+    const int rows = int(t->rows.size());
+
+    // The grid's columns lie between every distinct cell edge of every row,
+    // so a cell that is wider than the cells above it spans columns.
+    std::vector<int> edges;
+    for (const QList<int> &row : t->edges)
+        edges.insert(edges.end(), row.begin(), row.end());
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    if (int(edges.size()) > kMaxColumns)
+        edges.clear();  // too irregular: cells are placed one after another
+
+    std::vector<std::vector<PlacedCell>> placed(static_cast<size_t>(rows));
+    int columns = 1;
+    for (int r = 0; r < rows; ++r) {
+        const QList<int> &rowEdges = t->edges[size_t(r)];
+        const QList<int> &flags = t->merges[size_t(r)];
+        int next = 0;  // first free column
+        for (size_t c = 0; c < t->rows[size_t(r)].size(); ++c) {
+            PlacedCell p;
+            p.cell = c;
+            p.flags = flags.value(int(c));
+            p.column = next;
+            if (!edges.empty() && int(c) < rowEdges.size()) {
+                const int left = c == 0 ? INT_MIN : rowEdges.at(int(c) - 1);
+                const int first = int(std::upper_bound(edges.begin(), edges.end(), left) - edges.begin());
+                const int last = int(std::lower_bound(edges.begin(), edges.end(), rowEdges.at(int(c))) - edges.begin());
+                if (first >= next && last >= first) {
+                    p.column = first;
+                    p.span = last - first + 1;
+                }
+            }
+            if (p.column >= kMaxColumns)
+                break;
+            p.span = qMin(p.span, kMaxColumns - p.column);
+            if ((p.flags & MergeLeft) && !placed[size_t(r)].empty()) {
+                // Merged into the cell on its left: that cell grows.
+                PlacedCell &prev = placed[size_t(r)].back();
+                prev.span = p.column + p.span - prev.column;
+                if (holdsContent(t->rows[size_t(r)][c]))
+                    for (PendingOp &op : t->rows[size_t(r)][c])
+                        t->rows[size_t(r)][prev.cell].push_back(std::move(op));
+            } else {
+                placed[size_t(r)].push_back(p);
+            }
+            next = p.column + p.span;
+            columns = qMax(columns, next);
+        }
+    }
+    if (!edges.empty()) {
+        QList<QTextLength> widths;
+        int prev = 0;
+        for (int e : edges) {
+            widths.append(QTextLength(QTextLength::FixedLength, qMax(1, e - prev) / 20.0));
+            prev = e;
+        }
+        t->format.setColumnWidthConstraints(widths);
+    }
+
+    // A table follows the paragraph before it; the empty block that the
+    // last paragraph mark opened is not kept in front of it.
+    if (t->afterParagraphMark && cur_.block().length() <= 1 && cur_.block().previous().isValid()) {
+        QTextCursor probe(cur_.block().previous());
+        if (!probe.currentTable())
+            cur_.deletePreviousChar();
+    }
+    QTextTable *table = cur_.insertTable(qMax(1, rows), columns, t->format);
+    for (int r = 0; r < rows; ++r) {
+        for (const PlacedCell &p : placed[size_t(r)]) {
+            std::vector<PendingOp> &ops = t->rows[size_t(r)][p.cell];
+            // A cell merged into the one above adds nothing unless it holds text.
+            if ((p.flags & MergeUp) && !holdsContent(ops))
+                continue;
+            QTextCursor cell = table->cellAt(r, p.column).firstCursorPosition();
+            for (const PendingOp &op : ops) {
+                switch (op.kind) {
+                case PendingOp::Text: cell.insertText(op.text, op.charFormat); break;
+                case PendingOp::Image: cell.insertImage(op.charFormat.toImageFormat()); break;
+                case PendingOp::ParagraphEnd: insertParagraphEnd(cell, op); break;
+                }
+            }
+            ops.clear();
+        }
+    }
+
+    // Each merge rebuilds the table's grid of cells, so very many are not done.
+    constexpr int kMaxMerges = 2000;
+    int merges = 0;
+    auto mergedBelow = [&](int r, int column) {
+        for (const PlacedCell &p : placed[size_t(r)])
+            if (p.column == column)
+                return (p.flags & MergeUp) != 0;
+        return false;
+    };
+    for (int r = 0; r < rows && merges < kMaxMerges; ++r) {
+        for (const PlacedCell &p : placed[size_t(r)]) {
+            if (p.flags & MergeUp)
+                continue;
+            int height = 1;
+            if (p.flags & MergeTop)
+                while (r + height < rows && mergedBelow(r + height, p.column))
+                    ++height;
+            if ((height > 1 || p.span > 1) && merges++ < kMaxMerges)
+                table->mergeCells(r, p.column, height, p.span);
+        }
+    }
+    cur_ = table->lastCursorPosition();
+    cur_.movePosition(QTextCursor::NextBlock);
+    lastWasPar_ = false;
 }
 
 QTextCharFormat Parser::charFormat(const CharState &s)
@@ -1416,7 +1602,7 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
     return b;
 }
 
-QTextList *Parser::listFor(const ParaState &p)
+QTextList *Parser::listFor(const ParaState &p, QTextCursor &c)
 {
     if (p.ls > 0) {
         const qint64 key = (qint64(p.ls) << 8) | p.ilvl;
@@ -1454,7 +1640,7 @@ QTextList *Parser::listFor(const ParaState &p)
             if (lv.start != 1)
                 lf.setProperty(RtfProperty::ListStart, lv.start);
         }
-        QTextList *list = cur_.createList(lf);
+        QTextList *list = c.createList(lf);
         textLists_.insert(key, list);
         return list;
     }
@@ -1475,7 +1661,7 @@ QTextList *Parser::listFor(const ParaState &p)
         }
         if (p.pn.start != 1)
             lf.setProperty(RtfProperty::ListStart, p.pn.start);
-        pnList_ = cur_.createList(lf);
+        pnList_ = c.createList(lf);
         return pnList_;
     }
     return nullptr;
@@ -1495,7 +1681,14 @@ void Parser::flushRun()
             ch = QChar(u' ');
     }
     beginContent();
-    cur_.insertText(run_, charFormat(runState_));
+    if (table_) {
+        PendingOp op;
+        op.text = run_;
+        op.charFormat = charFormat(runState_);
+        cellOps().push_back(std::move(op));
+    } else {
+        cur_.insertText(run_, charFormat(runState_));
+    }
     run_.clear();
     paragraphHasContent_ = true;
     lastWasPar_ = false;
@@ -1506,24 +1699,46 @@ void Parser::endParagraph(bool newBlock, bool pageBreakAfter)
     flushRun();
     beginContent();
     const ParaState &p = para();
-    QTextBlockFormat bf = blockFormat(p);
+    PendingOp op;
+    op.kind = PendingOp::ParagraphEnd;
+    op.blockFormat = blockFormat(p);
     if (pageBreakAfter)
-        bf.setPageBreakPolicy(bf.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
-    cur_.setBlockFormat(bf);
-    cur_.setBlockCharFormat(charFormat(chr()));
-    if (p.ls > 0 || p.pnActive) {
-        if (QTextList *list = listFor(p)) {
-            if (cur_.currentList() != list)
-                list->add(cur_.block());
+        op.blockFormat.setPageBreakPolicy(op.blockFormat.pageBreakPolicy()
+                                          | QTextFormat::PageBreak_AlwaysAfter);
+    op.charFormat = charFormat(chr());
+    op.ls = p.ls;
+    op.ilvl = p.ilvl;
+    op.pnActive = p.pnActive;
+    if (p.pnActive)
+        op.pn = p.pn;
+    op.newBlock = newBlock;
+    if (table_)
+        cellOps().push_back(std::move(op));
+    else
+        insertParagraphEnd(cur_, op);
+    lastWasPar_ = newBlock;
+    paragraphHasContent_ = false;
+}
+
+void Parser::insertParagraphEnd(QTextCursor &c, const PendingOp &op)
+{
+    c.setBlockFormat(op.blockFormat);
+    c.setBlockCharFormat(op.charFormat);
+    if (op.ls > 0 || op.pnActive) {
+        ParaState p;
+        p.ls = op.ls;
+        p.ilvl = op.ilvl;
+        p.pnActive = op.pnActive;
+        p.pn = op.pn;
+        if (QTextList *list = listFor(p, c)) {
+            if (c.currentList() != list)
+                list->add(c.block());
         }
     } else {
         pnList_ = nullptr;
     }
-    if (newBlock) {
-        cur_.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        lastWasPar_ = true;
-    }
-    paragraphHasContent_ = false;
+    if (op.newBlock)
+        c.insertBlock(QTextBlockFormat(), QTextCharFormat());
 }
 
 void Parser::endCell()
@@ -1532,17 +1747,15 @@ void Parser::endCell()
     para().inTable = true;
     endParagraph(false);
     lastWasPar_ = false;
-    if (!table_)
-        return;
-    ++col_;
-    cellMove_ = true;
+    if (table_)
+        ++table_->col;
 }
 
 void Parser::endRow()
 {
+    flushRun();
     if (!table_)
         return;
-    flushRun();
     rowPending_ = true;
     lastWasPar_ = false;
 }
@@ -1590,7 +1803,14 @@ void Parser::insertPicture()
         f.setProperty(RtfProperty::PictureMetafileMode, pict_.metafileMode);
     flushRun();
     beginContent();
-    cur_.insertImage(f);
+    if (table_) {
+        PendingOp op;
+        op.kind = PendingOp::Image;
+        op.charFormat = f;
+        cellOps().push_back(std::move(op));
+    } else {
+        cur_.insertImage(f);
+    }
     paragraphHasContent_ = true;
     lastWasPar_ = false;
     pict_ = PictState();
@@ -1605,7 +1825,11 @@ void Parser::finish()
             closeGroupAction(closing);
     }
     flushRun();
-    if (lastWasPar_ && !table_) {
+    if (paragraphHasContent_)
+        endParagraph(false);
+    if (table_)
+        materialiseTable();
+    if (lastWasPar_) {
         // The paragraph mark of the last paragraph does not open another one.
         QTextBlock last = cur_.block();
         QTextBlock prev = last.previous();
@@ -1614,8 +1838,6 @@ void Parser::finish()
             if (!probe.currentTable())
                 cur_.deletePreviousChar();
         }
-    } else if (paragraphHasContent_) {
-        endParagraph(false);
     }
     if (pageSeen_)
         page_.applyTo(doc_);
@@ -1636,8 +1858,13 @@ bool RtfReader::read(QByteArrayView bytes, QTextDocument &doc)
     doc.setUndoRedoEnabled(false);
     doc.clear();
     {
+        // One edit block for the whole read: the cursor then skips laying
+        // out the text after every insertion, which keeps reading linear.
+        QTextCursor block(&doc);
+        block.beginEditBlock();
         Parser parser(bytes, doc);
         parser.run();
+        block.endEditBlock();
     }
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);

@@ -14,6 +14,9 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <cctype>
+#include <utility>
+
 namespace {
 
 const char *underlineWord(int kind)
@@ -105,6 +108,48 @@ QString bulletFor(const QTextListFormat &f)
     }
 }
 
+QString romanNumber(int n)
+{
+    static const struct { int value; const char *digits; } table[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
+        {50, "l"}, {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+    QString out;
+    for (const auto &t : table)
+        while (n >= t.value) {
+            out += QLatin1String(t.digits);
+            n -= t.value;
+        }
+    return out;
+}
+
+QString letterNumber(int n)
+{
+    QString out;
+    while (n > 0) {
+        --n;
+        out.prepend(QChar(u'a' + n % 26));
+        n /= 26;
+    }
+    return out;
+}
+
+// The label of a list item, counting from the list's own first number.
+QString listLabel(const QTextList *list, const QTextBlock &block)
+{
+    const QTextListFormat f = list->format();
+    const int start = f.hasProperty(RtfProperty::ListStart) ? f.intProperty(RtfProperty::ListStart) : 1;
+    const int n = qBound(1, start + list->itemNumber(block), 3999);
+    QString number;
+    switch (f.style()) {
+    case QTextListFormat::ListLowerAlpha: number = letterNumber(n); break;
+    case QTextListFormat::ListUpperAlpha: number = letterNumber(n).toUpper(); break;
+    case QTextListFormat::ListLowerRoman: number = romanNumber(n); break;
+    case QTextListFormat::ListUpperRoman: number = romanNumber(n).toUpper(); break;
+    default: number = QString::number(n); break;
+    }
+    return f.numberPrefix() + number + f.numberSuffix();
+}
+
 bool isBulletStyle(QTextListFormat::Style s)
 {
     return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle
@@ -134,6 +179,9 @@ private:
     void block(const QTextBlock &b, bool inTable, const char *terminator);
     void paragraphProperties(const QTextBlockFormat &f);
     void charProperties(const QTextCharFormat &f);
+    QByteArrayList charWords(const QTextCharFormat &f);
+    const QByteArrayList &charWords(int formatIndex, const QTextCharFormat &f);
+    void run(const QTextFragment &frag, const QByteArrayList &words, const QByteArrayList &base);
     void picture(const QTextImageFormat &f);
     void text(QStringView s);
     void word(const char *w) { out_ += w; space_ = true; }
@@ -151,6 +199,7 @@ private:
     int list(QTextList *l);
     void closeLink();
     int textWidthTwips() const;
+    int defaultHalfPoints() const;
 
     const QTextDocument &doc_;
     QByteArray out_;
@@ -162,6 +211,7 @@ private:
     QStringList authors_;
     QList<QTextList *> lists_;
     QString openLink_;
+    QHash<int, QByteArrayList> wordsByFormat_;
 };
 
 int Writer::font(const QString &family, int charset)
@@ -215,6 +265,13 @@ int Writer::list(QTextList *l)
         i = lists_.size() - 1;
     }
     return int(i) + 1;
+}
+
+int Writer::defaultHalfPoints() const
+{
+    // A default font sized in pixels has no point size; 12 points stands in.
+    const qreal pt = doc_.defaultFont().pointSizeF();
+    return pt > 0 ? qMax(2, qRound(pt * 2)) : 24;
 }
 
 int Writer::textWidthTwips() const
@@ -296,7 +353,7 @@ void Writer::charProperties(const QTextCharFormat &f)
     if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
         word("\\fs", qRound(f.fontPointSize() * 2));
     else
-        word("\\fs", qMax(2, qRound(doc_.defaultFont().pointSizeF() * 2)));
+        word("\\fs", defaultHalfPoints());
     if (f.fontWeight() > QFont::Medium) word("\\b");
     if (f.fontItalic()) word("\\i");
     if (const char *u = underlineWord(underlineKindOf(f))) word(u);
@@ -478,7 +535,7 @@ void Writer::closeLink()
 {
     if (openLink_.isEmpty())
         return;
-    out_ += "}}}";
+    out_ += "}}";
     space_ = false;
     openLink_.clear();
 }
@@ -497,13 +554,19 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *terminator)
         word("\\ilvl", level);
         out_ += "{\\listtext\\pard\\plain ";
         space_ = false;
-        text(l->itemText(b));
+        // Readers without list support show this text in place of the number.
+        text(isBulletStyle(l->format().style()) ? bulletFor(l->format()) : listLabel(l, b));
         word("\\tab");
         out_ += '}';
         space_ = false;
     }
-    bool first = true;
-    QTextCharFormat last;
+    // The paragraph mark's format is the base; runs that differ from it are
+    // groups holding only their differences where that is possible.
+    const QByteArrayList base = charWords(b.charFormatIndex(), b.charFormat());
+    out_ += "\\plain";
+    for (const QByteArray &w : base)
+        out_ += '\\' + w;
+    space_ = true;
     for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         if (!frag.isValid())
@@ -522,34 +585,93 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *terminator)
                 target.replace(u'"', QLatin1String("%22"));
                 out_ += '"';
                 rawText(target, out_);
-                out_ += "\"}}{\\fldrslt{";
+                out_ += "\"}}{\\fldrslt";
                 openLink_ = href;
-                space_ = false;
-                first = true;
+                space_ = true;
             }
         }
-        if (first || cf != last) {
-            charProperties(cf);
-            last = cf;
-            first = false;
-        }
-        if (cf.isImageFormat()) {
-            const QTextImageFormat imf = cf.toImageFormat();
-            for (int i = 0; i < frag.length(); ++i)
-                picture(imf);
-            continue;
-        }
-        text(frag.text());
+        run(frag, charWords(frag.charFormatIndex(), cf), base);
     }
     closeLink();
-    if (b.length() <= 1)
-        charProperties(b.charFormat());
     if (!inTable && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
         && qstrcmp(terminator, "\\par") == 0)
         terminator = "\\page";
     out_ += terminator;
     out_ += '\n';
     space_ = false;
+}
+
+QByteArrayList Writer::charWords(const QTextCharFormat &f)
+{
+    QByteArray saved = std::exchange(out_, QByteArray());
+    const bool savedSpace = space_;
+    charProperties(f);
+    const QByteArray written = std::exchange(out_, std::move(saved));
+    space_ = savedSpace;
+    QByteArrayList words = written.split('\\');
+    words.removeAll(QByteArray());
+    words.removeAll(QByteArray("plain"));
+    return words;
+}
+
+const QByteArrayList &Writer::charWords(int formatIndex, const QTextCharFormat &f)
+{
+    // Formats are shared through the document's format table, so their words
+    // are worked out once per table entry.
+    auto it = wordsByFormat_.find(formatIndex);
+    if (it == wordsByFormat_.end())
+        it = wordsByFormat_.insert(formatIndex, charWords(f));
+    return *it;
+}
+
+namespace {
+QByteArrayView wordName(const QByteArray &w)
+{
+    qsizetype n = w.size();
+    while (n > 0 && (std::isdigit(uchar(w.at(n - 1))) || w.at(n - 1) == '-'))
+        --n;
+    return QByteArrayView(w.constData(), n);
+}
+}
+
+void Writer::run(const QTextFragment &frag, const QByteArrayList &words, const QByteArrayList &base)
+{
+    const bool grouped = words != base;
+    if (grouped) {
+        // Differences suffice when every word of the base is overridden or kept.
+        bool covers = true;
+        for (const QByteArray &b : base) {
+            bool found = false;
+            for (const QByteArray &w : words)
+                if (wordName(w) == wordName(b)) {
+                    found = true;
+                    break;
+                }
+            if (!found) {
+                covers = false;
+                break;
+            }
+        }
+        out_ += '{';
+        if (!covers)
+            out_ += "\\plain";
+        for (const QByteArray &w : words)
+            if (!covers || !base.contains(w))
+                out_ += '\\' + w;
+        space_ = true;
+    }
+    const QTextCharFormat cf = frag.charFormat();
+    if (cf.isImageFormat()) {
+        const QTextImageFormat imf = cf.toImageFormat();
+        for (int i = 0; i < frag.length(); ++i)
+            picture(imf);
+    } else {
+        text(frag.text());
+    }
+    if (grouped) {
+        out_ += '}';
+        space_ = false;
+    }
 }
 
 void Writer::frameContent(QTextFrame::iterator it, QList<QTextBlock> &blocks)
@@ -597,6 +719,14 @@ void Writer::table(QTextTable *t)
     for (int r = 0; r < t->rows(); ++r) {
         out_ += "\\trowd\\trgaph108\\trleft0";
         for (int c = 0; c < cols; ++c) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            if (cell.row() == r && cell.column() == c) {
+                if (cell.columnSpan() > 1) out_ += "\\clmgf";
+                if (cell.rowSpan() > 1) out_ += "\\clvmgf";
+            } else {
+                if (cell.row() < r) out_ += "\\clvmrg";
+                if (cell.column() < c) out_ += "\\clmrg";
+            }
             if (borders)
                 out_ += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                         "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
