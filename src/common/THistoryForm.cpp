@@ -17,7 +17,7 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -93,10 +93,7 @@ THistoryForm::THistoryForm(HistoryLists &lists, Prompter &prompter, OpenDocument
         HistoryItemDelegate::Text::FullPath, ui_->list));
     connect(ui_->list, &QListWidget::currentRowChanged, this, &THistoryForm::onCurrentRowChanged);
     connect(ui_->list, &QListWidget::itemDoubleClicked, this, [this] { openSelected(); });
-    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
-        auto *enter = new QShortcut(QKeySequence(key), ui_->list, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(enter, &QShortcut::activated, this, &THistoryForm::openFromKeyboard);
-    }
+    ui_->list->installEventFilter(this); // Enter opens
     bandLayout->addWidget(ui_->list, 0, Qt::AlignTop);
     outer->addWidget(band);
 
@@ -179,6 +176,18 @@ THistoryForm::THistoryForm(HistoryLists &lists, Prompter &prompter, OpenDocument
 }
 
 THistoryForm::~THistoryForm() = default;
+
+bool THistoryForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_->list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openFromKeyboard();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void THistoryForm::setScreenHeightForTesting(int height)
 {

@@ -63,7 +63,7 @@ private slots:
         QVERIFY(!f->propertiesButton()->isEnabled());
         QVERIFY(!f->propertiesVisible());
         f->openSelected();
-        f->openFromKeyboard();
+        QTest::keyClick(f->list(), Qt::Key_Return);
         QCOMPARE(prompter_.shown, (QStringList{"Please select only one document to open.", "Please make a selection first."}));
     }
 
