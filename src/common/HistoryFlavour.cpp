@@ -1,5 +1,17 @@
 #include "HistoryFlavour.h"
 
+#include "HistoryLists.h"
+
+int HistoryFlavour::tabulonFileType(const QString &path)
+{
+    const QString ext = HistoryLists::extensionOf(path);
+    if (ext == QLatin1String(".txt"))
+        return 3;
+    if (ext == QLatin1String(".xls"))
+        return 4;
+    return 5;
+}
+
 const HistoryFlavour &HistoryFlavour::quillmark()
 {
     static const HistoryFlavour flavour = [] {

@@ -26,6 +26,10 @@ struct HistoryFlavour {
     int windowHeight = 670;
     bool centredOnMainWindow = true;
 
+    // The spreadsheet's load call names the file type: 3 tabbed text for
+    // ".txt", 4 Excel 5 workbook for ".xls", 5 native workbook for the rest.
+    static int tabulonFileType(const QString &path);
+
     static const HistoryFlavour &quillmark();
     static const HistoryFlavour &tabulon();
     static const HistoryFlavour &of(Editor editor);

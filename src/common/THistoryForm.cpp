@@ -358,12 +358,17 @@ void THistoryForm::openSelected()
         prompter_.information(HistoryMessages::kMissingDocument);
         return;
     }
+    // Pending events run while the window opens; a second Open must wait.
+    if (opening_)
+        return;
+    opening_ = true;
     lists_.moveToTop(rows.first());
     fillList();
     hide();
     QApplication::processEvents();
     if (!open_ || !open_(path))
         prompter_.information(lists_.flavour().openFailure);
+    opening_ = false;
     done(QDialog::Accepted);
 }
 

@@ -66,5 +66,6 @@ private:
     bool firstShow_ = false;
     bool filling_ = false;
     bool showing_ = false;
+    bool opening_ = false;
     int screenHeight_ = -1;
 };

@@ -264,8 +264,13 @@ void TFrmStartUp::openCurrent()
 
 void TFrmStartUp::newDocument(const QString &program)
 {
+    // Pending events run first; a second click meanwhile starts nothing more.
+    if (starting_)
+        return;
+    starting_ = true;
     QCoreApplication::processEvents();
     const Status started = launcher_.startProgram(program);
+    starting_ = false;
     if (!started)
         prompter_.error(started.error());
 }

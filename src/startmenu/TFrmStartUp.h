@@ -64,4 +64,5 @@ private:
     bool firstShow_ = false;
     bool fading_ = false;
     bool faded_ = false;
+    bool starting_ = false;
 };

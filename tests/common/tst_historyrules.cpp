@@ -135,6 +135,14 @@ private slots:
         QCOMPARE(*lists.lastOpened(), QStringLiteral("/sel/part.txt"));
     }
 
+    void spreadsheetFileTypes()
+    {
+        QCOMPARE(HistoryFlavour::tabulonFileType("/w/a.txt"), 3);
+        QCOMPARE(HistoryFlavour::tabulonFileType("/w/a.xls"), 4);
+        QCOMPARE(HistoryFlavour::tabulonFileType("/w/a.vts"), 5);
+        QCOMPARE(HistoryFlavour::tabulonFileType("/w/a.XLS"), 5);
+    }
+
     void sizeText_data()
     {
         QTest::addColumn<qint64>("size");
