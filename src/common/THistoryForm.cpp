@@ -175,7 +175,12 @@ THistoryForm::THistoryForm(HistoryLists &lists, Prompter &prompter, OpenDocument
     fillList();
 }
 
-THistoryForm::~THistoryForm() = default;
+THistoryForm::~THistoryForm()
+{
+    // The list outlives this object's own members while the widget tree is torn down.
+    ui_->list->removeEventFilter(this);
+    disconnect(ui_->list, nullptr, this, nullptr);
+}
 
 bool THistoryForm::eventFilter(QObject *watched, QEvent *event)
 {

@@ -71,7 +71,14 @@ TFrmStartUp::TFrmStartUp(Prompter &prompter, Launcher &launcher, QWidget *parent
     ui_->timer->start();
 }
 
-TFrmStartUp::~TFrmStartUp() = default;
+TFrmStartUp::~TFrmStartUp()
+{
+    // The child widgets outlive this object's own members while the widget tree is torn down.
+    ui_->list->removeEventFilter(this);
+    for (QToolButton *b : std::as_const(ui_->utilities))
+        b->removeEventFilter(this);
+    disconnect(ui_->list, nullptr, this, nullptr);
+}
 
 void TFrmStartUp::build()
 {

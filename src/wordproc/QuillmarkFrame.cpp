@@ -40,6 +40,7 @@ QuillmarkFrame::QuillmarkFrame(Prompter &prompter, Launcher &launcher, QStringLi
 QuillmarkFrame::~QuillmarkFrame()
 {
     history_->writeAtExit();
+    delete historyForm_; // it works on the lists, which go with this object's members
 }
 
 void QuillmarkFrame::showHistory()
