@@ -301,7 +301,11 @@ bool TFrmStartUp::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    const int index = int(ui_->utilities.indexOf(static_cast<QToolButton *>(watched)));
+    int index = -1;
+    for (int i = 0; i < ui_->utilities.size(); ++i) {
+        if (ui_->utilities.at(i) == watched)
+            index = i;
+    }
     if (index >= 0) {
         if (event->type() == QEvent::Enter)
             ui_->utilityLabel->setText(ui_->targets.at(index).name);
