@@ -86,7 +86,7 @@ void TFrameForm::buildMenus()
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     historyAction_ = fileMenu_->addAction(QStringLiteral("Document History..."));
     historyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    historyAction_->setEnabled(false); // the history dialog arrives with the history lists
+    historyAction_->setEnabled(false); // an editor that keeps a document history enables it
     fileMenu_->addSeparator();
     exitAction_ = fileMenu_->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
 

@@ -1,11 +1,14 @@
 #include "QuillmarkFrame.h"
 
 #include "DocumentEditor.h"
+#include "HistoryLists.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "StartupRules.h"
 #include "TEditForm.h"
+#include "THistoryForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,8 +17,40 @@
 #include <QTextDocument>
 
 QuillmarkFrame::QuillmarkFrame(Prompter &prompter, Launcher &launcher, QStringList arguments)
-    : TFrameForm(Program::Quillmark, prompter, launcher), arguments_(std::move(arguments))
+    : TFrameForm(Program::Quillmark, prompter, launcher), arguments_(std::move(arguments)),
+      history_(std::make_unique<HistoryLists>(HistoryFlavour::quillmark()))
 {
+    // A missing history is a new installation's empty one; a file that is
+    // there but cannot be read is reported and left alone at exit.
+    if (history_->load(ProgramFolder::file(history_->flavour().fileName)) == LineFile::Outcome::Unreadable)
+        prompter.message(history_->flavour().loadFailure);
+    historyForm_ = new THistoryForm(*history_, prompter, [this](const QString &path) {
+        setNextTabCaption(QFileInfo(path).fileName());
+        TEditForm *window = nullptr;
+        {
+            RedrawLock lock(*this);
+            window = createDocumentWindow();
+        }
+        return window->openFile(path);
+    }, this);
+    historyAction()->setEnabled(true);
+    connect(historyAction(), &QAction::triggered, this, &QuillmarkFrame::showHistory);
+}
+
+QuillmarkFrame::~QuillmarkFrame()
+{
+    history_->writeAtExit();
+    delete historyForm_; // it works on the lists, which go with this object's members
+}
+
+void QuillmarkFrame::showHistory()
+{
+    historyForm_->showModal();
+    activateWindow();
+    if (DocumentWindow *window = activeDocument())
+        window->setFocus();
+    else
+        setFocus();
 }
 
 QSize QuillmarkFrame::screenSize() const
@@ -91,6 +126,7 @@ void QuillmarkFrame::openDocument()
     const auto choice = prompter().openFile(dialog);
     if (!choice)
         return;
+    history_->enterOpened(choice->path);
     openInNewWindow(choice->path);
 }
 

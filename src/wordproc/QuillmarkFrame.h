@@ -6,13 +6,17 @@
 #include "TFrameForm.h"
 
 #include <QSize>
+#include <memory>
 
+class HistoryLists;
 class TEditForm;
+class THistoryForm;
 
 class QuillmarkFrame : public TFrameForm {
     Q_OBJECT
 public:
     QuillmarkFrame(Prompter &prompter, Launcher &launcher, QStringList arguments = {});
+    ~QuillmarkFrame() override;
 
     // Values kept from the options record, refreshed by New.
     struct Defaults {
@@ -54,6 +58,14 @@ public:
     void newDocument() override;
     void openDocument() override;
 
+    // Document history: read from "QmkFileList.dat" when the frame is made,
+    // written back when it goes. Document windows enter Save As and Save
+    // Selected Text paths here and read Last Opened Document from it.
+    HistoryLists &history() { return *history_; }
+    // "Document History...": the dialog, modal; the frame has the focus afterwards.
+    void showHistory();
+    THistoryForm *historyForm() const { return historyForm_; }
+
 signals:
     void firstDocumentPainted();
 
@@ -67,4 +79,6 @@ private:
     QSize screenOverride_;
     bool repaintOnce_ = true;
     bool createNewAtFirstShow_ = true;
+    std::unique_ptr<HistoryLists> history_;
+    THistoryForm *historyForm_ = nullptr;
 };
