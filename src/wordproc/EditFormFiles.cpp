@@ -5,6 +5,8 @@
 #include "DocumentEditor.h"
 #include "DocumentReader.h"
 #include "DocumentWriter.h"
+#include "HistoryFlavour.h"
+#include "HistoryLists.h"
 #include "ProtectionRules.h"
 #include "QuillmarkFrame.h"
 #include "SaveDialogFilters.h"
@@ -131,6 +133,8 @@ bool TEditForm::saveAs()
     saveFilterIndex_ = choice->filterIndex;
     documentName_ = choice->path;
     frame_.renameTabOfWindow(this, fileNameOf(documentName_));
+    // Templates go to the template list (with the template library), Unicode text nowhere.
+    frame_.history().enterSaved(documentName_, saveFilterIndex_ == SaveDialogFilters::kUnicodeTextEntry);
     setWindowTitle(documentName_);
     QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Quillmark"));
     forceSave_ = true;
@@ -158,16 +162,39 @@ void TEditForm::saveSelectedText()
     }
     saveFilterIndex_ = choice->filterIndex;
     lastSelectionName_ = choice->path;
-    QTextDocument part;
-    part.setDefaultFont(Editor->document()->defaultFont());
-    QTextCursor(&part).insertFragment(selection.selection());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
+    const auto part = DocumentWriter::selectionDocument(selection);
     const DocumentWriteResult written =
-        DocumentWriter::write(part, choice->path, saveFilterIndex_, CompressionLevel::Fastest);
+        DocumentWriter::write(*part, choice->path, saveFilterIndex_, CompressionLevel::Fastest);
     QApplication::restoreOverrideCursor();
     if (!written.ok())
         prompter_.error(written.error);
+    else
+        frame_.history().addShownOnly(choice->path);
     changeHandler();
     focusEditor();
+}
+
+void TEditForm::lastOpenedDocument()
+{
+    if (!Editor->toPlainText().isEmpty() && Editor->isModified()) {
+        const auto answer = prompter_.ask(QStringLiteral("Save current document?"), Prompter::Icon::Question,
+                                          Prompter::Buttons::YesNoCancel);
+        if (answer == Prompter::Answer::Cancel)
+            return;
+        if (answer == Prompter::Answer::Yes && !save())
+            return;
+    }
+    const auto last = frame_.history().lastOpened();
+    if (!last) {
+        prompter_.information(HistoryMessages::kHistoryEmpty);
+        return;
+    }
+    if (!QFileInfo(*last).isFile()) {
+        prompter_.information(QStringLiteral("Document does not exist or has been deleted."));
+        return;
+    }
+    if (openFile(*last))
+        frame_.renameTabOfWindow(this, fileNameOf(*last));
 }

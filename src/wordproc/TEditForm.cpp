@@ -438,11 +438,14 @@ QToolButton *TEditForm::addToolButton(QToolBar *bar, const QString &tip, const Q
 
 void TEditForm::buildToolBars()
 {
+    lastOpenedAction_ = new QAction(QStringLiteral("Last Opened Document"), this);
+    connect(lastOpenedAction_, &QAction::triggered, this, [this] { lastOpenedDocument(); });
+    actions_.insert(lastOpenedAction_->text(), lastOpenedAction_);
     auto a = [this](const char *caption) { return action(QString::fromLatin1(caption)); };
     struct Item { const char *tip; const char *glyph; QAction *act; bool separatorBefore; };
     const Item bar1[] = {
         {"New Blank Document", "N", frame_.newAction(), false},
-        {"Last Opened Document", "L", nullptr, false},
+        {"Last Opened Document", "L", lastOpenedAction_, false},
         {"Document History", "H", frame_.historyAction(), false},
         {"Open ", "O", frame_.openAction(), false},
         {"Save", "S", a("Save"), false},

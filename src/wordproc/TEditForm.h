@@ -69,6 +69,7 @@ public:
     void saveSelectedText();
     // Marks the text changed, takes the name and saves.
     bool saveUnder(const QString &path);
+    void lastOpenedDocument();
     void protectDocument();
     std::optional<QString> askProtectionPassword(bool protecting);
     void unprotectDocument();
@@ -182,6 +183,7 @@ private:
             *boldAction_ = nullptr, *italicAction_ = nullptr, *underlineAction_ = nullptr,
             *superscriptAction_ = nullptr, *subscriptAction_ = nullptr, *printThumbsAction_ = nullptr,
             *pdfThumbsAction_ = nullptr, *imageThumbsAction_ = nullptr;
+    QAction *lastOpenedAction_ = nullptr;
     QList<QAction *> popupCut_, popupCopy_, popupPaste_, popupClearSelection_;
     QHash<QString, QToolButton *> alignButtons_;
     QList<QAction *> underlineTypeActions_, lineColourActions_, numberingActions_, numberingStyleActions_;

@@ -1,4 +1,5 @@
 // Opening, saving and protecting documents through the document window.
+#include "HistoryLists.h"
 #include "KdfLimits.h"
 #include "QuillmarkFixture.h"
 #include "SettingsFile.h"
@@ -226,6 +227,36 @@ private slots:
         QCOMPARE(readAll(path), original);
         TEditForm *back = frame->openInNewWindow(path);
         QCOMPARE(back->editor()->toPlainText(), QStringLiteral("secret plans"));
+    }
+
+    void historyFollowsSavesAndLastOpened()
+    {
+        auto frame = fx_.start();
+        TEditForm *w = QuillmarkFixture::active(*frame);
+        w->action("Last Opened Document")->trigger();
+        QCOMPARE(fx_.prompter.shown.last(), QStringLiteral("Document History List is Empty."));
+
+        QuillmarkFixture::type(w, "kept in the history");
+        const QString saved = fx_.path("kept.rtf");
+        fx_.prompter.files.enqueue(ScriptedPrompter::FileChoice{saved, 1});
+        QVERIFY(w->saveAs());
+        QCOMPARE(*frame->history().lastOpened(), saved);
+
+        // A Unicode text save stays out of the history.
+        fx_.prompter.files.enqueue(ScriptedPrompter::FileChoice{fx_.path("u.txt"), 5});
+        QVERIFY(w->saveAs());
+        QCOMPARE(*frame->history().lastOpened(), saved);
+
+        frame->newAction()->trigger();
+        QTRY_COMPARE(frame->documentCount(), 2);
+        TEditForm *fresh = QuillmarkFixture::active(*frame);
+        fresh->action("Last Opened Document")->trigger();
+        QCOMPARE(fresh->documentName(), saved);
+        QCOMPARE(fresh->editor()->toPlainText(), QStringLiteral("kept in the history"));
+
+        QFile::remove(saved);
+        fresh->action("Last Opened Document")->trigger();
+        QCOMPARE(fx_.prompter.shown.last(), QStringLiteral("Document does not exist or has been deleted."));
     }
 
     void invalidPasswords_data()
