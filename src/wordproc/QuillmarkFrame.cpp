@@ -1,7 +1,7 @@
 #include "QuillmarkFrame.h"
 
 #include "DocumentEditor.h"
-#include "HistoryLists.h"
+#include "FrameHistory.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "StartupRules.h"
@@ -17,14 +17,9 @@
 #include <QTextDocument>
 
 QuillmarkFrame::QuillmarkFrame(Prompter &prompter, Launcher &launcher, QStringList arguments)
-    : TFrameForm(Program::Quillmark, prompter, launcher), arguments_(std::move(arguments)),
-      history_(std::make_unique<HistoryLists>(HistoryFlavour::quillmark()))
+    : TFrameForm(Program::Quillmark, prompter, launcher), arguments_(std::move(arguments))
 {
-    // A missing history is a new installation's empty one; a file that is
-    // there but cannot be read is reported and left alone at exit.
-    if (history_->load(ProgramFolder::file(history_->flavour().fileName)) == LineFile::Outcome::Unreadable)
-        prompter.message(history_->flavour().loadFailure);
-    historyForm_ = new THistoryForm(*history_, prompter, [this](const QString &path) {
+    history_ = std::make_unique<FrameHistory>(*this, HistoryFlavour::quillmark(), [this](const QString &path) {
         setNextTabCaption(QFileInfo(path).fileName());
         TEditForm *window = nullptr;
         {
@@ -32,26 +27,16 @@ QuillmarkFrame::QuillmarkFrame(Prompter &prompter, Launcher &launcher, QStringLi
             window = createDocumentWindow();
         }
         return window->openFile(path);
-    }, this);
-    historyAction()->setEnabled(true);
-    connect(historyAction(), &QAction::triggered, this, &QuillmarkFrame::showHistory);
+    });
 }
 
-QuillmarkFrame::~QuillmarkFrame()
-{
-    history_->writeAtExit();
-    delete historyForm_; // it works on the lists, which go with this object's members
-}
+QuillmarkFrame::~QuillmarkFrame() = default;
 
-void QuillmarkFrame::showHistory()
-{
-    historyForm_->showModal();
-    activateWindow();
-    if (DocumentWindow *window = activeDocument())
-        window->setFocus();
-    else
-        setFocus();
-}
+HistoryLists &QuillmarkFrame::history() { return history_->lists(); }
+
+THistoryForm *QuillmarkFrame::historyForm() const { return history_->form(); }
+
+void QuillmarkFrame::showHistory() { history_->show(); }
 
 QSize QuillmarkFrame::screenSize() const
 {
@@ -126,7 +111,7 @@ void QuillmarkFrame::openDocument()
     const auto choice = prompter().openFile(dialog);
     if (!choice)
         return;
-    history_->enterOpened(choice->path);
+    history().enterOpened(choice->path);
     openInNewWindow(choice->path);
 }
 

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <memory>
 
+class FrameHistory;
 class HistoryLists;
 class TEditForm;
 class THistoryForm;
@@ -61,10 +62,10 @@ public:
     // Document history: read from "QmkFileList.dat" when the frame is made,
     // written back when it goes. Document windows enter Save As and Save
     // Selected Text paths here and read Last Opened Document from it.
-    HistoryLists &history() { return *history_; }
+    HistoryLists &history();
     // "Document History...": the dialog, modal; the frame has the focus afterwards.
     void showHistory();
-    THistoryForm *historyForm() const { return historyForm_; }
+    THistoryForm *historyForm() const;
 
 signals:
     void firstDocumentPainted();
@@ -79,6 +80,5 @@ private:
     QSize screenOverride_;
     bool repaintOnce_ = true;
     bool createNewAtFirstShow_ = true;
-    std::unique_ptr<HistoryLists> history_;
-    THistoryForm *historyForm_ = nullptr;
+    std::unique_ptr<FrameHistory> history_;
 };

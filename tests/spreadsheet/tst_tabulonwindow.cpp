@@ -1,6 +1,7 @@
 // Tabulon's frame and workbook windows, offscreen, with a scripted prompter.
 #include "GridBook.h"
 #include "GridView.h"
+#include "HistoryLists.h"
 #include "OptionsRecord.h"
 #include "ProgramFolder.h"
 #include "RecordingLauncher.h"
@@ -181,6 +182,28 @@ private slots:
         QCOMPARE(w->statusText(10), QStringLiteral("Rows: 3  Cols: 2  Cells: 6"));
         QVERIFY(w->statusText(7).startsWith("R: "));
         QVERIFY(w->statusText(9).startsWith("Active Selection: "));
+    }
+
+    void historyAndLastOpenedWorkbook()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        w->action("Last Opened Workbook")->trigger();
+        QCOMPARE(prompter_.shown.last(), QStringLiteral("Document History List is Empty."));
+        w->book().setCellEntryAt(1, 1, QStringLiteral("7"));
+        const QString path = folder_->filePath("last.vts");
+        prompter_.files.enqueue(ScriptedPrompter::FileChoice{path, 1});
+        QVERIFY(w->saveAs());
+        QCOMPARE(*frame->history().lastOpened(), path);
+        frame->newAction()->trigger();
+        QTRY_COMPARE(frame->documentCount(), 2);
+        TEditForm *fresh = active(*frame);
+        fresh->action("Last Opened Workbook")->trigger();
+        QCOMPARE(fresh->savePath(), path);
+        QCOMPARE(fresh->book().CellNumberAt(1, 1), 7.0);
+        QFile::remove(path);
+        fresh->action("Last Opened Workbook")->trigger();
+        QCOMPARE(prompter_.shown.last(), QStringLiteral("File does not exist or has been deleted."));
     }
 
     void sidebarAndSettings()

@@ -5,6 +5,8 @@
 #include "HandOff.h"
 #include "GridBook.h"
 #include "GridView.h"
+#include "HistoryFlavour.h"
+#include "HistoryLists.h"
 #include "KeyboardLocks.h"
 #include "Launcher.h"
 #include "OptionsRecord.h"
@@ -350,7 +352,6 @@ void TEditForm::buildToolBars()
     button(ToolBar3, frame_.openAction(), QStringLiteral("O"), QStringLiteral("Open"));
     auto *last = new QAction(QStringLiteral("Last Opened Workbook"), this);
     connect(last, &QAction::triggered, this, [this] { lastOpenedWorkbook(); });
-    last->setEnabled(false); // needs the document history
     actions_.insert(last->text(), last);
     button(ToolBar3, last, QStringLiteral("L"), last->text());
     button(ToolBar3, action(QStringLiteral("Save")), QStringLiteral("S"), QStringLiteral("Save"));
@@ -805,6 +806,8 @@ bool TEditForm::saveAs()
         return false;
     fileType_ = WorkbookFiles::typeForSaveFilter(choice->filterIndex);
     documentName_ = choice->path;
+    if (!WorkbookFiles::isTemplate(documentName_))
+        frame_.history().enterSaved(documentName_);
     setWindowTitle(documentName_);
     QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Tabulon"));
     named_ = true;
@@ -817,6 +820,8 @@ bool TEditForm::saveUnder(const QString &path)
 {
     documentName_ = path;
     fileType_ = WorkbookFiles::Native;
+    if (!WorkbookFiles::isTemplate(path))
+        frame_.history().addShownOnly(path);
     setWindowTitle(path);
     QApplication::setApplicationName(fileNameOf(path) + QStringLiteral(" - Orvane Tabulon"));
     named_ = true;
@@ -867,7 +872,26 @@ void TEditForm::sendByMail()
 
 void TEditForm::lastOpenedWorkbook()
 {
-    // Arrives with the document history.
+    if (book().Modified()) {
+        const auto answer = prompter_.ask(QStringLiteral("Save current document?"), Prompter::Icon::Question,
+                                          Prompter::Buttons::YesNoCancel);
+        if (answer == Prompter::Answer::Cancel)
+            return;
+        if (answer == Prompter::Answer::Yes && !save())
+            return;
+    }
+    const auto last = frame_.history().lastOpened();
+    if (!last) {
+        prompter_.information(HistoryMessages::kHistoryEmpty);
+        return;
+    }
+    if (!QFileInfo(*last).isFile()) {
+        prompter_.information(QStringLiteral("File does not exist or has been deleted."));
+        return;
+    }
+    // The save path changes only once the workbook has opened.
+    if (openIntoWindow(*last, WorkbookFiles::typeForExtension(*last)))
+        frame_.renameTabOfWindow(this, fileNameOf(*last));
 }
 
 // ---------------------------------------------------------------- printing

@@ -1,5 +1,6 @@
 #include "TabulonFrame.h"
 
+#include "FrameHistory.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "StartupRules.h"
@@ -26,7 +27,16 @@ TabulonFrame::TabulonFrame(Prompter &prompter, Launcher &launcher, QStringList a
         openFolder_ = options->folder;
         newWorkbookZoom_ = options->viewScale;
     }
+    history_ = std::make_unique<FrameHistory>(*this, HistoryFlavour::tabulon(), [this](const QString &path) {
+        setNextTabCaption(QFileInfo(path).fileName());
+        TEditForm *window = createWorkbookWindow();
+        return window->openIntoWindow(path, HistoryFlavour::tabulonFileType(path));
+    });
 }
+
+TabulonFrame::~TabulonFrame() = default;
+
+HistoryLists &TabulonFrame::history() { return history_->lists(); }
 
 TEditForm *TabulonFrame::createWorkbookWindow()
 {
@@ -57,6 +67,7 @@ void TabulonFrame::openDocument()
     const auto choice = prompter().openFile(dialog);
     if (!choice)
         return;
+    history().enterOpened(choice->path);
     openInNewWindow(choice->path, WorkbookFiles::typeForOpenFilter(choice->filterIndex));
 }
 

@@ -5,6 +5,11 @@
 #include "OptionsRecord.h"
 #include "TFrameForm.h"
 
+#include <memory>
+
+class FrameHistory;
+class HistoryLists;
+
 namespace tabulon {
 
 class TEditForm;
@@ -13,6 +18,10 @@ class TabulonFrame : public TFrameForm {
     Q_OBJECT
 public:
     TabulonFrame(Prompter &prompter, Launcher &launcher, QStringList arguments = {});
+    ~TabulonFrame() override;
+
+    // "TabulonFileList.dat", read when the frame is made, written when it goes.
+    HistoryLists &history();
 
     // The zoom new workbooks start with, from the options record.
     int newWorkbookZoom() const { return newWorkbookZoom_; }
@@ -34,6 +43,7 @@ protected:
 
 private:
     QStringList arguments_;
+    std::unique_ptr<FrameHistory> history_;
     QString openFolder_;
     QString helpPage_ = QStringLiteral("EngHelps.html");
     int newWorkbookZoom_ = 100;
