@@ -6,8 +6,8 @@
 class Conversion {
 public:
     virtual ~Conversion() = default;
-    // True when this conversion reads files with the extension of `path`.
-    virtual bool claims(const QString &path) const = 0;
+    // True when this conversion reads the input (and writes the output).
+    virtual bool claims(const QString &input, const QString &output) const = 0;
     // Converts; returns an empty string on success, else the message.
     virtual QString convert(const QString &input, const QString &output) const = 0;
 };

@@ -6,7 +6,7 @@
 
 #include <QTextDocument>
 
-bool DocumentConversion::claims(const QString &) const
+bool DocumentConversion::claims(const QString &, const QString &) const
 {
     return true;
 }

@@ -6,6 +6,6 @@
 
 class DocumentConversion : public Conversion {
 public:
-    bool claims(const QString &path) const override;
+    bool claims(const QString &input, const QString &output) const override;
     QString convert(const QString &input, const QString &output) const override;
 };

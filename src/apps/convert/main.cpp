@@ -2,6 +2,7 @@
 // same readers and writers the editors use. Exit status 0 on success; on
 // failure a message on stderr and status 1.
 #include "DocumentConversion.h"
+#include "WorkbookConversion.h"
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -21,6 +22,7 @@ int fail(const QString &message)
 std::vector<std::unique_ptr<Conversion>> conversions()
 {
     std::vector<std::unique_ptr<Conversion>> list;
+    list.push_back(std::make_unique<WorkbookConversion>());
     list.push_back(std::make_unique<DocumentConversion>());
     return list;
 }
@@ -37,7 +39,7 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT"));
     const QString input = args.at(1), output = args.at(2);
     for (const auto &c : conversions()) {
-        if (!c->claims(input))
+        if (!c->claims(input, output))
             continue;
         const QString error = c->convert(input, output);
         return error.isEmpty() ? 0 : fail(error);

@@ -19,7 +19,7 @@
 #include "WorkbookFiles.h"
 #include "WorkbookPrinter.h"
 #include "WorkbookStatus.h"
-#include "WorkbookTextFiles.h"
+#include "WorkbookIO.h"
 
 #include <QAction>
 #include <QApplication>
@@ -689,91 +689,49 @@ void TEditForm::redo()
 bool TEditForm::openIntoWindow(const QString &path, int fileType)
 {
     GridBook &b = book();
-    const auto failed = [&] {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WorkbookIO::Outcome read = WorkbookIO::read(b, path, fileType);
+    QApplication::restoreOverrideCursor();
+    Editor->refresh();
+    if (!read.ok) {
+        // The window stays, empty, with the name it had.
         refreshStatus();
         prompter_.ask(QStringLiteral("Unable to open file - Invalid Document Format / Document Not Found."),
                       Prompter::Icon::Information, Prompter::Buttons::Ok);
         return false;
-    };
-    const WorkbookFiles::Writer kind = WorkbookFiles::writerFor(path);
-    if (kind == WorkbookFiles::Writer::None)
-        return failed();
-    b.NewWorkbook();
-    if (kind == WorkbookFiles::Writer::Engine) {
-        int type = fileType;
-        const auto read = b.ReadWorkbookFile(path, type);
-        if (!read.ok()) {
-            b.NewWorkbook();
-            Editor->refresh();
-            return failed();
-        }
-        fileType_ = type;
-    } else {
-        const auto read = WorkbookTextFiles::read(b, path, kind);
-        if (!read.ok) {
-            b.NewWorkbook();
-            Editor->refresh();
-            return failed();
-        }
-        if (!read.dropped.isEmpty())
-            prompter_.information(read.dropped);
-        fileType_ = WorkbookFiles::Native;
     }
-    if (WorkbookFiles::isTemplate(path)) {
-        documentName_ = savePath_ = QStringLiteral("Untitled");
-    } else {
+    fileType_ = read.fileType;
+    if (WorkbookFiles::isTemplate(path))
+        documentName_ = savePath_ = QStringLiteral("Untitled"); // a template opens as a new workbook
+    else
         documentName_ = savePath_ = path;
-    }
     setWindowTitle(documentName_);
     b.TableName = fileNameOf(path);
-    Editor->refresh();
     Editor->setShowEditBar(true);
     b.setModified(false);
     refreshStatus();
     QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Tabulon"));
+    if (!read.notice.isEmpty())
+        prompter_.information(read.notice);
     return true;
 }
 
 bool TEditForm::writeWorkbook()
 {
     GridBook &b = book();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool written = false;
-    QString error;
-    QString notice;
-    switch (WorkbookFiles::writerFor(savePath_)) {
-    case WorkbookFiles::Writer::Engine: {
+    if (WorkbookFiles::writerFor(savePath_) == WorkbookFiles::Writer::Engine) {
         b.PrintHCenter = b.PrintVCenter = true;
         b.PrintDevMode = 0;
-        const auto status = b.WriteWorkbookFile(savePath_, fileType_);
-        written = status.ok();
-        error = status.error();
-        break;
     }
-    case WorkbookFiles::Writer::Csv:
-    case WorkbookFiles::Writer::Sumpad: {
-        const auto result = WorkbookTextFiles::write(b, savePath_, WorkbookFiles::writerFor(savePath_));
-        written = result.ok;
-        error = result.error;
-        notice = result.dropped;
-        break;
-    }
-    case WorkbookFiles::Writer::None:
-    {
-        // A name no writer knows: the engine writes the chosen type under it, so nothing is lost.
-        const auto status = b.WriteWorkbookFile(savePath_, fileType_);
-        written = status.ok();
-        error = status.error();
-        break;
-    }
-    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WorkbookIO::Outcome written = WorkbookIO::write(b, savePath_, fileType_);
     QApplication::restoreOverrideCursor();
-    if (!written) {
-        prompter_.error(error);
+    if (!written.ok) {
+        prompter_.error(written.error); // still modified: nothing is lost
         return false;
     }
-    if (!notice.isEmpty())
-        prompter_.information(notice);
+    if (!written.notice.isEmpty())
+        prompter_.information(written.notice);
     named_ = false;
     b.setModified(false);
     refreshStatus();

@@ -1,0 +1,36 @@
+#include "WorkbookConversion.h"
+
+#include "GridBook.h"
+#include "WorkbookFiles.h"
+#include "WorkbookIO.h"
+
+#include <QFileInfo>
+
+namespace {
+QString extension(const QString &path) { return QFileInfo(path).suffix().toLower(); }
+
+bool isWorkbookOnly(const QString &ext)
+{
+    return ext == QLatin1String("vts") || ext == QLatin1String("xls") || ext == QLatin1String("tbt")
+           || ext == QLatin1String("csv") || ext == QLatin1String("spd");
+}
+}
+
+bool WorkbookConversion::claims(const QString &input, const QString &output) const
+{
+    const QString in = extension(input);
+    if (isWorkbookOnly(in))
+        return true;
+    // Text is a document unless it is going into a workbook.
+    return in == QLatin1String("txt") && isWorkbookOnly(extension(output));
+}
+
+QString WorkbookConversion::convert(const QString &input, const QString &output) const
+{
+    orvane::engine::GridBook book;
+    const WorkbookIO::Outcome read = WorkbookIO::read(book, input, WorkbookFiles::typeForExtension(input));
+    if (!read.ok)
+        return read.error;
+    const WorkbookIO::Outcome written = WorkbookIO::write(book, output, WorkbookFiles::typeForExtension(output));
+    return written.ok ? QString() : written.error;
+}

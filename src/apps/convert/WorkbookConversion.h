@@ -1,0 +1,11 @@
+#pragma once
+// Workbooks: the spreadsheet's own extensions, and tab-delimited ".txt"
+// when the output is a workbook file. Read and written as the workbook
+// window reads and writes them; the output type follows its extension.
+#include "Conversion.h"
+
+class WorkbookConversion : public Conversion {
+public:
+    bool claims(const QString &input, const QString &output) const override;
+    QString convert(const QString &input, const QString &output) const override;
+};
