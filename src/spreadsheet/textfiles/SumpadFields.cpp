@@ -101,8 +101,8 @@ std::optional<int> parseSumpadPixels(QStringView field)
     if (!field.endsWith(u"px")) return std::nullopt;
     bool ok = false;
     const double v = field.chopped(2).trimmed().toDouble(&ok);
-    if (!ok || !(v >= 0) || v > 1e6) return std::nullopt;
-    return int(v);
+    if (!ok || !(v >= 0)) return std::nullopt;
+    return int(std::min(v, 1e9));
 }
 
 } // namespace orvane::sheetfiles
