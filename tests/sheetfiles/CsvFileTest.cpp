@@ -193,13 +193,14 @@ void CsvFileTest::refusesFilesItCannotRead_data()
     QTest::newRow("missing") << QStringLiteral("missing.csv") << QByteArray();
     QTest::newRow("binary") << QStringLiteral("picture.csv") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     QTest::newRow("folder") << QString() << QByteArray();
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << QByteArray();
 }
 
 void CsvFileTest::refusesFilesItCannotRead()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
-    const QString path = name.isEmpty() ? dir.path() : dir.filePath(name);
+    const QString path = name.isEmpty() ? dir.path() : name.startsWith(u'/') ? name : dir.filePath(name);
     if (!content.isEmpty()) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -1,6 +1,7 @@
 #include "TextSource.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
@@ -98,6 +99,13 @@ TextSource TextSource::fromFile(const QString &path)
 {
     TextSource s;
     Impl &d = *s.d;
+    // Folders, pipes and devices are refused before opening: a pipe would
+    // wait for a writer and a device might never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        d.error = QStringLiteral("\"%1\" is not a file.").arg(path);
+        return s;
+    }
     d.file.setFileName(path);
     if (!d.file.open(QIODevice::ReadOnly)) {
         d.error = QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, d.file.errorString());
