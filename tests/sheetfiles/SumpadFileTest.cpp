@@ -45,6 +45,7 @@ private slots:
     void unknownAlignmentKeepsThePreviousCells();
     void colourDoesNotCarryOverFromThePreviousCell();
     void fitsRowsToTheLargestFontSoFar();
+    void lineEndsAndByteOrderMark();
     void skipsLinesThatNameNoCell();
     void dropsCellsBelowTheLastRow();
     void contentWithLineBreaksSurvives();
@@ -309,6 +310,18 @@ void SumpadFileTest::fitsRowsToTheLargestFontSoFar()
     QCOMPARE(g.RowSizeTwips(2), 255);
     QVERIFY(g.RowSizeTwips(3) > 255);
     QVERIFY(g.RowSizeTwips(3) < g.RowSizeTwips(1));
+}
+
+void SumpadFileTest::lineEndsAndByteOrderMark()
+{
+    GridBook g;
+    const ReadOutcome r = readSumpadBytes(g, "\xEF\xBB\xBF" "A1|\xC3\xBC|||||14px|right|||80px\n"
+                                             "A2|b|||||14px|right|||80px\r"
+                                             "A3|c|||||14px|right|||80px\r\n\r\n"
+                                             "A4|caf\xE9|||||14px|right|||80px");
+    QVERIFY(r.ok());
+    QCOMPARE(r.dropped, QStringList());
+    QCOMPARE(sheetEntries(g), (Rows{{QString::fromUtf8(u8"\u00fc")}, {"b"}, {"c"}, {"caf\ufffd"}})); // the mark says UTF-8, a stray byte does not change that
 }
 
 void SumpadFileTest::skipsLinesThatNameNoCell()

@@ -72,12 +72,15 @@ struct TextSource::Impl {
 
     void settle(QByteArrayView all)
     {
+        bool marked = false; // a byte-order mark says UTF-8 whatever stray bytes follow
         if (all.startsWith("\xEF\xBB\xBF")) {
             text = all.sliced(3);
+            marked = true;
         } else if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF")) {
             QStringDecoder dec(all.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
             owned = QString(dec.decode(all.sliced(2))).toUtf8();
             text = owned;
+            marked = true;
         } else {
             text = all;
         }
@@ -86,7 +89,7 @@ struct TextSource::Impl {
             text = {};
             return;
         }
-        utf8 = validUtf8(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+        utf8 = marked || validUtf8(reinterpret_cast<const unsigned char *>(text.data()), text.size());
     }
 };
 

@@ -2,8 +2,9 @@
 // The bytes of a text file as the comma-separated and Sumpad readers see
 // them: the file is mapped rather than read, so a huge file costs address
 // space, not memory; a UTF-8 byte-order mark is skipped and UTF-16 text
-// (recognised by its mark) is turned into UTF-8. The text is UTF-8, or
-// Windows-1252 when the bytes are not valid UTF-8, as older files are.
+// (recognised by its mark) is turned into UTF-8. The text is UTF-8 when it
+// has a mark or its bytes are valid UTF-8, else Windows-1252, as older
+// files are.
 // Fields are decoded one at a time and never longer than a cell holds.
 #include <QByteArray>
 #include <QByteArrayView>
