@@ -1,0 +1,25 @@
+#pragma once
+// Writes the current sheet as a Sumpad file: for each row from 1 to the last
+// row, one line per cell from column A to the row's last used column, with
+// the cell's entry, font, alignment, colours and its column's width. Only
+// the columns A to Z have names in the format; when cells lie beyond Z the
+// outcome carries a notice for the user. The active cell, selection and
+// width unit of the grid are left as they were.
+#include "TextFileOutcome.h"
+
+#include <QIODevice>
+#include <QString>
+
+namespace orvane::engine { class GridBook; }
+
+namespace orvane::sheetfiles {
+
+// Told once per save when cells beyond column Z were left out.
+inline const QString kCellsBeyondZNotSaved = QStringLiteral("Cells beyond column Z were not saved.");
+
+// Replaces the file at `path` as a whole, or leaves it as it was.
+WriteOutcome writeSumpadFile(engine::GridBook &grid, const QString &path);
+// Returns false when the device refused a write; `beyondZ` tells whether cells were left out.
+bool writeSumpad(engine::GridBook &grid, QIODevice &out, bool &beyondZ);
+
+} // namespace orvane::sheetfiles

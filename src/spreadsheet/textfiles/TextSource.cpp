@@ -1,0 +1,167 @@
+#include "TextSource.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
+
+namespace orvane::sheetfiles {
+
+namespace {
+
+bool validUtf8(const unsigned char *p, qsizetype n)
+{
+    qsizetype i = 0;
+    while (i < n) {
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= n) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            if (w & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        const unsigned char b = p[i];
+        if (b < 0x80) { ++i; continue; }
+        int len;
+        quint32 cp;
+        if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; }
+        else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; }
+        else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; }
+        else return false;
+        if (i + len > n) return false;
+        for (int k = 1; k < len; ++k) {
+            const unsigned char c = p[i + k];
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+QString fromWindows1252(QByteArrayView bytes)
+{
+    static const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x2C6, 0x2030, 0x160, 0x2039, 0x152, 0x8D, 0x17D, 0x8F,
+                                      0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178};
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    for (char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        *o++ = QChar(b >= 128 && b < 160 ? high[b - 128] : char16_t(b));
+    }
+    return out;
+}
+
+// Binary files hold NUL bytes early on; text files never do.
+bool looksBinary(QByteArrayView head) { return head.first(std::min<qsizetype>(head.size(), 65536)).contains('\0'); }
+
+} // namespace
+
+struct TextSource::Impl {
+    QFile file;
+    QByteArray owned;
+    QByteArrayView text;
+    bool utf8 = true;
+    QString error;
+
+    void settle(QByteArrayView all)
+    {
+        bool marked = false; // a byte-order mark says UTF-8 whatever stray bytes follow
+        if (all.startsWith("\xEF\xBB\xBF")) {
+            text = all.sliced(3);
+            marked = true;
+        } else if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF")) {
+            QStringDecoder dec(all.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+            owned = QString(dec.decode(all.sliced(2))).toUtf8();
+            text = owned;
+            marked = true;
+        } else {
+            text = all;
+        }
+        if (looksBinary(text)) {
+            error = QStringLiteral("The file is not a text file.");
+            text = {};
+            return;
+        }
+        utf8 = marked || validUtf8(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+    }
+};
+
+TextSource::TextSource() : d(std::make_unique<Impl>()) {}
+TextSource::TextSource(TextSource &&) noexcept = default;
+TextSource &TextSource::operator=(TextSource &&) noexcept = default;
+TextSource::~TextSource() = default;
+
+TextSource TextSource::fromFile(const QString &path)
+{
+    TextSource s;
+    Impl &d = *s.d;
+    // Folders, pipes and devices are refused before opening: a pipe would
+    // wait for a writer and a device might never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        d.error = QStringLiteral("\"%1\" is not a file.").arg(path);
+        return s;
+    }
+    d.file.setFileName(path);
+    if (!d.file.open(QIODevice::ReadOnly)) {
+        d.error = QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, d.file.errorString());
+        return s;
+    }
+    const qint64 size = d.file.size();
+    if (size > 0) {
+        if (uchar *m = d.file.map(0, size)) {
+            d.settle(QByteArrayView(reinterpret_cast<const char *>(m), size));
+            return s;
+        }
+    }
+    // Files that cannot be mapped (or that the system sizes as empty) are
+    // read, up to a size a sheet can sensibly come from.
+    constexpr qint64 kMaxReadBytes = qint64(1) << 31;
+    d.owned = d.file.read(kMaxReadBytes);
+    d.settle(d.owned);
+    return s;
+}
+
+TextSource TextSource::fromBytes(QByteArray data)
+{
+    TextSource s;
+    s.d->owned = std::move(data);
+    s.d->settle(s.d->owned);
+    return s;
+}
+
+const QString &TextSource::error() const { return d->error; }
+QByteArrayView TextSource::text() const { return d->text; }
+bool TextSource::isUtf8() const { return d->utf8; }
+
+QString TextSource::decode(QByteArrayView bytes, int maxChars, bool &cut) const
+{
+    cut = false;
+    if (d->utf8) {
+        // A character takes at most three bytes per UTF-16 unit, so this many
+        // bytes always give more than `maxChars` units when there are more.
+        const qsizetype cap = qsizetype(maxChars) * 3 + 3;
+        QString s = QString::fromUtf8(bytes.first(std::min(cap, bytes.size())));
+        if (s.size() > maxChars) {
+            cut = true;
+            qsizetype n = maxChars;
+            if (n > 0 && s.at(n - 1).isHighSurrogate()) --n;
+            s.truncate(n);
+        }
+        return s;
+    }
+    if (bytes.size() > maxChars) {
+        cut = true;
+        bytes = bytes.first(maxChars);
+    }
+    return fromWindows1252(bytes);
+}
+
+} // namespace orvane::sheetfiles

@@ -1,0 +1,28 @@
+// Feeds arbitrary bytes to the comma-separated reader under small sheet
+// limits, then writes the sheet back out.
+#include "CsvReader.h"
+#include "CsvWriter.h"
+#include "GridBook.h"
+
+#include <QBuffer>
+#include <cstdint>
+
+using namespace orvane::sheetfiles;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size > 200000)
+        return 0;
+    TextFileLimits limits;
+    limits.maxRows = 200;
+    limits.maxColumns = 40;
+    limits.maxCellChars = 50;
+    orvane::engine::GridBook grid;
+    const ReadOutcome r = readCsvBytes(grid, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), limits);
+    if (r.ok() && grid.LastRow() > limits.maxRows)
+        __builtin_trap();
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    writeCsv(grid, out);
+    return 0;
+}
