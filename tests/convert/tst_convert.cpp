@@ -11,6 +11,8 @@ private slots:
     void documents();
     void failures_data();
     void failures();
+    void workbooks_data();
+    void workbooks();
 
 private:
     int run(const QStringList &args, QByteArray *err = nullptr);
@@ -76,6 +78,39 @@ void TestConvert::failures()
     QByteArray err;
     QCOMPARE(run(args, &err), 1);
     QVERIFY2(err.contains(message), err.constData());
+}
+
+void TestConvert::workbooks_data()
+{
+    // Every workbook format carries the values through: CSV in, the format, then CSV out.
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("native") << "book.vts" << QByteArray("OVTS");
+    QTest::newRow("template") << "book.tbt" << QByteArray("OVTS");
+    QTest::newRow("tab text") << "book.txt" << QByteArray("Item\tPrice");
+    QTest::newRow("sumpad") << "book.spd" << QByteArray();
+    QTest::newRow("csv") << "book.csv" << QByteArray("Item,Price");
+}
+
+void TestConvert::workbooks()
+{
+    QFETCH(QString, via);
+    QFETCH(QByteArray, starts);
+    const QString source = dir_.filePath(QStringLiteral("source.csv"));
+    QFile in(source);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write("Item,Price\r\n\"Tea, green\",4.5\r\nMilk,12\r\n");
+    in.close();
+    const QString mid = dir_.filePath(via);
+    QCOMPARE(run({source, mid}), 0);
+    QFile m(mid);
+    QVERIFY(m.open(QIODevice::ReadOnly));
+    QVERIFY(m.readAll().startsWith(starts));
+    const QString back = dir_.filePath(via + QStringLiteral(".csv"));
+    QCOMPARE(run({mid, back}), 0);
+    QFile b(back);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), QByteArray("Item,Price\r\n\"Tea, green\",4.5\r\nMilk,12\r\n"));
 }
 
 QTEST_MAIN(TestConvert)
