@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Times reading and writing a 100,000-row, 4-column CSV through our reader
-# and writer (sheetfiles_convert) beside LibreOffice Calc and Gnumeric doing
-# the same conversion on the same file, in one run. Prints wall time and
-# peak memory of each, and the ratios.
+# Times a 100,000-row, 4-column CSV through orvane-convert (into the native
+# workbook and back to CSV) beside LibreOffice Calc and Gnumeric doing the
+# same conversions on the same file, in one run. Prints wall time and peak
+# memory of each, and the ratios.
 #   bench/sheetfiles/compare_peers.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
-convert="$build/bench/sheetfiles_convert"
-[ -x "$convert" ] || { echo "build sheetfiles_convert first ($convert)" >&2; exit 1; }
+convert="$build/bin/orvane-convert"
+[ -x "$convert" ] || { echo "build orvane-convert first ($convert)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -31,6 +31,7 @@ measure() { # name, command...
 }
 
 echo "(wall time suffers when other work shares the machine; cpu time less so)"
+measure "orvane (csv -> vts)" "$convert" "$work/big.csv" "$work/ours.vts"
 measure "orvane (csv -> csv)" "$convert" "$work/big.csv" "$work/ours.csv"
 if command -v soffice > /dev/null; then
   mkdir -p "$work/lo"
@@ -40,6 +41,7 @@ if command -v soffice > /dev/null; then
     --infilter=CSV:44,34,76,1 --convert-to ods --outdir "$work/lo" "$work/big.csv"
 fi
 if command -v ssconvert > /dev/null; then
+  measure "ssconvert (csv -> gnumeric)" ssconvert "$work/big.csv" "$work/big.gnumeric"
   measure "ssconvert (csv -> csv)" ssconvert "$work/big.csv" "$work/gnumeric.csv"
 fi
 

@@ -92,8 +92,11 @@ bool parseDate(QStringView t, double &out, QString &fmt)
     static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})/(\\d{1,2})(?:/(\\d{1,4}))?$"));
     static const QRegularExpression dmy(QStringLiteral("^(\\d{1,2})[- ]([A-Za-z]{3,9})(?:[- ](\\d{2,4}))?$"));
     static const QRegularExpression mdyName(QStringLiteral("^([A-Za-z]{3,9}) (\\d{1,2}),? (\\d{4})$"));
+    // Every date form has a separator; most entries have none and stop here.
+    if (!t.contains(u'/') && !t.contains(u'-') && !t.contains(u' '))
+        return false;
     const QString s = t.toString();
-    int y = QDate::currentDate().year(), mo = 0, d = 0;
+    int y = -1, mo = 0, d = 0; // the year defaults to this year only when the entry has none
     auto fixYear = [](int yy, int len) { return len <= 2 ? (yy < 30 ? 2000 + yy : 1900 + yy) : yy; };
     if (auto m = iso.match(s); m.hasMatch()) {
         y = m.captured(1).toInt(); mo = m.captured(2).toInt(); d = m.captured(3).toInt();
@@ -114,6 +117,8 @@ bool parseDate(QStringView t, double &out, QString &fmt)
     } else {
         return false;
     }
+    if (y < 0)
+        y = QDate::currentDate().year();
     if (mo < 1 || mo > 12 || d < 1 || !QDate::isValid(y, mo, d))
         return false;
     return dateToSerial(y, mo, d, out);
