@@ -191,6 +191,30 @@ private slots:
         QCOMPARE(b.CellNumberAt(1, 1), 3.0);
     }
 
+    void protectedCellsRefuseChanges()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.setCellNumberAt(1, 1, 5);
+        b.SelectRange(2, 1, 2, 1);
+        b.WriteCellProtection(false, false);
+        b.PlaceActiveCell(1, 1);
+        b.EnableProtection = true;
+        view->refresh();
+        QSignalSpy refused(view.get(), &GridView::EntryRefused);
+        press(*view, QStringLiteral("9,Return"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(b.CellNumberAt(1, 1), 5.0);
+        QCOMPARE(b.Row(), 2);
+        press(*view, QStringLiteral("7,Return,Ctrl+Home,Delete"));
+        QCOMPARE(b.CellNumberAt(2, 1), 7.0);
+        QCOMPARE(refused.count(), 2);
+        QCOMPARE(b.CellNumberAt(1, 1), 5.0);
+        b.EnableProtection = false;
+        press(*view, QStringLiteral("Delete"));
+        QCOMPARE(b.CellKindAt(1, 1), 0);
+    }
+
     void editBarShowsAndCommits()
     {
         auto view = openView();

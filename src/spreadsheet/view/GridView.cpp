@@ -121,6 +121,7 @@ void GridView::Private::connectBook()
     QObject::connect(&book, &engine::GridBook::OnSelChange, q, [this] { onSelChange(); });
     QObject::connect(&book, &engine::GridBook::OnTopLeftChanged, q, [this] { onTopLeftChanged(); });
     QObject::connect(&book, &engine::GridBook::OnModified, q, [this] { broadcastChange(); });
+    QObject::connect(&book, &engine::GridBook::OnStartEdit, q, &GridView::OnStartEdit);
 }
 
 void GridView::Private::broadcastChange()
@@ -191,11 +192,12 @@ void GridView::Private::syncTabs()
 
 void GridView::Private::syncEditBar()
 {
-    int r1, c1, r2, c2;
-    book.ReadSelectionRange(0, r1, c1, r2, c2);
     nameBox->setText(book.CellRefText(book.Row(), book.Col()));
     syncingText = true;
-    editBar->setText(book.Formula());
+    // A hidden cell of a protected sheet does not show its formula.
+    const bool hidden = book.EnableProtection
+                        && book.book().cellStyle(book.Sheet() - 1, book.Row() - 1, book.Col() - 1).hidden;
+    editBar->setText(hidden ? QString() : book.Formula());
     editBar->setCursorPosition(0);
     syncingText = false;
 }

@@ -151,6 +151,10 @@ bool GridView::Private::handleKey(QKeyEvent *e)
     case Qt::Key_F2: q->startEdit(); return true;
     case Qt::Key_Backspace: q->startEdit(QString()); return true;
     case Qt::Key_Delete:
+        if (selectionLocked()) {
+            refuseLocked(book.Row(), book.Col());
+            return true;
+        }
         emit q->AboutToClearSelection();
         book.ClearSelectedCells(3);
         return true;
@@ -183,6 +187,12 @@ bool GridView::Private::handleKey(QKeyEvent *e)
 
 void GridView::keyPressEvent(QKeyEvent *e)
 {
+    if (d->editing && d->cellEditor->isVisible()) {
+        // The edit is still open (the focus went elsewhere and came back): the keys belong to it.
+        d->cellEditor->setFocus();
+        QApplication::sendEvent(d->cellEditor, e);
+        return;
+    }
     // The window sees each key first and may take it.
     e->ignore();
     emit OnKeyDown(e);
@@ -418,6 +428,35 @@ void GridView::wheelEvent(QWheelEvent *e)
 
 // ---- editing --------------------------------------------------------------------------
 
+bool GridView::Private::cellLocked(int row, int col) const
+{
+    return book.EnableProtection && book.book().cellStyle(book.Sheet() - 1, row - 1, col - 1).locked;
+}
+
+bool GridView::Private::selectionLocked() const
+{
+    if (!book.EnableProtection) return false;
+    const engine::Workbook &wb = book.book();
+    const engine::SheetData &sheet = wb.sheet(book.Sheet() - 1);
+    for (const QRect &r : ranges()) {
+        // Cells without a record carry the default style.
+        long long records = 0;
+        bool locked = false;
+        sheet.cells.forEach(r.top() - 1, r.left() - 1, r.bottom() - 1, r.right() - 1,
+                            [&](int, int, const engine::CellRecord &rec) {
+                                ++records;
+                                locked |= wb.styles().style(rec.style).locked;
+                            });
+        if (locked || (records < (long long)r.width() * r.height() && wb.styles().style(0).locked)) return true;
+    }
+    return false;
+}
+
+void GridView::Private::refuseLocked(int row, int col)
+{
+    emit q->EntryRefused(row, col, QStringLiteral("The cell is protected. Unprotect the worksheet to change it."));
+}
+
 bool GridView::isEditing() const { return d->editing; }
 
 void GridView::startEdit()
@@ -433,8 +472,13 @@ void GridView::startEdit(const QString &text)
 void GridView::Private::beginEdit(const QString &text, bool typed, bool focusBar)
 {
     if (editing) return;
+    if (cellLocked(book.Row(), book.Col())) {
+        refuseLocked(book.Row(), book.Col());
+        syncEditBar();
+        return;
+    }
     q->ScrollToActiveCell();
-    emit q->OnStartEdit();
+    emit book.OnStartEdit();
     editing = true;
     enterMode = typed;
     editRow = book.Row();

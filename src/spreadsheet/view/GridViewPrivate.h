@@ -106,6 +106,11 @@ struct GridView::Private {
     void placeEditor();
     bool commitAndMove(int dRow, int dCol);
 
+    // Protection: locked cells of a protected sheet refuse changes.
+    bool cellLocked(int row, int col) const;
+    bool selectionLocked() const;
+    void refuseLocked(int row, int col);
+
     // Notify every view that shows the same workbook.
     void broadcastChange();
 };
