@@ -231,6 +231,14 @@ private slots:
         QCOMPARE(b.CellNumberAt(2, 2), 6.0);
         QCOMPARE(b.Row(), 3);
         QCOMPARE(view->editBar()->text(), QString());
+        // The name box takes a reference to go to.
+        auto *nameBox = view->editBar()->parentWidget()->findChildren<QLineEdit *>().at(0);
+        QCOMPARE(nameBox->text(), QStringLiteral("B3"));
+        nameBox->setText(QStringLiteral("D400:E410"));
+        QTest::keyClick(nameBox, Qt::Key_Return);
+        QCOMPARE(b.Selection(), QStringLiteral("D400:E410"));
+        QCOMPARE(b.Row(), 400);
+        QVERIFY(!view->cellRect(400, 4).isEmpty());
         view->setShowEditBar(false);
         QVERIFY(!view->editBar()->isVisible());
     }
@@ -357,14 +365,12 @@ private slots:
         // Moving up into the frozen rows does not scroll.
         b.PlaceActiveCell(5, 5);
         view->ScrollToActiveCell();
-        const int top = view->TopRow();
         press(*view, QStringLiteral("Ctrl+Home"));
         QCOMPARE(b.Row(), 3);
         QCOMPARE(b.Col(), 2);
         press(*view, QStringLiteral("Up,Up"));
         QCOMPARE(b.Row(), 1);
         QCOMPARE(view->TopRow(), 3);
-        Q_UNUSED(top);
         view->setFixedRows(1, 0);
         view->setFixedCols(1, 0);
         view->setTopRow(1);
@@ -460,6 +466,11 @@ private slots:
         b.setCellTextAt(1, 1, QStringLiteral("third"));
         view->sheetTabs()->setCurrentIndex(0);
         QCOMPARE(b.CellTextAt(1, 1), QString());
+        press(*view, QStringLiteral("Ctrl+PgDown,Ctrl+PgDown,Ctrl+PgDown"));
+        QCOMPARE(b.Sheet(), 3);
+        QCOMPARE(b.CellTextAt(1, 1), QStringLiteral("third"));
+        press(*view, QStringLiteral("Ctrl+PgUp"));
+        QCOMPARE(b.Sheet(), 2);
         view->setShowTabs(0);
         QVERIFY(!view->sheetTabs()->isVisible());
         view->setShowTabs(2);

@@ -1,5 +1,6 @@
 #include "GridView.h"
 
+#include "CellAddress.h"
 #include "GridViewPrivate.h"
 
 #include <QFontMetrics>
@@ -40,9 +41,9 @@ GridView::GridView(QWidget *parent) : QAbstractScrollArea(parent), d(std::make_u
     auto *row = new QHBoxLayout(d->editPanel);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(4);
-    d->nameBox = new QLabel(d->editPanel);
-    d->nameBox->setMinimumWidth(80);
-    d->nameBox->setFrameShape(QFrame::StyledPanel);
+    d->nameBox = new QLineEdit(d->editPanel);
+    d->nameBox->setFixedWidth(90);
+    d->nameBox->installEventFilter(this);
     d->editBar = new QLineEdit(d->editPanel);
     row->addWidget(d->nameBox);
     row->addWidget(d->editBar, 1);
@@ -142,6 +143,7 @@ void GridView::Private::bookChanged()
         QSignalBlocker b(&book);
         book.setSheet(book.SheetCount());
     }
+    if (placedEditBar != int(book.ShowEditBar) || placedTabs != book.ShowTabs) layoutChildren();
     syncTabs();
     if (!editing) syncEditBar();
     updateScrollBars();
@@ -157,6 +159,7 @@ void GridView::Private::onSelChange()
         cellEditor->hide();
     }
     if (!selecting) extent = {book.Row(), book.Col()};
+    if (placedEditBar != int(book.ShowEditBar) || placedTabs != book.ShowTabs) layoutChildren();
     syncTabs();
     if (!editing) syncEditBar();
     updateScrollBars();
@@ -200,6 +203,22 @@ void GridView::Private::syncEditBar()
     editBar->setText(hidden ? QString() : book.Formula());
     editBar->setCursorPosition(0);
     syncingText = false;
+}
+
+void GridView::Private::goToReference(const QString &text)
+{
+    const QStringList parts = text.trimmed().split(u':');
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    const bool ok = parts.size() <= 2 && engine::parseCellName(parts.front(), r1, c1)
+                    && (parts.size() == 1 ? (r2 = r1, c2 = c1, true) : engine::parseCellName(parts.back(), r2, c2));
+    if (ok) {
+        if (editing && !q->commitEdit()) return;
+        book.PlaceActiveCell(r1 + 1, c1 + 1);
+        if (r2 != r1 || c2 != c1) book.SelectRange(r1 + 1, c1 + 1, r2 + 1, c2 + 1);
+        q->ScrollToActiveCell();
+        q->setFocus();
+    }
+    syncEditBar();
 }
 
 // ---- settings ---------------------------------------------------------------------
@@ -356,6 +375,8 @@ int GridView::Private::tabsHeight() const { return book.ShowTabs ? tabs->sizeHin
 
 void GridView::Private::layoutChildren()
 {
+    placedEditBar = int(book.ShowEditBar);
+    placedTabs = book.ShowTabs;
     const int barH = editBarHeight(), tabH = tabsHeight();
     const int top = barH + (book.ShowTabs == 2 ? tabH : 0);
     const int bottom = book.ShowTabs == 1 ? tabH : 0;

@@ -142,8 +142,18 @@ bool GridView::Private::handleKey(QKeyEvent *e)
         if (!ctrl) return false;
         moveTo({std::max(1, book.LastRow()), std::max(1, book.LastCol())}, shift);
         return true;
-    case Qt::Key_PageDown: page(1, alt, shift); return true;
-    case Qt::Key_PageUp: page(-1, alt, shift); return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        const int direction = e->key() == Qt::Key_PageDown ? 1 : -1;
+        if (ctrl) {
+            // Ctrl+Page keys step through the sheets.
+            const int sheet = book.Sheet() + direction;
+            if (sheet >= 1 && sheet <= book.SheetCount()) tabs->setCurrentIndex(sheet - 1);
+        } else {
+            page(direction, alt, shift);
+        }
+        return true;
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter: moveInSelection(shift ? -1 : 1, 0); return true;
     case Qt::Key_Tab: moveInSelection(0, shift ? -1 : 1); return true;
@@ -565,6 +575,18 @@ bool GridView::Private::commitAndMove(int dRow, int dCol)
 
 bool GridView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == d->nameBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            d->goToReference(d->nameBox->text());
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            d->syncEditBar();
+            setFocus();
+            return true;
+        }
+    }
     if ((watched == d->cellEditor || watched == d->editBar) && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool shift = k->modifiers() & Qt::ShiftModifier;

@@ -5,7 +5,6 @@
 #include "GridBook.h"
 #include "GridView.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
@@ -34,7 +33,7 @@ struct GridView::Private {
 
     // Child widgets.
     QWidget *editPanel = nullptr;
-    QLabel *nameBox = nullptr;
+    QLineEdit *nameBox = nullptr;    // shows the active cell; a reference typed there is selected
     QLineEdit *editBar = nullptr;
     QLineEdit *cellEditor = nullptr;
     QTabBar *tabs = nullptr;
@@ -87,6 +86,9 @@ struct GridView::Private {
     void bookChanged();              // the shared workbook changed
     void syncTabs();
     void syncEditBar();
+    void goToReference(const QString &text);
+    // Remembered so that settings read from a file re-place the edit bar and tabs.
+    int placedEditBar = -1, placedTabs = -1;
 
     // Selection and movement.
     std::vector<QRect> ranges() const;   // left/top/right/bottom = c1/r1/c2/r2
