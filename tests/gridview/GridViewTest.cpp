@@ -305,6 +305,40 @@ private slots:
         QVERIFY(view->cellRect(1, 2).isEmpty());
     }
 
+    void dragPastTheEdgeScrolls()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        const QPoint start = centre(*view, 2, 2);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
+        const QPoint below(start.x(), view->viewport()->height() + 20);
+        QMouseEvent move(QEvent::MouseMove, QPointF(below), view->viewport()->mapToGlobal(QPointF(below)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &move);
+        QTRY_VERIFY(view->TopRow() >= 4);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, below);
+        const int top = view->TopRow();
+        QTest::qWait(150);
+        QCOMPARE(view->TopRow(), top);
+        int r1, c1, r2, c2;
+        QVERIFY(b.ReadSelectionRange(0, r1, c1, r2, c2));
+        QCOMPARE(r1, 2);
+        QCOMPARE(c1, 2);
+        QVERIFY(r2 >= top + view->visibleRows() - 1);
+        QCOMPARE(b.Row(), 2);
+    }
+
+    void doubleClickOnBorderFitsTheColumn()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.setCellTextAt(3, 1, QStringLiteral("a rather long text that needs room"));
+        const QRect a1 = view->cellRect(1, 1);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(a1.right() + 1, a1.top() / 2));
+        QVERIFY(b.ColumnSizeTwips(1) > 2 * orvane::engine::kDefaultColTwips);
+        QVERIFY(view->cellRect(1, 1).width() > 2 * a1.width());
+    }
+
     void sharedViewsStayInStep()
     {
         auto one = openView();
