@@ -150,6 +150,8 @@ private slots:
         QTest::newRow("f2 keeps the entry") << "F2,End,!,Return" << "old!" << 2 << 1;
         QTest::newRow("f2 arrows stay in the text") << "F2,Left,Left,x,Return" << "oxld" << 2 << 1;
         QTest::newRow("formula") << "=,1,+,2,Return" << "=1+2" << 2 << 1;
+        QTest::newRow("arrows point in a formula") << "=,Down,Right,+,Right,Return" << "=B2+B1" << 2 << 1;
+        QTest::newRow("shift+arrows point at a range") << "=,S,U,M,(,Down,Shift+Down,Shift+Down,),Return" << "=SUM(A2:A4)" << 2 << 1;
         QTest::newRow("backspace empties") << "Backspace,Return" << "" << 2 << 1;
     }
     void typingCommitsAndMoves()
@@ -213,6 +215,32 @@ private slots:
         b.EnableProtection = false;
         press(*view, QStringLiteral("Delete"));
         QCOMPARE(b.CellKindAt(1, 1), 0);
+    }
+
+    void pointingPutsReferencesInAFormula()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        for (int r = 2; r <= 4; ++r) b.setCellNumberAt(r, 2, r);
+        b.PlaceActiveCell(1, 1);
+        QTest::keyClicks(view.get(), QStringLiteral("="));
+        QTest::keyClicks(view->cellEditor(), QStringLiteral("SUM("));
+        drag(*view, centre(*view, 2, 2), centre(*view, 4, 2));
+        QVERIFY(view->isEditing());
+        QCOMPARE(view->cellEditor()->text(), QStringLiteral("=SUM(B2:B4"));
+        // A second click replaces the reference just made.
+        click(*view, centre(*view, 3, 2));
+        QCOMPARE(view->cellEditor()->text(), QStringLiteral("=SUM(B3"));
+        QTest::keyClicks(view->cellEditor(), QStringLiteral(")*"));
+        click(*view, centre(*view, 2, 2));
+        QCOMPARE(view->editBar()->text(), QStringLiteral("=SUM(B3)*B2"));
+        QTest::keyClick(view->cellEditor(), Qt::Key_Return);
+        QCOMPARE(b.CellNumberAt(1, 1), 6.0);
+        // After an operand a click commits and moves as usual.
+        QTest::keyClicks(view.get(), QStringLiteral("7"));
+        click(*view, centre(*view, 5, 5));
+        QCOMPARE(b.CellNumberAt(2, 1), 7.0);
+        QCOMPARE(b.Row(), 5);
     }
 
     void editBarShowsAndCommits()

@@ -61,6 +61,7 @@ GridView::GridView(QWidget *parent) : QAbstractScrollArea(parent), d(std::make_u
 
     connect(d->cellEditor, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (d->syncingText) return;
+        d->pointStart = -1; // typing ends the reference being pointed at
         d->syncingText = true;
         d->editBar->setText(t);
         d->syncingText = false;

@@ -198,6 +198,11 @@ bool GridView::Private::handleKey(QKeyEvent *e)
 void GridView::keyPressEvent(QKeyEvent *e)
 {
     if (d->editing && d->cellEditor->isVisible()) {
+        // A key the editor left unused comes up to the view: it stays unused.
+        if (d->cellEditor->hasFocus()) {
+            e->ignore();
+            return;
+        }
         // The edit is still open (the focus went elsewhere and came back): the keys belong to it.
         d->cellEditor->setFocus();
         QApplication::sendEvent(d->cellEditor, e);
@@ -215,11 +220,17 @@ void GridView::keyPressEvent(QKeyEvent *e)
 
 void GridView::mousePressEvent(QMouseEvent *e)
 {
-    setFocus(Qt::MouseFocusReason);
     const QPointF pos = e->position();
     d->layout();
-    if (d->editing && !commitEdit()) return;
     const CellPos hit = cellAt(pos.toPoint());
+    if (e->button() == Qt::LeftButton && hit.row > 0 && hit.col > 0 && d->canPoint()) {
+        d->drag = Private::Drag::Point;
+        d->pointAnchor = d->pointCell = hit;
+        d->pointAt(hit, hit);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    if (d->editing && !commitEdit()) return;
     const bool shift = e->modifiers() & Qt::ShiftModifier, ctrl = e->modifiers() & Qt::ControlModifier;
     const AxisLayout &rl = d->rowLayout, &cl = d->colLayout;
     const bool inColHeading = pos.y() < rl.heading() && pos.x() >= cl.heading();
@@ -331,6 +342,11 @@ void GridView::mouseMoveEvent(QMouseEvent *e)
         d->resizePos = std::max(d->resizeStart, d->drag == Private::Drag::ResizeCol ? pos.x() : pos.y());
         viewport()->update();
         return;
+    case Private::Drag::Point: {
+        d->pointCell = d->cellAtClamped(pos);
+        d->pointAt(d->pointAnchor, d->pointCell);
+        return;
+    }
     default: break;
     }
     const bool outside = pos.y() >= rl.extent() || pos.x() >= cl.extent() || (pos.y() < rl.heading() && d->drag != Private::Drag::Cols)
@@ -491,6 +507,8 @@ void GridView::Private::beginEdit(const QString &text, bool typed, bool focusBar
     emit book.OnStartEdit();
     editing = true;
     enterMode = typed;
+    pointStart = -1;
+    pointLength = 0;
     editRow = book.Row();
     editCol = book.Col();
     editSheet = book.Sheet();
@@ -566,6 +584,44 @@ void GridView::cancelEdit()
     if (d->editing) d->finishEdit();
 }
 
+// A reference can go in where a formula expects an operand: after "=", an
+// operator, "(" or ",", or in place of the reference just pointed at.
+bool GridView::Private::canPoint() const
+{
+    if (!editing || book.Sheet() != editSheet) return false;
+    const QString text = cellEditor->text();
+    if (!text.startsWith(u'=')) return false;
+    const int caret = cellEditor->cursorPosition();
+    if (pointStart >= 0 && caret == pointStart + pointLength) return true;
+    int i = caret - 1;
+    while (i > 0 && text.at(i) == u' ') --i;
+    return i >= 0 && QStringLiteral("=+-*/^(,;:<>&").contains(text.at(i));
+}
+
+void GridView::Private::pointAt(CellPos from, CellPos to)
+{
+    QString ref = book.CellRefText(from.row, from.col);
+    if (!(from == to)) {
+        ref = book.CellRefText(std::min(from.row, to.row), std::min(from.col, to.col)) + u':'
+              + book.CellRefText(std::max(from.row, to.row), std::max(from.col, to.col));
+    }
+    QString text = cellEditor->text();
+    const int caret = cellEditor->cursorPosition();
+    if (pointStart < 0 || caret != pointStart + pointLength) {
+        pointStart = caret;
+        pointLength = 0;
+    }
+    text.replace(pointStart, pointLength, ref);
+    pointLength = int(ref.size());
+    syncingText = true;
+    cellEditor->setText(text);
+    cellEditor->setCursorPosition(pointStart + pointLength);
+    editBar->setText(text);
+    syncingText = false;
+    placeEditor();
+    cellEditor->setFocus();
+}
+
 bool GridView::Private::commitAndMove(int dRow, int dCol)
 {
     if (!q->commitEdit()) return false;
@@ -603,12 +659,27 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Down:
         case Qt::Key_Left:
         case Qt::Key_Right:
-            // Started by typing, the arrows finish the entry and move on.
-            if (watched == d->cellEditor && d->enterMode && !(k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+            if (watched == d->cellEditor && d->enterMode && !(k->modifiers() & Qt::ControlModifier)) {
                 const int dr = k->key() == Qt::Key_Up ? -1 : (k->key() == Qt::Key_Down ? 1 : 0);
                 const int dc = k->key() == Qt::Key_Left ? -1 : (k->key() == Qt::Key_Right ? 1 : 0);
-                if (commitEdit()) d->step(dr, dc, false, false);
-                return true;
+                if (d->canPoint()) {
+                    // Where the formula wants an operand the arrows point at cells (Shift stretches a range).
+                    const bool pointing = d->pointStart >= 0
+                                          && d->cellEditor->cursorPosition() == d->pointStart + d->pointLength;
+                    if (!pointing) d->pointCell = d->pointAnchor = {d->editRow, d->editCol};
+                    d->ensureMetrics();
+                    if (dr) d->pointCell.row = d->advance(d->pointCell.row, dr, true);
+                    if (dc) d->pointCell.col = d->advance(d->pointCell.col, dc, false);
+                    if (!shift) d->pointAnchor = d->pointCell;
+                    d->pointAt(d->pointAnchor, d->pointCell);
+                    scrollToCell(d->pointCell.row, d->pointCell.col);
+                    return true;
+                }
+                // Started by typing, the arrows finish the entry and move on.
+                if (!shift) {
+                    if (commitEdit()) d->step(dr, dc, false, false);
+                    return true;
+                }
             }
             break;
         default: break;

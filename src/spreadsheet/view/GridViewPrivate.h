@@ -44,13 +44,16 @@ struct GridView::Private {
     int editRow = 0, editCol = 0, editSheet = 0;
     QString originalEntry;
     bool syncingText = false;
+    // Pointing: clicking cells while a formula is typed puts their reference in it.
+    int pointStart = -1, pointLength = 0;
+    CellPos pointAnchor, pointCell;
 
     // Selection: the corner that Shift+moves carry (the active cell is the other).
     CellPos extent;
     bool selecting = false;      // set while the view itself changes the selection
 
     // Mouse.
-    enum class Drag { None, Cells, Rows, Cols, ResizeCol, ResizeRow };
+    enum class Drag { None, Cells, Rows, Cols, ResizeCol, ResizeRow, Point };
     Drag drag = Drag::None;
     CellPos anchor;
     bool addingRange = false;    // Ctrl held when the drag began: the first range is the new one
@@ -107,6 +110,8 @@ struct GridView::Private {
     void finishEdit();
     void placeEditor();
     bool commitAndMove(int dRow, int dCol);
+    bool canPoint() const;
+    void pointAt(CellPos from, CellPos to);
 
     // Protection: locked cells of a protected sheet refuse changes.
     bool cellLocked(int row, int col) const;
