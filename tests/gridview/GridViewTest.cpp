@@ -124,6 +124,27 @@ private slots:
         QCOMPARE(view->TopRow(), 2);
     }
 
+    void theSheetsLastCellIsReachable()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        press(*view, QStringLiteral("Ctrl+Down,Ctrl+Right,Down,Right,PgDown,Alt+PgDown"));
+        QCOMPARE(b.Row(), 1048576);
+        QCOMPARE(b.Col(), 16384);
+        const QRect last = view->cellRect(1048576, 16384);
+        QVERIFY(!last.isEmpty());
+        // Past the sheet's end the view shows the outside colour, not cells.
+        const QImage img = view->viewport()->grab().toImage();
+        if (last.bottom() + 3 < img.height())
+            QCOMPARE(QColor(img.pixel(last.center().x(), last.bottom() + 3)), QColor(171, 171, 171));
+        QCOMPARE(view->cellAt(QPoint(last.center().x(), last.bottom() + 3)).row, last.bottom() + 3 < img.height() ? -1 : 1048576);
+        view->setTopRow(2000000);
+        QVERIFY(view->TopRow() <= 1048576);
+        press(*view, QStringLiteral("Ctrl+Home"));
+        QCOMPARE(view->TopRow(), 1);
+        QCOMPARE(view->LeftCol(), 1);
+    }
+
     void hiddenRowsAreSkipped()
     {
         auto view = openView();
