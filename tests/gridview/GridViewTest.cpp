@@ -316,6 +316,25 @@ private slots:
         QCOMPARE(b.Col(), 3);
     }
 
+    void fillHandleContinuesASeries()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.setCellNumberAt(1, 1, 1);
+        b.setCellNumberAt(2, 1, 2);
+        b.SelectRange(1, 1, 2, 1);
+        QSignalSpy changing(view.get(), &GridView::AboutToChangeCells);
+        const QRect a2 = view->cellRect(2, 1);
+        drag(*view, a2.bottomRight() + QPoint(1, 1), centre(*view, 5, 1));
+        QCOMPARE(changing.count(), 1);
+        QCOMPARE(b.Selection(), QStringLiteral("A1:A5"));
+        for (int r = 3; r <= 5; ++r) QCOMPARE(b.CellNumberAt(r, 1), double(r));
+        // Dragged back inside the selection, nothing is filled.
+        drag(*view, view->cellRect(5, 1).bottomRight() + QPoint(1, 1), centre(*view, 3, 1));
+        QCOMPARE(changing.count(), 1);
+        QCOMPARE(b.Selection(), QStringLiteral("A1:A5"));
+    }
+
     void headingsSelectRowsAndColumns()
     {
         auto view = openView();

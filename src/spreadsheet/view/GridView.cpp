@@ -507,6 +507,15 @@ CellPos GridView::Private::cellAtClamped(QPointF pos) const
     return {pick(rowLayout, pos.y()), pick(colLayout, pos.x())};
 }
 
+QRectF GridView::Private::fillHandle() const
+{
+    const std::vector<QRect> list = ranges();
+    if (list.size() != 1 || list[0].bottom() == kMaxRows) return QRectF();
+    const AxisLine *r = rowLayout.find(list[0].bottom()), *c = colLayout.find(list[0].right());
+    if (!r || !c) return QRectF();
+    return QRectF(c->end - 3, r->end - 3, 6, 6);
+}
+
 int GridView::Private::advance(int line, int count, bool rowsAxis) const
 {
     const AxisMetrics &m = rowsAxis ? rows : cols;

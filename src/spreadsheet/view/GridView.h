@@ -104,8 +104,10 @@ signals:
     void OnKeyDown(QKeyEvent *event);
     // An entry the engine would not take (an invalid formula), with the reason to show.
     void EntryRefused(int row, int col, const QString &message);
-    // Raised before Delete clears the selected cells, so an undo step can be taken.
-    void AboutToClearSelection();
+    // Raised before the view itself writes cells (Delete clears the selection,
+    // the fill handle fills it); the selection then covers every cell to be
+    // written, so an undo snapshot of the selection can be taken.
+    void AboutToChangeCells();
     void SheetTabDoubleClicked(int sheet);
 
 protected:

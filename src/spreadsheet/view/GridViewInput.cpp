@@ -165,7 +165,7 @@ bool GridView::Private::handleKey(QKeyEvent *e)
             refuseLocked(book.Row(), book.Col());
             return true;
         }
-        emit q->AboutToClearSelection();
+        emit q->AboutToChangeCells();
         book.ClearSelectedCells(3);
         return true;
     case Qt::Key_A:
@@ -248,6 +248,12 @@ void GridView::mousePressEvent(QMouseEvent *e)
         return;
     }
     if (e->button() != Qt::LeftButton) return;
+
+    if (d->fillHandle().adjusted(-2, -2, 2, 2).contains(pos)) {
+        d->drag = Private::Drag::Fill;
+        d->fillTarget = d->ranges().front();
+        return;
+    }
 
     if (inColHeading && d->columnBorderAt(pos.x())) {
         d->drag = Private::Drag::ResizeCol;
@@ -332,6 +338,7 @@ void GridView::mouseMoveEvent(QMouseEvent *e)
     switch (d->drag) {
     case Private::Drag::None: {
         Qt::CursorShape shape = Qt::ArrowCursor;
+        if (d->fillHandle().adjusted(-2, -2, 2, 2).contains(pos)) shape = Qt::CrossCursor;
         if (pos.y() < rl.heading() && pos.x() >= cl.heading() && d->columnBorderAt(pos.x())) shape = Qt::SplitHCursor;
         else if (pos.x() < cl.heading() && pos.y() >= rl.heading() && d->rowBorderAt(pos.y())) shape = Qt::SplitVCursor;
         viewport()->setCursor(shape);
@@ -342,6 +349,20 @@ void GridView::mouseMoveEvent(QMouseEvent *e)
         d->resizePos = std::max(d->resizeStart, d->drag == Private::Drag::ResizeCol ? pos.x() : pos.y());
         viewport()->update();
         return;
+    case Private::Drag::Fill: {
+        // The fill handle stretches the selection downwards.
+        const QRect from = d->ranges().front();
+        const CellPos cell = d->cellAtClamped(pos);
+        QRect target = from;
+        if (cell.row > from.bottom()) target.setBottom(cell.row);
+        if (target != d->fillTarget) {
+            d->fillTarget = target;
+            viewport()->update();
+        }
+        if (pos.y() >= rl.extent() && !d->autoScroll.isActive()) d->autoScroll.start();
+        if (pos.y() < rl.extent()) d->autoScroll.stop();
+        return;
+    }
     case Private::Drag::Point: {
         d->pointCell = d->cellAtClamped(pos);
         d->pointAt(d->pointAnchor, d->pointCell);
@@ -358,6 +379,14 @@ void GridView::mouseMoveEvent(QMouseEvent *e)
 
 void GridView::Private::autoScrollTick()
 {
+    if (drag == Drag::Fill && lastMouse.y() >= rowLayout.extent()) {
+        q->setTopRow(advance(book.TopRow, 1, true));
+        layout();
+        const CellPos cell = cellAtClamped(lastMouse);
+        if (cell.row > fillTarget.bottom()) fillTarget.setBottom(cell.row);
+        q->viewport()->update();
+        return;
+    }
     if (drag != Drag::Cells && drag != Drag::Rows && drag != Drag::Cols) {
         autoScroll.stop();
         return;
@@ -383,6 +412,22 @@ void GridView::mouseReleaseEvent(QMouseEvent *e)
 {
     d->autoScroll.stop();
     const Private::Drag was = std::exchange(d->drag, Private::Drag::None);
+    if (was == Private::Drag::Fill) {
+        const std::vector<QRect> list = d->ranges();
+        if (list.size() == 1 && d->fillTarget.bottom() > list[0].bottom()) {
+            const QRect t = d->fillTarget;
+            d->setSelection({t}, {d->book.Row(), d->book.Col()});
+            if (d->selectionLocked()) {
+                d->setSelection(list, {d->book.Row(), d->book.Col()});
+                d->refuseLocked(d->book.Row(), d->book.Col());
+            } else {
+                emit AboutToChangeCells();
+                d->book.AutoFillSelection();
+            }
+        }
+        viewport()->update();
+        return;
+    }
     if (was != Private::Drag::ResizeCol && was != Private::Drag::ResizeRow) return;
     const double px = std::max(0.0, (was == Private::Drag::ResizeCol ? e->position().x() : e->position().y()) - d->resizeStart);
     const int twips = int(std::lround(px / d->scale()));

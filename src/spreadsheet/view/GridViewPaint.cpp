@@ -75,6 +75,22 @@ void GridView::paintEvent(QPaintEvent *)
             p.restore();
         }
 
+    // The fill handle, and the rows it is being dragged over.
+    const QRectF handle = d->fillHandle();
+    if (!handle.isNull()) {
+        p.fillRect(handle.adjusted(-1, -1, 1, 1), Qt::white);
+        p.fillRect(handle, Qt::black);
+    }
+    if (d->drag == Private::Drag::Fill && !ranges.empty() && d->fillTarget != ranges.front()) {
+        const QRect t = d->fillTarget;
+        for (int fr = 0; fr < 2; ++fr) {
+            const QRectF r = d->lineSpanRect(t.top(), t.left(), t.bottom(), t.right(), fr, false);
+            if (r.isEmpty()) continue;
+            p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+
     // Headings.
     QFont hf(QStringLiteral("Arial"));
     hf.setPixelSize(std::max(1, int(std::lround(180 * d->scale()))));

@@ -53,13 +53,14 @@ struct GridView::Private {
     bool selecting = false;      // set while the view itself changes the selection
 
     // Mouse.
-    enum class Drag { None, Cells, Rows, Cols, ResizeCol, ResizeRow, Point };
+    enum class Drag { None, Cells, Rows, Cols, ResizeCol, ResizeRow, Point, Fill };
     Drag drag = Drag::None;
     CellPos anchor;
     bool addingRange = false;    // Ctrl held when the drag began: the first range is the new one
     int resizeLine = 0;
     double resizeStart = 0, resizePos = 0;
     QPoint lastMouse;
+    QRect fillTarget;            // rows the fill handle is dragged over (c1/r1/c2/r2)
     QTimer autoScroll;
 
     int wheelRows = 1;
@@ -81,6 +82,8 @@ struct GridView::Private {
     int columnBorderAt(double x) const;   // column whose right edge is under x in the heading, else 0
     int rowBorderAt(double y) const;
     CellPos cellAtClamped(QPointF pos) const;
+    // The small square at the bottom-right corner of a single selected range, null when off screen.
+    QRectF fillHandle() const;
 
     // Book events.
     void connectBook();
