@@ -73,8 +73,36 @@ void BM_ScrollFar(benchmark::State &state)
     v.setTopRow(1);
 }
 
+// A command writing 10,000 cells one by one while the view watches: the
+// view must not redo its layout for every write.
+void BM_TenThousandWritesWhileShown(benchmark::State &state)
+{
+    GridView &v = view();
+    auto &b = v.book();
+    for (auto _ : state) {
+        for (int r = 1; r <= 10'000; ++r) b.setCellNumberAt(r, 1, r * 2.0);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Typing one entry and seeing it: the edit plus the repaint it causes.
+void BM_EditAndRepaint(benchmark::State &state)
+{
+    GridView &v = view();
+    auto &b = v.book();
+    QImage image(v.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    int n = 0;
+    for (auto _ : state) {
+        b.setCellEntryAt(5, 3, QString::number(++n));
+        QCoreApplication::processEvents();
+        v.viewport()->render(&image);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_TenThousandWritesWhileShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditAndRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintZoomedOut)->Unit(benchmark::kMillisecond);

@@ -146,8 +146,7 @@ void GridView::Private::bookChanged()
     }
     if (placedEditBar != int(book.ShowEditBar) || placedTabs != book.ShowTabs) layoutChildren();
     syncTabs();
-    if (!editing) syncEditBar();
-    updateScrollBars();
+    scheduleScrollBars();
     q->viewport()->update();
     emit q->OnModified();
 }
@@ -163,7 +162,7 @@ void GridView::Private::onSelChange()
     if (placedEditBar != int(book.ShowEditBar) || placedTabs != book.ShowTabs) layoutChildren();
     syncTabs();
     if (!editing) syncEditBar();
-    updateScrollBars();
+    scheduleScrollBars();
     q->viewport()->update();
     emit q->OnSelChange();
 }
@@ -409,6 +408,17 @@ void GridView::Private::updateScrollBars()
     h->setPageStep(visC);
     h->setValue(book.LeftCol - 1);
     updatingScrollBars = false;
+}
+
+void GridView::Private::scheduleScrollBars()
+{
+    if (scrollBarsPending) return;
+    scrollBarsPending = true;
+    QTimer::singleShot(0, q, [this] {
+        scrollBarsPending = false;
+        updateScrollBars();
+        if (!editing) syncEditBar();
+    });
 }
 
 void GridView::scrollContentsBy(int, int)

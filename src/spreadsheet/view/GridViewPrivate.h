@@ -91,6 +91,11 @@ struct GridView::Private {
     void onTopLeftChanged();
     void bookChanged();              // the shared workbook changed
     void syncTabs();
+    // Scroll bar ranges follow the used area and the edit bar the active
+    // cell's entry; a command writing many cells gets them updated once, when
+    // it is done.
+    void scheduleScrollBars();
+    bool scrollBarsPending = false;
     void syncEditBar();
     void goToReference(const QString &text);
     // Remembered so that settings read from a file re-place the edit bar and tabs.
