@@ -73,6 +73,20 @@ void BM_ScrollFar(benchmark::State &state)
     v.setTopRow(1);
 }
 
+// The engine's cell painter alone over the same block, to show what the view adds.
+void BM_CellPainterOnly(benchmark::State &state)
+{
+    GridView &v = view();
+    QImage image(v.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(3780); // 96 dpi, as the screen
+    image.setDotsPerMeterY(3780);
+    const int rows = v.visibleRows() + 1, cols = v.visibleCols() + 1;
+    for (auto _ : state) {
+        QPainter p(&image);
+        v.book().DrawCellBlock(p, QRect(QPoint(0, 0), image.size()), 1, 1, rows, cols, true, false);
+    }
+}
+
 // A command writing 10,000 cells one by one while the view watches: the
 // view must not redo its layout for every write.
 void BM_TenThousandWritesWhileShown(benchmark::State &state)
@@ -103,6 +117,7 @@ void BM_EditAndRepaint(benchmark::State &state)
 
 BENCHMARK(BM_TenThousandWritesWhileShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellPainterOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintDeep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintZoomedOut)->Unit(benchmark::kMillisecond);
