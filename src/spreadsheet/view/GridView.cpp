@@ -100,6 +100,10 @@ GridView::~GridView()
 {
     auto &v = allViews();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    // The child widgets go first, while the state their handlers use still exists.
+    delete d->cellEditor;
+    delete d->editPanel;
+    delete d->tabs;
 }
 
 engine::GridBook &GridView::book() { return d->book; }
@@ -155,8 +159,7 @@ void GridView::Private::onSelChange()
 {
     if (editing && (book.Row() != editRow || book.Col() != editCol || book.Sheet() != editSheet)) {
         // The edited cell is no longer the active one: the edit is dropped.
-        editing = false;
-        cellEditor->hide();
+        finishEdit();
     }
     if (!selecting) extent = {book.Row(), book.Col()};
     if (placedEditBar != int(book.ShowEditBar) || placedTabs != book.ShowTabs) layoutChildren();
