@@ -335,6 +335,22 @@ private slots:
         QCOMPARE(b.Selection(), QStringLiteral("A1:A5"));
     }
 
+    void atMost256Ranges()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.SelectRange(100, 1, 100, 1);
+        for (int i = 1; i < 255; ++i) b.AddSelectedRange(100 + i, 1, 100 + i, 1);
+        QCOMPARE(b.SelectionCount(), 255);
+        click(*view, centre(*view, 2, 2), Qt::ControlModifier);
+        QCOMPARE(b.SelectionCount(), 256);
+        QCOMPARE(b.Row(), 2);
+        click(*view, centre(*view, 3, 3), Qt::ControlModifier);
+        QCOMPARE(b.SelectionCount(), 256);
+        QCOMPARE(b.Row(), 2);
+        view->viewport()->grab();
+    }
+
     void headingsSelectRowsAndColumns()
     {
         auto view = openView();
@@ -547,6 +563,12 @@ private slots:
         const int formula = inkWidth(view->viewport()->grab().toImage(), view->cellRect(1, 1));
         QVERIFY2(formula > value * 2, qPrintable(QStringLiteral("%1 vs %2").arg(formula).arg(value)));
         const int width = view->cellRect(1, 1).width();
+        // Type markers: a blue corner on a number.
+        b.setCellNumberAt(3, 3, 5);
+        const QPoint corner = view->cellRect(3, 3).topLeft() + QPoint(1, 1);
+        QVERIFY(QColor(view->viewport()->grab().toImage().pixel(corner)) != QColor(0, 0, 255));
+        view->setShowTypeMarkers(true);
+        QCOMPARE(QColor(view->viewport()->grab().toImage().pixel(corner)), QColor(0, 0, 255));
         view->setViewScale(200);
         QVERIFY(qAbs(view->cellRect(1, 1).width() - 2 * width) <= 2);
         view->setViewScale(5);
