@@ -195,6 +195,23 @@ private slots:
         QCOMPARE(b.Modified(), a1 != QLatin1String("old"));
     }
 
+    void windowSeesKeysFirst()
+    {
+        auto view = openView();
+        QList<int> seen;
+        QObject::connect(view.get(), &GridView::OnKeyDown, view.get(), [&](QKeyEvent *e) {
+            if (e->key() != Qt::Key_Alt && e->key() != Qt::Key_Control) seen << e->key();
+            if (e->key() == Qt::Key_Z && e->modifiers() & Qt::ControlModifier) e->accept();
+            if (e->key() == Qt::Key_Down && e->modifiers() & Qt::AltModifier) e->accept();
+        });
+        press(*view, QStringLiteral("Alt+Down"));
+        QCOMPARE(view->book().Row(), 1);
+        press(*view, QStringLiteral("Down,a,Ctrl+Z"));
+        QCOMPARE(seen, (QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_A, Qt::Key_Z}));
+        QVERIFY(view->isEditing());
+        QCOMPARE(view->cellEditor()->text(), QStringLiteral("a"));
+    }
+
     void invalidFormulaIsRefused()
     {
         auto view = openView();

@@ -690,6 +690,11 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
     }
     if ((watched == d->cellEditor || watched == d->editBar) && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
+        // The window sees keys typed into an entry too (lock keys, Insert) and may take them.
+        k->ignore();
+        emit OnKeyDown(k);
+        if (k->isAccepted()) return true;
+        k->accept();
         const bool shift = k->modifiers() & Qt::ShiftModifier;
         switch (k->key()) {
         case Qt::Key_Return:
