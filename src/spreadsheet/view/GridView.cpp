@@ -1,15 +1,14 @@
+// The grid view: its child widgets (edit bar, name box, in-cell editor,
+// sheet tabs), its settings, and how it follows the engine's events and
+// the changes other views make to a shared workbook.
 #include "GridView.h"
 
 #include "CellAddress.h"
 #include "GridViewPrivate.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QResizeEvent>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
-#include <cmath>
 
 namespace orvane::spreadsheet {
 
