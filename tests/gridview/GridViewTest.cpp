@@ -562,6 +562,34 @@ private slots:
             QCOMPARE(QColor(plain.pixel(x, c5.center().y())), QColor(255, 255, 255));
     }
 
+    void textRunsInFromColumnsScrolledOff()
+    {
+        auto view = openView(QSize(500, 300));
+        GridBook &b = view->book();
+        b.setCellTextAt(2, 2, QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+        b.PlaceActiveCell(10, 10);
+        auto dark = [&](const QRect &r) {
+            const QImage img = view->viewport()->grab().toImage();
+            int n = 0;
+            for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
+                for (int x = r.left() + 2; x < r.right() - 1; ++x) n += qGray(img.pixel(x, y)) < 100;
+            return n;
+        };
+        view->setLeftCol(3);
+        QVERIFY(dark(view->cellRect(2, 3)) > 10);
+        // A frozen column stays clean, and the grid lines keep their places.
+        view->setFixedCols(1, 1);
+        view->setLeftCol(3);
+        QCOMPARE(dark(view->cellRect(2, 1)), 0);
+        QVERIFY(dark(view->cellRect(2, 3)) > 10);
+        const QImage img = view->viewport()->grab().toImage();
+        const QRect c5 = view->cellRect(5, 5);
+        bool gridline = false;
+        for (int x = c5.left() - 1; x <= c5.left() + 1; ++x)
+            gridline |= QColor(img.pixel(x, c5.center().y())) == QColor(192, 192, 192);
+        QVERIFY(gridline);
+    }
+
     void showFormulasAndZoom()
     {
         auto view = openView(QSize(500, 300));

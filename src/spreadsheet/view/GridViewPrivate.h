@@ -84,6 +84,7 @@ struct GridView::Private {
     CellPos cellAtClamped(QPointF pos) const;
     // The small square at the bottom-right corner of a single selected range, null when off screen.
     QRectF fillHandle() const;
+    int overflowSource(const AxisRun &rows, const AxisRun &cols) const;
 
     // Book events.
     void connectBook();
