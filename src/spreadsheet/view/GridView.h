@@ -102,7 +102,7 @@ signals:
     void OnClick();
     // Raised before the view handles a key; accept the event to take the key away from the view.
     void OnKeyDown(QKeyEvent *event);
-    // An entry the engine would not take (an invalid formula), with the reason to show.
+    // An entry or change refused (an invalid formula, a locked cell of a protected sheet), with the reason to show.
     void EntryRefused(int row, int col, const QString &message);
     // Raised before the view itself writes cells (Delete clears the selection,
     // the fill handle fills it); the selection then covers every cell to be
