@@ -124,6 +124,27 @@ private slots:
         QCOMPARE(view->TopRow(), 2);
     }
 
+    void theSheetsLastCellIsReachable()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        press(*view, QStringLiteral("Ctrl+Down,Ctrl+Right,Down,Right,PgDown,Alt+PgDown"));
+        QCOMPARE(b.Row(), 1048576);
+        QCOMPARE(b.Col(), 16384);
+        const QRect last = view->cellRect(1048576, 16384);
+        QVERIFY(!last.isEmpty());
+        // Past the sheet's end the view shows the outside colour, not cells.
+        const QImage img = view->viewport()->grab().toImage();
+        if (last.bottom() + 3 < img.height())
+            QCOMPARE(QColor(img.pixel(last.center().x(), last.bottom() + 3)), QColor(171, 171, 171));
+        QCOMPARE(view->cellAt(QPoint(last.center().x(), last.bottom() + 3)).row, last.bottom() + 3 < img.height() ? -1 : 1048576);
+        view->setTopRow(2000000);
+        QVERIFY(view->TopRow() <= 1048576);
+        press(*view, QStringLiteral("Ctrl+Home"));
+        QCOMPARE(view->TopRow(), 1);
+        QCOMPARE(view->LeftCol(), 1);
+    }
+
     void hiddenRowsAreSkipped()
     {
         auto view = openView();
@@ -150,6 +171,8 @@ private slots:
         QTest::newRow("f2 keeps the entry") << "F2,End,!,Return" << "old!" << 2 << 1;
         QTest::newRow("f2 arrows stay in the text") << "F2,Left,Left,x,Return" << "oxld" << 2 << 1;
         QTest::newRow("formula") << "=,1,+,2,Return" << "=1+2" << 2 << 1;
+        QTest::newRow("arrows point in a formula") << "=,Down,Right,+,Right,Return" << "=B2+B1" << 2 << 1;
+        QTest::newRow("shift+arrows point at a range") << "=,S,U,M,(,Down,Shift+Down,Shift+Down,),Return" << "=SUM(A2:A4)" << 2 << 1;
         QTest::newRow("backspace empties") << "Backspace,Return" << "" << 2 << 1;
     }
     void typingCommitsAndMoves()
@@ -172,6 +195,23 @@ private slots:
         QCOMPARE(b.Modified(), a1 != QLatin1String("old"));
     }
 
+    void windowSeesKeysFirst()
+    {
+        auto view = openView();
+        QList<int> seen;
+        QObject::connect(view.get(), &GridView::OnKeyDown, view.get(), [&](QKeyEvent *e) {
+            if (e->key() != Qt::Key_Alt && e->key() != Qt::Key_Control) seen << e->key();
+            if (e->key() == Qt::Key_Z && e->modifiers() & Qt::ControlModifier) e->accept();
+            if (e->key() == Qt::Key_Down && e->modifiers() & Qt::AltModifier) e->accept();
+        });
+        press(*view, QStringLiteral("Alt+Down"));
+        QCOMPARE(view->book().Row(), 1);
+        press(*view, QStringLiteral("Down,a,Ctrl+Z"));
+        QCOMPARE(seen, (QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_A, Qt::Key_Z}));
+        QVERIFY(view->isEditing());
+        QCOMPARE(view->cellEditor()->text(), QStringLiteral("a"));
+    }
+
     void invalidFormulaIsRefused()
     {
         auto view = openView();
@@ -191,6 +231,56 @@ private slots:
         QCOMPARE(b.CellNumberAt(1, 1), 3.0);
     }
 
+    void protectedCellsRefuseChanges()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.setCellNumberAt(1, 1, 5);
+        b.SelectRange(2, 1, 2, 1);
+        b.WriteCellProtection(false, false);
+        b.PlaceActiveCell(1, 1);
+        b.EnableProtection = true;
+        view->refresh();
+        QSignalSpy refused(view.get(), &GridView::EntryRefused);
+        press(*view, QStringLiteral("9,Return"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(b.CellNumberAt(1, 1), 5.0);
+        QCOMPARE(b.Row(), 2);
+        press(*view, QStringLiteral("7,Return,Ctrl+Home,Delete"));
+        QCOMPARE(b.CellNumberAt(2, 1), 7.0);
+        QCOMPARE(refused.count(), 2);
+        QCOMPARE(b.CellNumberAt(1, 1), 5.0);
+        b.EnableProtection = false;
+        press(*view, QStringLiteral("Delete"));
+        QCOMPARE(b.CellKindAt(1, 1), 0);
+    }
+
+    void pointingPutsReferencesInAFormula()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        for (int r = 2; r <= 4; ++r) b.setCellNumberAt(r, 2, r);
+        b.PlaceActiveCell(1, 1);
+        QTest::keyClicks(view.get(), QStringLiteral("="));
+        QTest::keyClicks(view->cellEditor(), QStringLiteral("SUM("));
+        drag(*view, centre(*view, 2, 2), centre(*view, 4, 2));
+        QVERIFY(view->isEditing());
+        QCOMPARE(view->cellEditor()->text(), QStringLiteral("=SUM(B2:B4"));
+        // A second click replaces the reference just made.
+        click(*view, centre(*view, 3, 2));
+        QCOMPARE(view->cellEditor()->text(), QStringLiteral("=SUM(B3"));
+        QTest::keyClicks(view->cellEditor(), QStringLiteral(")*"));
+        click(*view, centre(*view, 2, 2));
+        QCOMPARE(view->editBar()->text(), QStringLiteral("=SUM(B3)*B2"));
+        QTest::keyClick(view->cellEditor(), Qt::Key_Return);
+        QCOMPARE(b.CellNumberAt(1, 1), 6.0);
+        // After an operand a click commits and moves as usual.
+        QTest::keyClicks(view.get(), QStringLiteral("7"));
+        click(*view, centre(*view, 5, 5));
+        QCOMPARE(b.CellNumberAt(2, 1), 7.0);
+        QCOMPARE(b.Row(), 5);
+    }
+
     void editBarShowsAndCommits()
     {
         auto view = openView();
@@ -207,6 +297,14 @@ private slots:
         QCOMPARE(b.CellNumberAt(2, 2), 6.0);
         QCOMPARE(b.Row(), 3);
         QCOMPARE(view->editBar()->text(), QString());
+        // The name box takes a reference to go to.
+        auto *nameBox = view->editBar()->parentWidget()->findChildren<QLineEdit *>().at(0);
+        QCOMPARE(nameBox->text(), QStringLiteral("B3"));
+        nameBox->setText(QStringLiteral("D400:E410"));
+        QTest::keyClick(nameBox, Qt::Key_Return);
+        QCOMPARE(b.Selection(), QStringLiteral("D400:E410"));
+        QCOMPARE(b.Row(), 400);
+        QVERIFY(!view->cellRect(400, 4).isEmpty());
         view->setShowEditBar(false);
         QVERIFY(!view->editBar()->isVisible());
     }
@@ -233,6 +331,41 @@ private slots:
         QCOMPARE(b.Selection(), QStringLiteral("B3:C5"));
         QCOMPARE(b.Row(), 3);
         QCOMPARE(b.Col(), 3);
+    }
+
+    void fillHandleContinuesASeries()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.setCellNumberAt(1, 1, 1);
+        b.setCellNumberAt(2, 1, 2);
+        b.SelectRange(1, 1, 2, 1);
+        QSignalSpy changing(view.get(), &GridView::AboutToChangeCells);
+        const QRect a2 = view->cellRect(2, 1);
+        drag(*view, a2.bottomRight() + QPoint(1, 1), centre(*view, 5, 1));
+        QCOMPARE(changing.count(), 1);
+        QCOMPARE(b.Selection(), QStringLiteral("A1:A5"));
+        for (int r = 3; r <= 5; ++r) QCOMPARE(b.CellNumberAt(r, 1), double(r));
+        // Dragged back inside the selection, nothing is filled.
+        drag(*view, view->cellRect(5, 1).bottomRight() + QPoint(1, 1), centre(*view, 3, 1));
+        QCOMPARE(changing.count(), 1);
+        QCOMPARE(b.Selection(), QStringLiteral("A1:A5"));
+    }
+
+    void atMost256Ranges()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.SelectRange(100, 1, 100, 1);
+        for (int i = 1; i < 255; ++i) b.AddSelectedRange(100 + i, 1, 100 + i, 1);
+        QCOMPARE(b.SelectionCount(), 255);
+        click(*view, centre(*view, 2, 2), Qt::ControlModifier);
+        QCOMPARE(b.SelectionCount(), 256);
+        QCOMPARE(b.Row(), 2);
+        click(*view, centre(*view, 3, 3), Qt::ControlModifier);
+        QCOMPARE(b.SelectionCount(), 256);
+        QCOMPARE(b.Row(), 2);
+        view->viewport()->grab();
     }
 
     void headingsSelectRowsAndColumns()
@@ -271,6 +404,40 @@ private slots:
         drag(*view, QPoint(b1.right() + 1, headY), QPoint(b1.left() - 20, headY));
         QVERIFY(b.ColumnHiddenFlag(2));
         QVERIFY(view->cellRect(1, 2).isEmpty());
+    }
+
+    void dragPastTheEdgeScrolls()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        const QPoint start = centre(*view, 2, 2);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
+        const QPoint below(start.x(), view->viewport()->height() + 20);
+        QMouseEvent move(QEvent::MouseMove, QPointF(below), view->viewport()->mapToGlobal(QPointF(below)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &move);
+        QTRY_VERIFY(view->TopRow() >= 4);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, below);
+        const int top = view->TopRow();
+        QTest::qWait(150);
+        QCOMPARE(view->TopRow(), top);
+        int r1, c1, r2, c2;
+        QVERIFY(b.ReadSelectionRange(0, r1, c1, r2, c2));
+        QCOMPARE(r1, 2);
+        QCOMPARE(c1, 2);
+        QVERIFY(r2 >= top + view->visibleRows() - 1);
+        QCOMPARE(b.Row(), 2);
+    }
+
+    void doubleClickOnBorderFitsTheColumn()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        b.setCellTextAt(3, 1, QStringLiteral("a rather long text that needs room"));
+        const QRect a1 = view->cellRect(1, 1);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(a1.right() + 1, a1.top() / 2));
+        QVERIFY(b.ColumnSizeTwips(1) > 2 * orvane::engine::kDefaultColTwips);
+        QVERIFY(view->cellRect(1, 1).width() > 2 * a1.width());
     }
 
     void sharedViewsStayInStep()
@@ -333,14 +500,12 @@ private slots:
         // Moving up into the frozen rows does not scroll.
         b.PlaceActiveCell(5, 5);
         view->ScrollToActiveCell();
-        const int top = view->TopRow();
         press(*view, QStringLiteral("Ctrl+Home"));
         QCOMPARE(b.Row(), 3);
         QCOMPARE(b.Col(), 2);
         press(*view, QStringLiteral("Up,Up"));
         QCOMPARE(b.Row(), 1);
         QCOMPARE(view->TopRow(), 3);
-        Q_UNUSED(top);
         view->setFixedRows(1, 0);
         view->setFixedCols(1, 0);
         view->setTopRow(1);
@@ -397,6 +562,34 @@ private slots:
             QCOMPARE(QColor(plain.pixel(x, c5.center().y())), QColor(255, 255, 255));
     }
 
+    void textRunsInFromColumnsScrolledOff()
+    {
+        auto view = openView(QSize(500, 300));
+        GridBook &b = view->book();
+        b.setCellTextAt(2, 2, QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+        b.PlaceActiveCell(10, 10);
+        auto dark = [&](const QRect &r) {
+            const QImage img = view->viewport()->grab().toImage();
+            int n = 0;
+            for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
+                for (int x = r.left() + 2; x < r.right() - 1; ++x) n += qGray(img.pixel(x, y)) < 100;
+            return n;
+        };
+        view->setLeftCol(3);
+        QVERIFY(dark(view->cellRect(2, 3)) > 10);
+        // A frozen column stays clean, and the grid lines keep their places.
+        view->setFixedCols(1, 1);
+        view->setLeftCol(3);
+        QCOMPARE(dark(view->cellRect(2, 1)), 0);
+        QVERIFY(dark(view->cellRect(2, 3)) > 10);
+        const QImage img = view->viewport()->grab().toImage();
+        const QRect c5 = view->cellRect(5, 5);
+        bool gridline = false;
+        for (int x = c5.left() - 1; x <= c5.left() + 1; ++x)
+            gridline |= QColor(img.pixel(x, c5.center().y())) == QColor(192, 192, 192);
+        QVERIFY(gridline);
+    }
+
     void showFormulasAndZoom()
     {
         auto view = openView(QSize(500, 300));
@@ -415,6 +608,12 @@ private slots:
         const int formula = inkWidth(view->viewport()->grab().toImage(), view->cellRect(1, 1));
         QVERIFY2(formula > value * 2, qPrintable(QStringLiteral("%1 vs %2").arg(formula).arg(value)));
         const int width = view->cellRect(1, 1).width();
+        // Type markers: a blue corner on a number.
+        b.setCellNumberAt(3, 3, 5);
+        const QPoint corner = view->cellRect(3, 3).topLeft() + QPoint(1, 1);
+        QVERIFY(QColor(view->viewport()->grab().toImage().pixel(corner)) != QColor(0, 0, 255));
+        view->setShowTypeMarkers(true);
+        QCOMPARE(QColor(view->viewport()->grab().toImage().pixel(corner)), QColor(0, 0, 255));
         view->setViewScale(200);
         QVERIFY(qAbs(view->cellRect(1, 1).width() - 2 * width) <= 2);
         view->setViewScale(5);
@@ -436,6 +635,11 @@ private slots:
         b.setCellTextAt(1, 1, QStringLiteral("third"));
         view->sheetTabs()->setCurrentIndex(0);
         QCOMPARE(b.CellTextAt(1, 1), QString());
+        press(*view, QStringLiteral("Ctrl+PgDown,Ctrl+PgDown,Ctrl+PgDown"));
+        QCOMPARE(b.Sheet(), 3);
+        QCOMPARE(b.CellTextAt(1, 1), QStringLiteral("third"));
+        press(*view, QStringLiteral("Ctrl+PgUp"));
+        QCOMPARE(b.Sheet(), 2);
         view->setShowTabs(0);
         QVERIFY(!view->sheetTabs()->isVisible());
         view->setShowTabs(2);

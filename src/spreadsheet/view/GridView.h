@@ -102,10 +102,12 @@ signals:
     void OnClick();
     // Raised before the view handles a key; accept the event to take the key away from the view.
     void OnKeyDown(QKeyEvent *event);
-    // An entry the engine would not take (an invalid formula), with the reason to show.
+    // An entry or change refused (an invalid formula, a locked cell of a protected sheet), with the reason to show.
     void EntryRefused(int row, int col, const QString &message);
-    // Raised before Delete clears the selected cells, so an undo step can be taken.
-    void AboutToClearSelection();
+    // Raised before the view itself writes cells (Delete clears the selection,
+    // the fill handle fills it); the selection then covers every cell to be
+    // written, so an undo snapshot of the selection can be taken.
+    void AboutToChangeCells();
     void SheetTabDoubleClicked(int sheet);
 
 protected:

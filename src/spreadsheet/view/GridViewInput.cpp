@@ -1,8 +1,7 @@
 // Keyboard, mouse and wheel: moving the active cell, extending and adding
-// ranges, resizing rows and columns, and in-cell editing.
+// ranges, resizing rows and columns, the fill handle.
 #include "GridView.h"
 
-#include "FormulaParser.h"
 #include "GridViewPrivate.h"
 
 #include <QApplication>
@@ -142,8 +141,18 @@ bool GridView::Private::handleKey(QKeyEvent *e)
         if (!ctrl) return false;
         moveTo({std::max(1, book.LastRow()), std::max(1, book.LastCol())}, shift);
         return true;
-    case Qt::Key_PageDown: page(1, alt, shift); return true;
-    case Qt::Key_PageUp: page(-1, alt, shift); return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        const int direction = e->key() == Qt::Key_PageDown ? 1 : -1;
+        if (ctrl) {
+            // Ctrl+Page keys step through the sheets.
+            const int sheet = book.Sheet() + direction;
+            if (sheet >= 1 && sheet <= book.SheetCount()) tabs->setCurrentIndex(sheet - 1);
+        } else {
+            page(direction, alt, shift);
+        }
+        return true;
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter: moveInSelection(shift ? -1 : 1, 0); return true;
     case Qt::Key_Tab: moveInSelection(0, shift ? -1 : 1); return true;
@@ -151,7 +160,11 @@ bool GridView::Private::handleKey(QKeyEvent *e)
     case Qt::Key_F2: q->startEdit(); return true;
     case Qt::Key_Backspace: q->startEdit(QString()); return true;
     case Qt::Key_Delete:
-        emit q->AboutToClearSelection();
+        if (selectionLocked()) {
+            refuseLocked(book.Row(), book.Col());
+            return true;
+        }
+        emit q->AboutToChangeCells();
         book.ClearSelectedCells(3);
         return true;
     case Qt::Key_A:
@@ -183,6 +196,17 @@ bool GridView::Private::handleKey(QKeyEvent *e)
 
 void GridView::keyPressEvent(QKeyEvent *e)
 {
+    if (d->editing && d->cellEditor->isVisible()) {
+        // A key the editor left unused comes up to the view: it stays unused.
+        if (d->cellEditor->hasFocus()) {
+            e->ignore();
+            return;
+        }
+        // The edit is still open (the focus went elsewhere and came back): the keys belong to it.
+        d->cellEditor->setFocus();
+        QApplication::sendEvent(d->cellEditor, e);
+        return;
+    }
     // The window sees each key first and may take it.
     e->ignore();
     emit OnKeyDown(e);
@@ -195,11 +219,17 @@ void GridView::keyPressEvent(QKeyEvent *e)
 
 void GridView::mousePressEvent(QMouseEvent *e)
 {
-    setFocus(Qt::MouseFocusReason);
     const QPointF pos = e->position();
     d->layout();
-    if (d->editing && !commitEdit()) return;
     const CellPos hit = cellAt(pos.toPoint());
+    if (e->button() == Qt::LeftButton && hit.row > 0 && hit.col > 0 && d->canPoint()) {
+        d->drag = Private::Drag::Point;
+        d->pointAnchor = d->pointCell = hit;
+        d->pointAt(hit, hit);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    if (d->editing && !commitEdit()) return;
     const bool shift = e->modifiers() & Qt::ShiftModifier, ctrl = e->modifiers() & Qt::ControlModifier;
     const AxisLayout &rl = d->rowLayout, &cl = d->colLayout;
     const bool inColHeading = pos.y() < rl.heading() && pos.x() >= cl.heading();
@@ -217,6 +247,12 @@ void GridView::mousePressEvent(QMouseEvent *e)
         return;
     }
     if (e->button() != Qt::LeftButton) return;
+
+    if (d->fillHandle().adjusted(-2, -2, 2, 2).contains(pos)) {
+        d->drag = Private::Drag::Fill;
+        d->fillTarget = d->ranges().front();
+        return;
+    }
 
     if (inColHeading && d->columnBorderAt(pos.x())) {
         d->drag = Private::Drag::ResizeCol;
@@ -301,6 +337,7 @@ void GridView::mouseMoveEvent(QMouseEvent *e)
     switch (d->drag) {
     case Private::Drag::None: {
         Qt::CursorShape shape = Qt::ArrowCursor;
+        if (d->fillHandle().adjusted(-2, -2, 2, 2).contains(pos)) shape = Qt::CrossCursor;
         if (pos.y() < rl.heading() && pos.x() >= cl.heading() && d->columnBorderAt(pos.x())) shape = Qt::SplitHCursor;
         else if (pos.x() < cl.heading() && pos.y() >= rl.heading() && d->rowBorderAt(pos.y())) shape = Qt::SplitVCursor;
         viewport()->setCursor(shape);
@@ -311,6 +348,25 @@ void GridView::mouseMoveEvent(QMouseEvent *e)
         d->resizePos = std::max(d->resizeStart, d->drag == Private::Drag::ResizeCol ? pos.x() : pos.y());
         viewport()->update();
         return;
+    case Private::Drag::Fill: {
+        // The fill handle stretches the selection downwards.
+        const QRect from = d->ranges().front();
+        const CellPos cell = d->cellAtClamped(pos);
+        QRect target = from;
+        if (cell.row > from.bottom()) target.setBottom(cell.row);
+        if (target != d->fillTarget) {
+            d->fillTarget = target;
+            viewport()->update();
+        }
+        if (pos.y() >= rl.extent() && !d->autoScroll.isActive()) d->autoScroll.start();
+        if (pos.y() < rl.extent()) d->autoScroll.stop();
+        return;
+    }
+    case Private::Drag::Point: {
+        d->pointCell = d->cellAtClamped(pos);
+        d->pointAt(d->pointAnchor, d->pointCell);
+        return;
+    }
     default: break;
     }
     const bool outside = pos.y() >= rl.extent() || pos.x() >= cl.extent() || (pos.y() < rl.heading() && d->drag != Private::Drag::Cols)
@@ -322,6 +378,14 @@ void GridView::mouseMoveEvent(QMouseEvent *e)
 
 void GridView::Private::autoScrollTick()
 {
+    if (drag == Drag::Fill && lastMouse.y() >= rowLayout.extent()) {
+        q->setTopRow(advance(book.TopRow, 1, true));
+        layout();
+        const CellPos cell = cellAtClamped(lastMouse);
+        if (cell.row > fillTarget.bottom()) fillTarget.setBottom(cell.row);
+        q->viewport()->update();
+        return;
+    }
     if (drag != Drag::Cells && drag != Drag::Rows && drag != Drag::Cols) {
         autoScroll.stop();
         return;
@@ -347,6 +411,22 @@ void GridView::mouseReleaseEvent(QMouseEvent *e)
 {
     d->autoScroll.stop();
     const Private::Drag was = std::exchange(d->drag, Private::Drag::None);
+    if (was == Private::Drag::Fill) {
+        const std::vector<QRect> list = d->ranges();
+        if (list.size() == 1 && d->fillTarget.bottom() > list[0].bottom()) {
+            const QRect t = d->fillTarget;
+            d->setSelection({t}, {d->book.Row(), d->book.Col()});
+            if (d->selectionLocked()) {
+                d->setSelection(list, {d->book.Row(), d->book.Col()});
+                d->refuseLocked(d->book.Row(), d->book.Col());
+            } else {
+                emit AboutToChangeCells();
+                d->book.AutoFillSelection();
+            }
+        }
+        viewport()->update();
+        return;
+    }
     if (was != Private::Drag::ResizeCol && was != Private::Drag::ResizeRow) return;
     const double px = std::max(0.0, (was == Private::Drag::ResizeCol ? e->position().x() : e->position().y()) - d->resizeStart);
     const int twips = int(std::lround(px / d->scale()));
@@ -414,141 +494,6 @@ void GridView::wheelEvent(QWheelEvent *e)
     d->ensureMetrics();
     if (notchesY) setTopRow(d->advance(d->book.TopRow, -notchesY * d->wheelRows, true));
     if (notchesX) setLeftCol(d->advance(d->book.LeftCol, -notchesX * d->wheelRows, false));
-}
-
-// ---- editing --------------------------------------------------------------------------
-
-bool GridView::isEditing() const { return d->editing; }
-
-void GridView::startEdit()
-{
-    d->beginEdit(d->book.Formula(), false, false);
-}
-
-void GridView::startEdit(const QString &text)
-{
-    d->beginEdit(text, true, false);
-}
-
-void GridView::Private::beginEdit(const QString &text, bool typed, bool focusBar)
-{
-    if (editing) return;
-    q->ScrollToActiveCell();
-    emit q->OnStartEdit();
-    editing = true;
-    enterMode = typed;
-    editRow = book.Row();
-    editCol = book.Col();
-    editSheet = book.Sheet();
-    originalEntry = book.Formula();
-    const engine::CellFont f = book.ReadCellFont();
-    QFont font(f.name);
-    font.setPixelSize(std::max(1, int(std::lround(f.sizeTwips * scale()))));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    cellEditor->setFont(font);
-    syncingText = true;
-    cellEditor->setText(text);
-    editBar->setText(text);
-    syncingText = false;
-    placeEditor();
-    cellEditor->show();
-    if (!focusBar) cellEditor->setFocus();
-}
-
-void GridView::Private::placeEditor()
-{
-    if (!editing) return;
-    const QRect cell = q->cellRect(editRow, editCol);
-    if (cell.isEmpty()) {
-        cellEditor->move(-10000, -10000);
-        return;
-    }
-    // The editor grows to the right with its text, up to the view's edge.
-    const int wanted = cellEditor->fontMetrics().horizontalAdvance(cellEditor->text()) + 12;
-    const int width = std::clamp(wanted, cell.width(), std::max(cell.width(), q->viewport()->width() - cell.left()));
-    cellEditor->setGeometry(cell.left() + 1, cell.top() + 1, width - 2, std::max(4, cell.height() - 2));
-}
-
-void GridView::Private::finishEdit()
-{
-    const bool hadFocus = cellEditor->hasFocus() || editBar->hasFocus();
-    editing = false;
-    cellEditor->hide();
-    syncEditBar();
-    if (hadFocus) q->setFocus();
-    q->viewport()->update();
-}
-
-bool GridView::commitEdit()
-{
-    if (!d->editing) return true;
-    const QString text = d->cellEditor->text();
-    if (d->book.Row() != d->editRow || d->book.Col() != d->editCol || d->book.Sheet() != d->editSheet) {
-        d->finishEdit();
-        return true;
-    }
-    if (text == d->originalEntry) {
-        d->finishEdit();
-        return true;
-    }
-    if (text.size() > 1 && text.startsWith(u'=')) {
-        const engine::ParsedFormula parsed =
-            engine::parseFormula(QStringView(text).mid(1), d->book.book().syntaxFor(d->book.Sheet() - 1));
-        if (!parsed.ok) {
-            // The entry stays open so it can be put right.
-            emit EntryRefused(d->editRow, d->editCol, parsed.error);
-            if (!d->editBar->hasFocus()) d->cellEditor->setFocus();
-            return false;
-        }
-    }
-    d->finishEdit();
-    d->book.setText(text);
-    return true;
-}
-
-void GridView::cancelEdit()
-{
-    if (d->editing) d->finishEdit();
-}
-
-bool GridView::Private::commitAndMove(int dRow, int dCol)
-{
-    if (!q->commitEdit()) return false;
-    moveInSelection(dRow, dCol);
-    return true;
-}
-
-bool GridView::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == d->cellEditor || watched == d->editBar) && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const bool shift = k->modifiers() & Qt::ShiftModifier;
-        switch (k->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: d->commitAndMove(shift ? -1 : 1, 0); return true;
-        case Qt::Key_Tab: d->commitAndMove(0, shift ? -1 : 1); return true;
-        case Qt::Key_Backtab: d->commitAndMove(0, -1); return true;
-        case Qt::Key_Escape:
-            if (d->editing) cancelEdit();
-            else setFocus();
-            return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-            // Started by typing, the arrows finish the entry and move on.
-            if (watched == d->cellEditor && d->enterMode && !(k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
-                const int dr = k->key() == Qt::Key_Up ? -1 : (k->key() == Qt::Key_Down ? 1 : 0);
-                const int dc = k->key() == Qt::Key_Left ? -1 : (k->key() == Qt::Key_Right ? 1 : 0);
-                if (commitEdit()) d->step(dr, dc, false, false);
-                return true;
-            }
-            break;
-        default: break;
-        }
-    }
-    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 } // namespace orvane::spreadsheet

@@ -29,6 +29,28 @@ bool intersects(int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; }
 
 } // namespace
 
+// The leftmost column, among the few scrolled off to the left of a block,
+// holding text in the block's rows: that text may run on into the view.
+// 0 when there is none.
+int GridView::Private::overflowSource(const AxisRun &rows, const AxisRun &cols) const
+{
+    constexpr int kReach = 16;
+    if (cols.frozen || cols.first <= minLeftCol()) return 0;
+    const int lo = std::max(minLeftCol(), cols.first - kReach);
+    const int sheet = book.Sheet() - 1;
+    const engine::Workbook &wb = book.book();
+    int from = 0;
+    wb.sheet(sheet).cells.forEach(rows.first - 1, lo - 1, rows.first + rows.count - 2, cols.first - 2,
+                                  [&](int r, int c, const engine::CellRecord &rec) {
+                                      if (from && c + 1 >= from) return;
+                                      const bool text = rec.kind == engine::StoredKind::Text
+                                                        || (rec.kind == engine::StoredKind::Formula
+                                                            && wb.cellValue(sheet, r, c).isText());
+                                      if (text) from = c + 1;
+                                  });
+    return from;
+}
+
 void GridView::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
@@ -37,12 +59,31 @@ void GridView::paintEvent(QPaintEvent *)
     const AxisLayout &rl = d->rowLayout, &cl = d->colLayout;
     p.fillRect(viewport()->rect(), kOutside);
 
-    // Cells, one block per run of shown rows and columns.
-    for (const AxisRun &r : rl.runs())
-        for (const AxisRun &c : cl.runs()) {
-            const QRect target(c.start, r.start, c.end - c.start, r.end - r.start);
-            book.DrawCellBlock(p, target, r.first, c.first, r.count, c.count, book.ShowGridLines, false);
-        }
+    // Cells, one block per run of shown rows and columns: the scrolled
+    // columns first, so that text flowing in from columns scrolled off to the
+    // left may spill under the frozen columns, which are painted over it.
+    const AxisRun *firstScrolled = nullptr;
+    for (const AxisRun &c : cl.runs())
+        if (!c.frozen && !firstScrolled) firstScrolled = &c;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const AxisRun &r : rl.runs())
+            for (const AxisRun &c : cl.runs()) {
+                if (c.frozen != (pass == 1)) continue;
+                const int from = &c == firstScrolled ? d->overflowSource(r, c) : 0;
+                if (!from) {
+                    const QRect target(c.start, r.start, c.end - c.start, r.end - r.start);
+                    book.DrawCellBlock(p, target, r.first, c.first, r.count, c.count, book.ShowGridLines, false);
+                    continue;
+                }
+                // The block starts further left, placed so that its columns fall exactly on the layout's.
+                const double left = c.start - double(d->cols.offset(c.first) - d->cols.offset(from)) * d->scale();
+                const int leftPixel = int(std::floor(left));
+                p.save();
+                p.translate(left - leftPixel, 0);
+                const QRect target(leftPixel, r.start, c.end - leftPixel, r.end - r.start);
+                book.DrawCellBlock(p, target, r.first, from, r.count, c.first - from + c.count, book.ShowGridLines, false);
+                p.restore();
+            }
 
     // Selection: a tint over the selected cells except the active one, a frame round a single range.
     const std::vector<QRect> ranges = d->ranges();
@@ -74,6 +115,22 @@ void GridView::paintEvent(QPaintEvent *)
             }
             p.restore();
         }
+
+    // The fill handle, and the rows it is being dragged over.
+    const QRectF handle = d->fillHandle();
+    if (!handle.isNull()) {
+        p.fillRect(handle.adjusted(-1, -1, 1, 1), Qt::white);
+        p.fillRect(handle, Qt::black);
+    }
+    if (d->drag == Private::Drag::Fill && !ranges.empty() && d->fillTarget != ranges.front()) {
+        const QRect t = d->fillTarget;
+        for (int fr = 0; fr < 2; ++fr) {
+            const QRectF r = d->lineSpanRect(t.top(), t.left(), t.bottom(), t.right(), fr, false);
+            if (r.isEmpty()) continue;
+            p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
 
     // Headings.
     QFont hf(QStringLiteral("Arial"));

@@ -5,7 +5,6 @@
 #include "GridBook.h"
 #include "GridView.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
@@ -34,7 +33,7 @@ struct GridView::Private {
 
     // Child widgets.
     QWidget *editPanel = nullptr;
-    QLabel *nameBox = nullptr;
+    QLineEdit *nameBox = nullptr;    // shows the active cell; a reference typed there is selected
     QLineEdit *editBar = nullptr;
     QLineEdit *cellEditor = nullptr;
     QTabBar *tabs = nullptr;
@@ -45,19 +44,23 @@ struct GridView::Private {
     int editRow = 0, editCol = 0, editSheet = 0;
     QString originalEntry;
     bool syncingText = false;
+    // Pointing: clicking cells while a formula is typed puts their reference in it.
+    int pointStart = -1, pointLength = 0;
+    CellPos pointAnchor, pointCell;
 
     // Selection: the corner that Shift+moves carry (the active cell is the other).
     CellPos extent;
     bool selecting = false;      // set while the view itself changes the selection
 
     // Mouse.
-    enum class Drag { None, Cells, Rows, Cols, ResizeCol, ResizeRow };
+    enum class Drag { None, Cells, Rows, Cols, ResizeCol, ResizeRow, Point, Fill };
     Drag drag = Drag::None;
     CellPos anchor;
     bool addingRange = false;    // Ctrl held when the drag began: the first range is the new one
     int resizeLine = 0;
     double resizeStart = 0, resizePos = 0;
     QPoint lastMouse;
+    QRect fillTarget;            // rows the fill handle is dragged over (c1/r1/c2/r2)
     QTimer autoScroll;
 
     int wheelRows = 1;
@@ -79,6 +82,9 @@ struct GridView::Private {
     int columnBorderAt(double x) const;   // column whose right edge is under x in the heading, else 0
     int rowBorderAt(double y) const;
     CellPos cellAtClamped(QPointF pos) const;
+    // The small square at the bottom-right corner of a single selected range, null when off screen.
+    QRectF fillHandle() const;
+    int overflowSource(const AxisRun &rows, const AxisRun &cols) const;
 
     // Book events.
     void connectBook();
@@ -86,7 +92,15 @@ struct GridView::Private {
     void onTopLeftChanged();
     void bookChanged();              // the shared workbook changed
     void syncTabs();
+    // Scroll bar ranges follow the used area and the edit bar the active
+    // cell's entry; a command writing many cells gets them updated once, when
+    // it is done.
+    void scheduleScrollBars();
+    bool scrollBarsPending = false;
     void syncEditBar();
+    void goToReference(const QString &text);
+    // Remembered so that settings read from a file re-place the edit bar and tabs.
+    int placedEditBar = -1, placedTabs = -1;
 
     // Selection and movement.
     std::vector<QRect> ranges() const;   // left/top/right/bottom = c1/r1/c2/r2
@@ -105,6 +119,13 @@ struct GridView::Private {
     void finishEdit();
     void placeEditor();
     bool commitAndMove(int dRow, int dCol);
+    bool canPoint() const;
+    void pointAt(CellPos from, CellPos to);
+
+    // Protection: locked cells of a protected sheet refuse changes.
+    bool cellLocked(int row, int col) const;
+    bool selectionLocked() const;
+    void refuseLocked(int row, int col);
 
     // Notify every view that shows the same workbook.
     void broadcastChange();
