@@ -238,7 +238,13 @@ private slots:
             QTextCursor c = select(doc, from, to);
             fn(c);
         };
-        merge(0, 5, [](QTextCursor &c) { FormatRules::setBold(c, true); FormatRules::setItalic(c, true); });
+        merge(0, 5, [](QTextCursor &c) {
+            FormatRules::setBold(c, true);
+            FormatRules::setItalic(c, true);
+            QTextCharFormat kerning;
+            kerning.setProperty(RtfProperty::Kerning, 32); // as the heading presets set it
+            c.mergeCharFormat(kerning);
+        });
         merge(6, 10, [](QTextCursor &c) { FormatRules::applyUnderline(c, 8, 0x50); });
         merge(11, 16, [](QTextCursor &c) {
             for (int p : {RtfProperty::Emboss, RtfProperty::Hidden, RtfProperty::Protected, RtfProperty::Disabled})
@@ -271,6 +277,7 @@ private slots:
         QCOMPARE(r.toPlainText(), doc.toPlainText());
         QCOMPARE(formatAt(r, 1).fontWeight(), int(QFont::Bold));
         QVERIFY(formatAt(r, 1).fontItalic());
+        QCOMPARE(formatAt(r, 1).intProperty(RtfProperty::Kerning), 32);
         QCOMPARE(int(formatAt(r, 7).underlineStyle()), int(QTextCharFormat::WaveUnderline));
         QCOMPARE(formatAt(r, 7).underlineColor(), QColor(255, 0, 0));
         for (int p : {RtfProperty::Emboss, RtfProperty::Hidden, RtfProperty::Protected, RtfProperty::Disabled})

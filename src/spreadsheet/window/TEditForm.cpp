@@ -80,7 +80,7 @@ TEditForm::TEditForm(TabulonFrame &frame)
         undo_.ownUndoMode = false;
         Editor->setShowEditBar(true);
     });
-    connect(Editor, &GridView::AboutToClearSelection, this, [this] { pushUndoSnapshot(1); });
+    connect(Editor, &GridView::AboutToChangeCells, this, [this] { pushUndoSnapshot(1); });
     connect(Editor, &GridView::EntryRefused, this, [this](int, int, const QString &message) { prompter_.error(message); });
     connect(Editor, &GridView::OnKeyDown, this, [this](QKeyEvent *event) {
         switch (event->key()) {

@@ -327,7 +327,7 @@ void headingPreset(QTextCursor &caret, int level)
     block.setBottomMargin(3);
     caret.mergeBlockFormat(block);
     QTextCharFormat kerning;
-    kerning.setProperty(Kerning, 320);
+    kerning.setProperty(RtfProperty::Kerning, 32); // 16 points and up (320 twips)
     FormatTarget::mergeTarget(caret, kerning);
     QTextCharFormat style;
     style.setFontWeight(QFont::Bold);
@@ -347,7 +347,7 @@ void normalText(QTextCursor &caret, const QTextCharFormat &defaultFormat, bool r
     caret.mergeBlockFormat(block);
     if (resetKerning) {
         QTextCharFormat kerning;
-        kerning.setProperty(Kerning, 0);
+        kerning.setProperty(RtfProperty::Kerning, 0);
         FormatTarget::mergeTarget(caret, kerning);
     }
     caret.setCharFormat(defaultFormat);

@@ -11,8 +11,7 @@ namespace FormatRules {
 
 // Editor-only properties that have no place in the file formats' vocabulary.
 enum Property : int {
-    Kerning = QTextFormat::UserProperty + 0x5300, // int, twips from which pairs are kerned
-    UnderlineByte,                                 // int, the underline type byte last applied
+    UnderlineByte = QTextFormat::UserProperty + 0x5300, // int, the underline type byte last applied
 };
 
 // ---- character formatting

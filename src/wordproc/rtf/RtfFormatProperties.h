@@ -27,6 +27,7 @@ enum Id : int {
     Language,               // int, Windows language id (\langN)
     HighlightColor,         // QColor, \highlightN (shown as the background)
     FontCharset,            // int, \fcharset of the run's font
+    Kerning,                // int, \kerningN: pairs are kerned from N half-points up (0 = off)
 
     // Block formats
     KeepWithNext = Base + 0x40,  // \keepn

@@ -42,7 +42,7 @@ struct CharState {
     int caps = 0, smallCaps = 0;
     int hidden = 0, outline = 0, shadow = 0, emboss = 0, imprint = 0;
     int protect = 0, disabled = 0, revised = 0, deleted = 0, revAuthor = -1;
-    int animation = 0, spacingTwips = 0, lang = 0;
+    int animation = 0, spacingTwips = 0, lang = 0, kerning = 0;
     int link = -1;
 
     bool operator==(const CharState &o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
@@ -158,7 +158,7 @@ enum Cmd : int {
     C_ulthldash, C_ululdbwave, C_ulw, C_ulwave, C_ulc, C_strike, C_striked, C_super, C_sub,
     C_nosupersub, C_up, C_dn, C_cf, C_cb, C_chcbpat, C_highlight, C_caps, C_scaps, C_v,
     C_outl, C_shad, C_embo, C_impr, C_protect, C_disabled, C_revised, C_deleted, C_revauth,
-    C_revauthdel, C_animtext, C_expnd, C_expndtw, C_lang,
+    C_revauthdel, C_animtext, C_expnd, C_expndtw, C_kerning, C_lang,
     // paragraph
     C_pard, C_ql, C_qc, C_qr, C_qj, C_qd, C_li, C_ri, C_fi, C_sb, C_sa, C_sl, C_slmult,
     C_tx, C_tb, C_tqr, C_tqc, C_tqdec, C_tldot, C_tlmdot, C_tlhyph, C_tlul, C_tlth, C_tleq,
@@ -234,7 +234,7 @@ const std::unordered_map<std::string_view, int> &commandTable()
         {"impr", C_impr}, {"protect", C_protect}, {"disabled", C_disabled},
         {"revised", C_revised}, {"deleted", C_deleted}, {"revauth", C_revauth},
         {"revauthdel", C_revauthdel}, {"animtext", C_animtext}, {"expnd", C_expnd},
-        {"expndtw", C_expndtw}, {"lang", C_lang},
+        {"expndtw", C_expndtw}, {"kerning", C_kerning}, {"lang", C_lang},
         {"pard", C_pard}, {"ql", C_ql}, {"qc", C_qc}, {"qr", C_qr}, {"qj", C_qj},
         {"qd", C_qd}, {"li", C_li}, {"ri", C_ri}, {"fi", C_fi}, {"sb", C_sb}, {"sa", C_sa},
         {"sl", C_sl}, {"slmult", C_slmult}, {"tx", C_tx}, {"tb", C_tb}, {"tqr", C_tqr},
@@ -924,6 +924,7 @@ void Parser::controlWord(const RtfToken &t)
     case C_animtext: c.animation = qBound(0, p, 255); break;
     case C_expnd: c.spacingTwips = qBound(-32767, p, 32767) * 5; break;  // quarter points
     case C_expndtw: c.spacingTwips = qBound(-32767, p, 32767); break;
+    case C_kerning: c.kerning = qBound(0, p, 32767); break;
     case C_lang: c.lang = qBound(0, p, 65535); break;
 
     case C_pard: {
@@ -1531,6 +1532,7 @@ QTextCharFormat Parser::charFormat(const CharState &s)
         f.setFontLetterSpacing(s.spacingTwips / 20.0);
     }
     if (s.lang) f.setProperty(RtfProperty::Language, s.lang);
+    if (s.kerning) f.setProperty(RtfProperty::Kerning, s.kerning);
     if (s.link >= 0 && s.link < links_.size()) {
         f.setAnchor(true);
         f.setAnchorHref(links_.at(s.link));

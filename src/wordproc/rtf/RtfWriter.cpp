@@ -395,6 +395,7 @@ void Writer::charProperties(const QTextCharFormat &f)
     if (f.fontLetterSpacingType() == QFont::AbsoluteSpacing && f.fontLetterSpacing() != 0)
         word("\\expndtw", twips(f.fontLetterSpacing()));
     if (const int lang = f.intProperty(RtfProperty::Language)) word("\\lang", lang);
+    if (const int kerning = f.intProperty(RtfProperty::Kerning)) word("\\kerning", kerning);
 }
 
 void Writer::paragraphProperties(const QTextBlockFormat &f)
