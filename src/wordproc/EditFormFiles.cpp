@@ -5,11 +5,13 @@
 #include "DocumentEditor.h"
 #include "DocumentReader.h"
 #include "DocumentWriter.h"
+#include "HandOff.h"
 #include "HistoryFlavour.h"
 #include "HistoryLists.h"
 #include "ProtectionRules.h"
 #include "QuillmarkFrame.h"
 #include "SaveDialogFilters.h"
+#include "SettingsFile.h"
 #include "StatusTexts.h"
 
 #include <QApplication>
@@ -87,7 +89,9 @@ void TEditForm::dropFormattingAfterTextSave(int caret)
     applyZoom();
 }
 
-bool TEditForm::save()
+bool TEditForm::save() { return saveAtLevel(CompressionLevel::Best); }
+
+bool TEditForm::saveAtLevel(CompressionLevel level)
 {
     if (protected_)
         return true;
@@ -99,7 +103,7 @@ bool TEditForm::save()
     frame_.renameTabOfWindow(this, fileNameOf(documentName_));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const DocumentWriteResult written =
-        DocumentWriter::write(*Editor->document(), documentName_, saveFilterIndex_, CompressionLevel::Best);
+        DocumentWriter::write(*Editor->document(), documentName_, saveFilterIndex_, level);
     QApplication::restoreOverrideCursor();
     if (!written.ok()) {
         prompter_.error(written.error);
@@ -197,4 +201,36 @@ void TEditForm::lastOpenedDocument()
     }
     if (openFile(*last))
         frame_.renameTabOfWindow(this, fileNameOf(*last));
+}
+
+bool TEditForm::saveBeforeHandOver()
+{
+    // A new document needs a name; Save As marks it for the hand-over.
+    if (documentName_ == QLatin1String("Untitled"))
+        return saveAs() && mailHandOver_;
+    if (!Editor->isModified() && !forceSave_) {
+        mailHandOver_ = true;
+        return true;
+    }
+    if (!saveAtLevel(CompressionLevel::Fastest))
+        return false;
+    mailHandOver_ = true;
+    return true;
+}
+
+void TEditForm::sendByMail()
+{
+    const int caret = Editor->textCursor().position();
+    if (!saveBeforeHandOver())
+        return;
+    mailHandOver_ = false;
+    const auto ini = SettingsFile::traylet().read();
+    // When the hand-over files cannot be written no mail program is started.
+    const Status sent = HandOff::sendByMail(frame_.launcher(), ini.ok() ? ini.value() : IniDocument(), documentName_,
+                                            QStringLiteral("Enter your message here..."));
+    if (!sent)
+        prompter_.error(sent.error());
+    QTextCursor c(Editor->document());
+    c.setPosition(std::clamp(caret, 0, Editor->document()->characterCount() - 1));
+    Editor->setTextCursor(c);
 }

@@ -276,7 +276,7 @@ void TEditForm::buildMenus()
     addPending(fileMenu_, QStringLiteral("Pr&int Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_P));
     addPending(fileMenu_, QStringLiteral("&Print..."), K(Qt::CTRL | Qt::Key_P));
     QMenu *sendTo = fileMenu_->addMenu(QStringLiteral("Send To"));
-    addPending(sendTo, QStringLiteral("E-Mail Recipient..."), K(Qt::CTRL | Qt::Key_E));
+    addCommand(sendTo, QStringLiteral("E-Mail Recipient..."), K(Qt::CTRL | Qt::Key_E), [this] { sendByMail(); });
     addPending(sendTo, QStringLiteral("Message by LAN..."), K(Qt::CTRL | Qt::Key_L));
     fileMenu_->addAction(frame_.historyAction());
     fileMenu_->addSeparator();
@@ -467,7 +467,7 @@ void TEditForm::buildToolBars()
         {"Insert Table", "Tb", nullptr, false},
         {"Insert Link to File", "Ln", nullptr, false},
         {"Insert Emoticon", "\u263A", nullptr, false},
-        {"Open My E-Mail...", "@", nullptr, true},
+        {"Open My E-Mail...", "@", a("E-Mail Recipient..."), true},
         {"Open Tabulon", "T", nullptr, false},
         {"Envelope Printer", "En", nullptr, false},
         {"Go To Line Number", "#", nullptr, false},

@@ -3,6 +3,7 @@
 // panels with rulers and shortcut buttons, two tool bars, a status bar of
 // fourteen panels, and the document's menus, merged into the frame's.
 #include "DocumentWindow.h"
+#include "CompressedRtf.h"
 #include "FormatPainter.h"
 #include "FormatRules.h"
 #include "Prompter.h"
@@ -70,6 +71,9 @@ public:
     // Marks the text changed, takes the name and saves.
     bool saveUnder(const QString &path);
     void lastOpenedDocument();
+    // Saves for sending (a new document through Save As, ".rtc" at the fastest level).
+    bool saveBeforeHandOver();
+    void sendByMail();
     void protectDocument();
     std::optional<QString> askProtectionPassword(bool protecting);
     void unprotectDocument();
@@ -139,6 +143,7 @@ private:
     void splitterDragged(int rightWidth);
     void showProtectedDocument(const QString &path);
     void dropFormattingAfterTextSave(int caret);
+    bool saveAtLevel(CompressionLevel level);
     Prompter::FileDialog saveDialog(const QString &fileName) const;
     QAction *addCommand(QMenu *menu, const QString &caption, const QKeySequence &key,
                         std::function<void()> handler, const QString &hint = {});

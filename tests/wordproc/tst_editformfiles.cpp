@@ -259,6 +259,28 @@ private slots:
         QCOMPARE(fx_.prompter.shown.last(), QStringLiteral("Document does not exist or has been deleted."));
     }
 
+    void mailHandOver()
+    {
+        auto frame = fx_.start();
+        TEditForm *w = QuillmarkFixture::active(*frame);
+        QuillmarkFixture::type(w, "send me");
+        fx_.prompter.files.enqueue(std::nullopt);
+        w->action("E-Mail Recipient...")->trigger(); // Save As cancelled: nothing is sent
+        QVERIFY(!QFile::exists(fx_.path("Forward.dat")));
+        QVERIFY(fx_.launcher.addresses.isEmpty());
+
+        const QString path = fx_.path("letter.rtc");
+        fx_.prompter.files.enqueue(ScriptedPrompter::FileChoice{path, 2});
+        QVERIFY(w->saveAs());
+        QuillmarkFixture::type(w, " now");
+        w->action("E-Mail Recipient...")->trigger();
+        QCOMPARE(readAll(path).left(2), QByteArray("\x78\x01")); // the hand-over save is the fast one
+        QCOMPARE(readAll(fx_.path("Forward.dat")), (path + "\r\n").toUtf8());
+        QCOMPARE(readAll(fx_.path("BodyText.txt")), QByteArray("Enter your message here...\r\n"));
+        // The first mail program of the setting is started.
+        QCOMPARE(fx_.launcher.programs, QStringList{"msimn.exe"});
+    }
+
     void invalidPasswords_data()
     {
         QTest::addColumn<QString>("password");
