@@ -173,6 +173,17 @@ private slots:
         QCOMPARE(book.CellTextAt(3, 3), QStringLiteral("after"));
     }
 
+    void recoveryCopyNeverOverwritesTheDocument()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        const QString csv = folder_->filePath("data.csv");
+        prompter_.files.enqueue(ScriptedPrompter::FileChoice{csv, 8});
+        w->book().setCellEntryAt(1, 1, QStringLiteral("1"));
+        QVERIFY(w->saveAs());
+        QCOMPARE(w->recoveryPath(), folder_->filePath("data.recovered.vts"));
+    }
+
     void selectionStatus()
     {
         auto frame = start();

@@ -10,6 +10,7 @@
 #include "KeyboardLocks.h"
 #include "Launcher.h"
 #include "OptionsRecord.h"
+#include "PageSetupDialog.h"
 #include "PluginLibrary.h"
 #include "ProgramFolder.h"
 #include "Prompter.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QClipboard>
 #include <QUrl>
 #include <QFileInfo>
@@ -32,6 +34,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -75,10 +79,15 @@ TEditForm::TEditForm(TabulonFrame &frame)
     });
     connect(Editor, &GridView::OnModified, this, [this] { setStatus(1, QStringLiteral("Modified")); });
     connect(Editor, &GridView::OnStartEdit, this, [this] {
-        pushUndoSnapshot(2, book().Text());
-        undo_.clearRedo();
-        undo_.ownUndoMode = false;
-        Editor->setShowEditBar(true);
+        try {
+            pushUndoSnapshot(2, book().Text());
+            undo_.clearRedo();
+            undo_.ownUndoMode = false;
+            Editor->setShowEditBar(true);
+        } catch (const std::bad_alloc &) {
+            book().UndoLastEdit();
+            saveRecoveryCopy();
+        }
     });
     connect(Editor, &GridView::AboutToChangeCells, this, [this] { pushUndoSnapshot(1); });
     connect(Editor, &GridView::EntryRefused, this, [this](int, int, const QString &message) { prompter_.error(message); });
@@ -227,15 +236,32 @@ void TEditForm::buildMenus()
     addCommand(fileMenu_, QStringLiteral("&Save"), K(Qt::CTRL | Qt::Key_S), [this] { save(); });
     addCommand(fileMenu_, QStringLiteral("Save &as..."), {}, [this] { saveAs(); });
     fileMenu_->addSeparator();
-    addCommand(fileMenu_, QStringLiteral("Page Setup..."), {}, nullptr);
-    addCommand(fileMenu_, QStringLiteral("Printer setup..."), {}, nullptr);
+    addCommand(fileMenu_, QStringLiteral("Page Setup..."), {}, [this] {
+        PageSetupDialog dialog(book(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            dialog.apply();
+    });
+    addCommand(fileMenu_, QStringLiteral("Printer setup..."), {}, [this] {
+        QPrinter printer;
+        printer.setPageOrientation(book().PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QPageSetupDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            book().PrintLandscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    });
     addCommand(fileMenu_, QStringLiteral("Quick Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_Q), nullptr);
     addCommand(fileMenu_, QStringLiteral("Advanced Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_P), nullptr);
     addCommand(fileMenu_, QStringLiteral("Print Selection(s)..."), K(Qt::Key_F11), [this] { printWorkbook(true); });
     addCommand(fileMenu_, QStringLiteral("&Print..."), K(Qt::CTRL | Qt::Key_P), [this] { printWorkbook(false); });
     fileMenu_->addSeparator();
     addCommand(fileMenu_, QStringLiteral("E-Mail Recipient..."), K(Qt::CTRL | Qt::Key_E), [this] { sendByMail(); });
-    addCommand(fileMenu_, QStringLiteral("Message by LAN..."), K(Qt::CTRL | Qt::Key_L), nullptr);
+    addCommand(fileMenu_, QStringLiteral("Message by LAN..."), K(Qt::CTRL | Qt::Key_L), [this] {
+        // The suite's LAN messenger: a program of the program folder named by a setting.
+        const QString program = SettingsFile::traylet().readString(QStringLiteral("Programs"), QStringLiteral("LAN Messenger"),
+                                                                   QStringLiteral("LanMessenger"));
+        const Status started = frame_.launcher().startProgram(program);
+        if (!started)
+            prompter_.error(started.error());
+    });
     fileMenu_->addAction(frame_.historyAction());
     fileMenu_->addSeparator();
     addCommand(fileMenu_, QStringLiteral("E&xit Orvane Tabulon"), {}, [this] { frame_.close(); });
@@ -657,13 +683,19 @@ void TEditForm::undo()
     if (!undo_.hasUndo())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (undo_.ownUndoMode) {
-        undo_.pushRedo(takeSnapshot(1, {}));
-        restoreStep(undo_.popUndo());
-    } else {
-        undo_.ownUndoMode = true;
-        book().UndoLastEdit();
-        Editor->refresh();
+    try {
+        if (undo_.ownUndoMode) {
+            undo_.pushRedo(takeSnapshot(1, {}));
+            restoreStep(undo_.popUndo());
+        } else {
+            undo_.ownUndoMode = true;
+            book().UndoLastEdit();
+            Editor->refresh();
+        }
+    } catch (const std::bad_alloc &) {
+        QApplication::restoreOverrideCursor();
+        saveRecoveryCopy();
+        return;
     }
     QApplication::restoreOverrideCursor();
     refreshStatus();
@@ -672,16 +704,43 @@ void TEditForm::undo()
 void TEditForm::redo()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (undo_.ownUndoMode && undo_.hasRedo()) {
-        undo_.pushUndo(takeSnapshot(1, {}));
-        restoreStep(undo_.popRedo());
-    } else {
-        undo_.ownUndoMode = true;
-        book().UndoLastEdit();
-        Editor->refresh();
+    try {
+        if (undo_.ownUndoMode && undo_.hasRedo()) {
+            undo_.pushUndo(takeSnapshot(1, {}));
+            restoreStep(undo_.popRedo());
+        } else {
+            undo_.ownUndoMode = true;
+            book().UndoLastEdit();
+            Editor->refresh();
+        }
+    } catch (const std::bad_alloc &) {
+        QApplication::restoreOverrideCursor();
+        saveRecoveryCopy();
+        return;
     }
     QApplication::restoreOverrideCursor();
     refreshStatus();
+}
+
+QString TEditForm::recoveryPath() const
+{
+    // Always a file of its own, never the document (which may be a CSV or
+    // Sumpad file that cannot hold the whole workbook).
+    const QFileInfo doc(savePath_);
+    const QString folder = savePath_ == QLatin1String("Untitled") ? QDir::homePath() : doc.absolutePath();
+    const QString base = savePath_ == QLatin1String("Untitled") ? QStringLiteral("Untitled") : doc.completeBaseName();
+    return QDir(folder).filePath(base + QStringLiteral(".recovered.vts"));
+}
+
+void TEditForm::saveRecoveryCopy()
+{
+    prompter_.warning(QStringLiteral("Out of memory. Your document will now be saved."));
+    undo_.ownUndoMode = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto written = book().WriteWorkbookFile(recoveryPath(), WorkbookFiles::Native);
+    QApplication::restoreOverrideCursor();
+    if (!written.ok())
+        prompter_.error(written.error());
 }
 
 // ---------------------------------------------------------------- files

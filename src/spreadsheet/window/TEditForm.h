@@ -49,6 +49,7 @@ public:
     QAction *action(const QString &caption) const;
     int fileType() const { return fileType_; }
     QString savePath() const { return savePath_; }
+    QString recoveryPath() const;
     int zoom() const { return zoom_; }
     bool sidebarVisible() const;
 
@@ -83,6 +84,8 @@ private:
     void buildSidebar();
     void applyCreationSettings();
     void restoreStep(const TBlobType &step);
+    // After running out of memory: the workbook goes to a recovery file beside the document.
+    void saveRecoveryCopy();
     TBlobType takeSnapshot(int kind, const QString &text);
     bool writeWorkbook();
     void updateLockKeys();
