@@ -1,8 +1,12 @@
 #pragma once
 // What the frame needs of a document window of either editor.
+#include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QWidget>
+#include <functional>
 
+class QAction;
 class QMenu;
 
 class DocumentWindow : public QWidget {
@@ -27,12 +31,22 @@ public:
     // Set once the frame has asked and the window may close without asking again.
     void setCloseConfirmed(bool confirmed) { closeConfirmed_ = confirmed; }
 
+    // A command of the window's menus, by its caption without "&".
+    QAction *action(const QString &caption) const { return actions_.value(caption); }
+
 signals:
     void closing(DocumentWindow *window);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+    // Adds a command to a menu. Its shortcut works while the focus is in
+    // this window; without a handler the command is present but disabled
+    // (its feature has not arrived yet).
+    QAction *addCommand(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void()> handler);
+    void registerAction(const QString &caption, QAction *action);
+
 private:
     bool closeConfirmed_ = false;
+    QHash<QString, QAction *> actions_;
 };

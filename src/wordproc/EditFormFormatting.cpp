@@ -122,7 +122,7 @@ void TEditForm::buildFormatMenu()
         styles->addAction(a);
         numberingStyleActions_ << a;
     }
-    actions_.insert(QStringLiteral("Period"), numberingStyleActions_[1]);
+    registerAction(QStringLiteral("Period"), numberingStyleActions_[1]);
 
     QMenu *underlines = formatMenu_->addMenu(QStringLiteral("Underline Type"));
     for (const Choice &c : kUnderlineTypes) {
@@ -265,7 +265,7 @@ void TEditForm::buildFormatToolBar()
     auto indentAction = [this](const char *tip, std::optional<QString> (*rule)(QTextCursor &, FormatRules::Indents &)) {
         auto *a = new QAction(QString::fromLatin1(tip), this);
         connect(a, &QAction::triggered, this, [this, rule] { indentCommand(rule); });
-        actions_.insert(QString::fromLatin1(tip), a);
+        registerAction(QString::fromLatin1(tip), a);
         return a;
     };
     addToolButton(ToolBar2, QStringLiteral("Decrease Indent"), QStringLiteral("\u21E0"), indentAction("Decrease Indent", FormatRules::decreaseIndent));

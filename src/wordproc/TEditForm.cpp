@@ -46,12 +46,6 @@ namespace {
 const QColor kPanelGrey(0xB9, 0xB9, 0xB9);
 const QColor kClockGrey(97, 97, 97);
 
-QString plainCaption(QString caption)
-{
-    caption.remove(u'&');
-    return caption;
-}
-
 QWidget *colouredPanel(QWidget *parent, const QColor &colour)
 {
     auto *w = new QWidget(parent);
@@ -219,29 +213,6 @@ void TEditForm::setStatus(int panel, const QString &text)
         panels_[panel]->setText(text);
 }
 
-QAction *TEditForm::action(const QString &caption) const { return actions_.value(caption); }
-
-QAction *TEditForm::addCommand(QMenu *menu, const QString &caption, const QKeySequence &key,
-                               std::function<void()> handler, const QString &hint)
-{
-    auto *a = new QAction(caption, this);
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a); // the shortcut works while the focus is in this window
-    }
-    if (!hint.isEmpty())
-        MenuStyle::setHint(a, hint);
-    if (handler)
-        connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    else
-        a->setEnabled(false);
-    if (menu)
-        menu->addAction(a);
-    actions_.insert(plainCaption(caption), a);
-    return a;
-}
-
 // A command whose feature has not been built yet: present and disabled.
 QAction *TEditForm::addPending(QMenu *menu, const QString &caption, const QKeySequence &key)
 {
@@ -285,8 +256,8 @@ void TEditForm::buildMenus()
     editMenu_ = new QMenu(QStringLiteral("&Edit"), this);
     undoAction_ = addCommand(editMenu_, QStringLiteral("&Undo "), K(Qt::CTRL | Qt::Key_Z), [this] { Editor->undo(); selectionChangeHandler(); refreshAfterEdit(); });
     redoAction_ = addCommand(editMenu_, QStringLiteral("&Redo "), K(Qt::CTRL | Qt::Key_Y), [this] { Editor->redo(); selectionChangeHandler(); refreshAfterEdit(); });
-    actions_.insert(QStringLiteral("Undo"), undoAction_);
-    actions_.insert(QStringLiteral("Redo"), redoAction_);
+    registerAction(QStringLiteral("Undo"), undoAction_);
+    registerAction(QStringLiteral("Redo"), redoAction_);
     editMenu_->addSection(QStringLiteral("Clipboard Actions"));
     cutAction_ = addCommand(editMenu_, QStringLiteral("Cu&t"), K(Qt::CTRL | Qt::Key_X), [this] { Editor->cut(); refreshAfterEdit(); });
     copyAction_ = addCommand(editMenu_, QStringLiteral("&Copy"), K(Qt::CTRL | Qt::Key_C), [this] { Editor->copy(); });
@@ -440,7 +411,7 @@ void TEditForm::buildToolBars()
 {
     lastOpenedAction_ = new QAction(QStringLiteral("Last Opened Document"), this);
     connect(lastOpenedAction_, &QAction::triggered, this, [this] { lastOpenedDocument(); });
-    actions_.insert(lastOpenedAction_->text(), lastOpenedAction_);
+    registerAction(lastOpenedAction_->text(), lastOpenedAction_);
     auto a = [this](const char *caption) { return action(QString::fromLatin1(caption)); };
     struct Item { const char *tip; const char *glyph; QAction *act; bool separatorBefore; };
     const Item bar1[] = {

@@ -50,8 +50,6 @@ public:
     int leftPanelWidth() const;
     int rightPanelWidth() const;
     bool sideButtonsVisible() const;
-    // An action of the window's menus, by its caption without "&" (for tests and tool buttons).
-    QAction *action(const QString &caption) const;
 
     // Operations other commands call.
     void refreshAfterEdit();
@@ -145,8 +143,6 @@ private:
     void dropFormattingAfterTextSave(int caret);
     bool saveAtLevel(CompressionLevel level);
     Prompter::FileDialog saveDialog(const QString &fileName) const;
-    QAction *addCommand(QMenu *menu, const QString &caption, const QKeySequence &key,
-                        std::function<void()> handler, const QString &hint = {});
     QAction *addPending(QMenu *menu, const QString &caption, const QKeySequence &key = {});
     QToolButton *addToolButton(QToolBar *bar, const QString &tip, const QString &glyph, QAction *action);
 
@@ -178,7 +174,6 @@ private:
 
     QMenu *fileMenu_ = nullptr, *editMenu_ = nullptr, *viewMenu_ = nullptr, *insertMenu_ = nullptr,
           *formatMenu_ = nullptr, *toolsMenu_ = nullptr, *helpMenu_ = nullptr, *PopupMenu1 = nullptr;
-    QHash<QString, QAction *> actions_;
     QAction *undoAction_ = nullptr, *redoAction_ = nullptr, *cutAction_ = nullptr, *copyAction_ = nullptr,
             *pasteAction_ = nullptr, *clearSelectionAction_ = nullptr, *saveSelectedAction_ = nullptr,
             *objectPropertiesAction_ = nullptr, *zoomInAction_ = nullptr, *zoomOutAction_ = nullptr,

@@ -187,29 +187,7 @@ void TEditForm::setStatus(int panel, const QString &text)
         panels_[panel]->setText(text);
 }
 
-QAction *TEditForm::action(const QString &caption) const { return actions_.value(caption); }
-
 bool TEditForm::sidebarVisible() const { return !PageControl1->isHidden(); }
-
-QAction *TEditForm::addCommand(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void()> handler)
-{
-    auto *a = new QAction(caption, this);
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    if (handler)
-        connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
-    else
-        a->setEnabled(false); // arrives with its own part of the spreadsheet
-    if (menu)
-        menu->addAction(a);
-    QString plain = caption;
-    plain.remove(u'&');
-    actions_.insert(plain, a);
-    return a;
-}
 
 QAction *TEditForm::addToggle(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void(bool)> handler)
 {
@@ -378,7 +356,7 @@ void TEditForm::buildToolBars()
     button(ToolBar3, frame_.openAction(), QStringLiteral("O"), QStringLiteral("Open"));
     auto *last = new QAction(QStringLiteral("Last Opened Workbook"), this);
     connect(last, &QAction::triggered, this, [this] { lastOpenedWorkbook(); });
-    actions_.insert(last->text(), last);
+    registerAction(last->text(), last);
     button(ToolBar3, last, QStringLiteral("L"), last->text());
     button(ToolBar3, action(QStringLiteral("Save")), QStringLiteral("S"), QStringLiteral("Save"));
     button(ToolBar3, action(QStringLiteral("Print...")), QStringLiteral("P"), QStringLiteral("Print"));
@@ -680,34 +658,22 @@ void TEditForm::restoreStep(const TBlobType &step)
 void TEditForm::undo()
 {
     Editor->setShowEditBar(true);
-    if (!undo_.hasUndo())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        if (undo_.ownUndoMode) {
-            undo_.pushRedo(takeSnapshot(1, {}));
-            restoreStep(undo_.popUndo());
-        } else {
-            undo_.ownUndoMode = true;
-            book().UndoLastEdit();
-            Editor->refresh();
-        }
-    } catch (const std::bad_alloc &) {
-        QApplication::restoreOverrideCursor();
-        saveRecoveryCopy();
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    refreshStatus();
+    if (undo_.hasUndo())
+        runUndoStep(true);
 }
 
-void TEditForm::redo()
+void TEditForm::redo() { runUndoStep(false); }
+
+void TEditForm::runUndoStep(bool undoing)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        if (undo_.ownUndoMode && undo_.hasRedo()) {
-            undo_.pushUndo(takeSnapshot(1, {}));
-            restoreStep(undo_.popRedo());
+        const bool ownStep = undo_.ownUndoMode && (undoing || undo_.hasRedo());
+        if (ownStep) {
+            // The present state goes to the other stack first.
+            const TBlobType present = takeSnapshot(1, {});
+            undoing ? undo_.pushRedo(present) : undo_.pushUndo(present);
+            restoreStep(undoing ? undo_.popUndo() : undo_.popRedo());
         } else {
             undo_.ownUndoMode = true;
             book().UndoLastEdit();

@@ -46,7 +46,6 @@ public:
     orvane::spreadsheet::GridView *editor() const { return Editor; }
     orvane::engine::GridBook &book() const;
     QString statusText(int panel) const;
-    QAction *action(const QString &caption) const;
     int fileType() const { return fileType_; }
     QString savePath() const { return savePath_; }
     QString recoveryPath() const;
@@ -84,6 +83,7 @@ private:
     void buildSidebar();
     void applyCreationSettings();
     void restoreStep(const TBlobType &step);
+    void runUndoStep(bool undoing);
     // After running out of memory: the workbook goes to a recovery file beside the document.
     void saveRecoveryCopy();
     TBlobType takeSnapshot(int kind, const QString &text);
@@ -101,7 +101,6 @@ private:
     void customCloudStorage();
     void sendByMail();
     void closeWindow();
-    QAction *addCommand(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void()> handler);
     QAction *addToggle(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void(bool)> handler);
 
     TabulonFrame &frame_;
@@ -120,7 +119,6 @@ private:
 
     QMenu *fileMenu_ = nullptr, *editMenu_ = nullptr, *viewMenu_ = nullptr, *insertMenu_ = nullptr,
           *formatMenu_ = nullptr, *toolsMenu_ = nullptr, *dataMenu_ = nullptr, *helpMenu_ = nullptr;
-    QHash<QString, QAction *> actions_;
 
     QString documentName_ = QStringLiteral("Untitled");
     QString savePath_ = QStringLiteral("Untitled");
