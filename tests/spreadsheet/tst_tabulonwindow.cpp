@@ -104,6 +104,42 @@ private slots:
         QCOMPARE(active(*frame)->documentName(), QStringLiteral("Untitled"));
     }
 
+    void typeSaveCloseReopen()
+    {
+        const QString path = folder_->filePath("typed.vts");
+        {
+            auto frame = start();
+            TEditForm *w = active(*frame);
+            w->editor()->setFocus();
+            // Keys go where a user's would: to the grid, then to its cell editor once typing starts.
+            auto type = [&](const QString &text) {
+                for (QChar ch : text) {
+                    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : w->editor()->viewport();
+                    QTest::keyClick(target, ch.toLatin1());
+                }
+                QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : w->editor()->viewport();
+                QTest::keyClick(target, Qt::Key_Return);
+            };
+            type("12");
+            type("=A1+30");
+            QCOMPARE(w->book().CellNumberAt(2, 1), 42.0);
+            QCOMPARE(w->statusText(1), QStringLiteral("Modified"));
+            w->action("Undo Action")->trigger(); // the engine's own undo of the last edit first
+            QCOMPARE(w->book().CellEntryAt(2, 1), QString());
+            w->action("Redo Action")->trigger();
+            QCOMPARE(w->book().CellEntryAt(2, 1), QStringLiteral("=A1+30"));
+            QCOMPARE(w->book().CellNumberAt(2, 1), 42.0);
+            prompter_.answers.enqueue(ScriptedPrompter::Answer::Yes);
+            prompter_.files.enqueue(ScriptedPrompter::FileChoice{path, 1});
+            w->action("Close")->trigger();
+            QTRY_COMPARE(frame->documentCount(), 0);
+        }
+        auto frame = start();
+        TEditForm *w = frame->openInNewWindow(path, 5);
+        QCOMPARE(w->book().CellFormulaAt(2, 1), QStringLiteral("=A1+30"));
+        QCOMPARE(w->book().CellNumberAt(2, 1), 42.0);
+    }
+
     void badFileIsRefused()
     {
         const QString path = folder_->filePath("broken.vts");
