@@ -1,4 +1,5 @@
-// Starts Quillmark exactly as its program does and prints, when the first
+// Starts Quillmark exactly as its program does (with a document, when one is
+// named) and prints, when the first
 // document window has painted, the monotonic clock in nanoseconds; the
 // measuring script compares it with the moment it started the process.
 #include "QuillmarkApp.h"
@@ -12,7 +13,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return QuillmarkApp::run({}, [](QuillmarkFrame &frame) {
+    return QuillmarkApp::run(app.arguments().mid(1), [](QuillmarkFrame &frame) {
         QObject::connect(&frame, &QuillmarkFrame::firstDocumentPainted, &frame, [] {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
