@@ -920,94 +920,51 @@ static void shiftSet(std::set<int> &m, int at, int count, bool insert)
     m.swap(out);
 }
 
-void Workbook::insertRows(int s, int at, int count)
+// Inserts (or deletes) `count` whole rows or columns at `at`: cells and
+// formulas move, references follow, and sizes, hidden flags and page
+// breaks shift with them.
+void Workbook::shiftLines(int s, bool rows, int at, int count, bool insert)
 {
     if (count <= 0)
         return;
-    // Formulas pushed past the last row disappear with their cells.
-    sheets_[s]->cells.forEach(kMaxRows - count, 0, kMaxRows - 1, kMaxCols - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
-    sheets_[s]->cells.insertRows(at, count);
+    SheetData &sheet = *sheets_[s];
+    // Formulas deleted, or pushed past the sheet's end, disappear with their cells.
+    const int first = insert ? (rows ? kMaxRows : kMaxCols) - count : at;
+    const int last = insert ? (rows ? kMaxRows : kMaxCols) - 1 : at + count - 1;
+    auto drop = [&](int, int, CellRecord &rec) { dropFormula(rec); };
+    if (rows)
+        sheet.cells.forEach(first, 0, last, kMaxCols - 1, drop);
+    else
+        sheet.cells.forEach(0, first, kMaxRows - 1, last, drop);
+    if (rows)
+        insert ? sheet.cells.insertRows(at, count) : sheet.cells.deleteRows(at, count);
+    else
+        insert ? sheet.cells.insertCols(at, count) : sheet.cells.deleteCols(at, count);
+    const int step = insert ? count : -count;
     for (auto &f : d->formulas)
-        if (f && f->sheet == s && f->row >= at)
-            f->row += count;
+        if (f && f->sheet == s && (rows ? f->row : f->col) >= at)
+            (rows ? f->row : f->col) += step;
     adjustReferences([&](FormulaItem &it, int) {
-        if (it.sheet == s && !(it.flags & (Deleted | WholeCols)))
-            adjustSpan(it.r1, it.r2, it.flags, at, count, true, kMaxRows);
+        if (it.sheet == s && !(it.flags & (Deleted | (rows ? WholeCols : WholeRows)))) {
+            if (rows)
+                adjustSpan(it.r1, it.r2, it.flags, at, count, insert, kMaxRows);
+            else
+                adjustSpan(it.c1, it.c2, it.flags, at, count, insert, kMaxCols);
+        }
         return true;
     });
-    shiftMap(sheets_[s]->rowTwips, at, count, true);
-    shiftSet(sheets_[s]->hiddenRows, at, count, true);
-    shiftSet(sheets_[s]->rowBreaks, at, count, true);
+    shiftMap(rows ? sheet.rowTwips : sheet.colTwips, at, count, insert);
+    shiftSet(rows ? sheet.hiddenRows : sheet.hiddenCols, at, count, insert);
+    shiftSet(rows ? sheet.rowBreaks : sheet.colBreaks, at, count, insert);
     rebuildDeps();
     recalcAll();
     modified_ = true;
 }
 
-void Workbook::deleteRows(int s, int at, int count)
-{
-    if (count <= 0)
-        return;
-    sheets_[s]->cells.forEach(at, 0, at + count - 1, kMaxCols - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
-    sheets_[s]->cells.deleteRows(at, count);
-    for (auto &f : d->formulas)
-        if (f && f->sheet == s && f->row >= at)
-            f->row -= count;
-    adjustReferences([&](FormulaItem &it, int) {
-        if (it.sheet == s && !(it.flags & (Deleted | WholeCols)))
-            adjustSpan(it.r1, it.r2, it.flags, at, count, false, kMaxRows);
-        return true;
-    });
-    shiftMap(sheets_[s]->rowTwips, at, count, false);
-    shiftSet(sheets_[s]->hiddenRows, at, count, false);
-    shiftSet(sheets_[s]->rowBreaks, at, count, false);
-    rebuildDeps();
-    recalcAll();
-    modified_ = true;
-}
-
-void Workbook::insertCols(int s, int at, int count)
-{
-    if (count <= 0)
-        return;
-    sheets_[s]->cells.forEach(0, kMaxCols - count, kMaxRows - 1, kMaxCols - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
-    sheets_[s]->cells.insertCols(at, count);
-    for (auto &f : d->formulas)
-        if (f && f->sheet == s && f->col >= at)
-            f->col += count;
-    adjustReferences([&](FormulaItem &it, int) {
-        if (it.sheet == s && !(it.flags & (Deleted | WholeRows)))
-            adjustSpan(it.c1, it.c2, it.flags, at, count, true, kMaxCols);
-        return true;
-    });
-    shiftMap(sheets_[s]->colTwips, at, count, true);
-    shiftSet(sheets_[s]->hiddenCols, at, count, true);
-    shiftSet(sheets_[s]->colBreaks, at, count, true);
-    rebuildDeps();
-    recalcAll();
-    modified_ = true;
-}
-
-void Workbook::deleteCols(int s, int at, int count)
-{
-    if (count <= 0)
-        return;
-    sheets_[s]->cells.forEach(0, at, kMaxRows - 1, at + count - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
-    sheets_[s]->cells.deleteCols(at, count);
-    for (auto &f : d->formulas)
-        if (f && f->sheet == s && f->col >= at)
-            f->col -= count;
-    adjustReferences([&](FormulaItem &it, int) {
-        if (it.sheet == s && !(it.flags & (Deleted | WholeRows)))
-            adjustSpan(it.c1, it.c2, it.flags, at, count, false, kMaxCols);
-        return true;
-    });
-    shiftMap(sheets_[s]->colTwips, at, count, false);
-    shiftSet(sheets_[s]->hiddenCols, at, count, false);
-    shiftSet(sheets_[s]->colBreaks, at, count, false);
-    rebuildDeps();
-    recalcAll();
-    modified_ = true;
-}
+void Workbook::insertRows(int s, int at, int count) { shiftLines(s, true, at, count, true); }
+void Workbook::deleteRows(int s, int at, int count) { shiftLines(s, true, at, count, false); }
+void Workbook::insertCols(int s, int at, int count) { shiftLines(s, false, at, count, true); }
+void Workbook::deleteCols(int s, int at, int count) { shiftLines(s, false, at, count, false); }
 
 void Workbook::insertCells(int s, int r1, int c1, int r2, int c2, bool shiftDown)
 {

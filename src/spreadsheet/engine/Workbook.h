@@ -166,6 +166,7 @@ private:
     void evaluate(std::uint32_t id);
     Value readForEval(EvalContext &ctx, int s, int r, int c);
     void adjustReferences(const std::function<bool(FormulaItem &, int hostSheet)> &fn);
+    void shiftLines(int s, bool rows, int at, int count, bool insert);
     void compactEmpty(int s, int r, int c);
 };
 
