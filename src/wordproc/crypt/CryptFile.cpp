@@ -1,5 +1,7 @@
 #include "CryptFile.h"
 
+#include "WriteFully.h"
+
 #include "ProtectedHeader.h"
 #include "ProtectionRules.h"
 
@@ -69,20 +71,6 @@ qint64 readFully(QIODevice &device, char *into, qint64 size)
         total += got;
     }
     return total;
-}
-
-// Carries on after a short write, so that a filling disk reports its real
-// cause ("No space left on device") on the next attempt.
-bool writeFully(QIODevice &device, const char *data, qint64 length)
-{
-    while (length > 0) {
-        const qint64 written = device.write(data, length);
-        if (written <= 0)
-            return false;
-        data += written;
-        length -= written;
-    }
-    return true;
 }
 
 bool sodiumReady()
