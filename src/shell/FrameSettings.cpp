@@ -30,6 +30,10 @@ QString tabulonOptions(const IniDocument &ini)
 {
     return ini.string(kLibraries, QStringLiteral("TbnOptions"), QStringLiteral("TbnOptions.dll"));
 }
+QString tabulonAboutBox(const IniDocument &ini)
+{
+    return ini.string(kLibraries, QStringLiteral("Tabulon About"), QStringLiteral("AboutBox.dll"));
+}
 QString aboutBox(const IniDocument &ini)
 {
     return ini.string(kLibraries, QStringLiteral("About"), QStringLiteral("About.dll"));

@@ -42,4 +42,5 @@ namespace LibraryNames {
 QString quillmarkOptions(const IniDocument &ini); // "Options.dll"
 QString tabulonOptions(const IniDocument &ini);   // "TbnOptions.dll"
 QString aboutBox(const IniDocument &ini);         // "About.dll"
+QString tabulonAboutBox(const IniDocument &ini);  // "AboutBox.dll"
 }

@@ -325,7 +325,7 @@ void TEditForm::buildMenus()
     addCommand(helpMenu_, QStringLiteral("Tabulon Online Edition..."), {}, nullptr);
     addCommand(helpMenu_, QStringLiteral("About Orvane Tabulon"), {}, [this] {
         const auto ini = SettingsFile::traylet().read();
-        const QString library = LibraryNames::aboutBox(ini.ok() ? ini.value() : IniDocument());
+        const QString library = LibraryNames::tabulonAboutBox(ini.ok() ? ini.value() : IniDocument());
         showPluginForm(library, QStringLiteral("Unable to load %1.").arg(library),
                        QStringLiteral("Unable to locate %1").arg(library));
     });
