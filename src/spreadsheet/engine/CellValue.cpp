@@ -19,6 +19,8 @@ QString errorText(ErrorCode code)
 
 std::optional<ErrorCode> errorFromText(QStringView text)
 {
+    if (!text.startsWith(u'#')) // every error value starts with "#"
+        return std::nullopt;
     for (int i = 1; i <= int(ErrorCode::NA); ++i)
         if (text.compare(errorText(ErrorCode(i)), Qt::CaseInsensitive) == 0)
             return ErrorCode(i);

@@ -68,6 +68,9 @@ bool parseTime(QStringView t, double &out)
 {
     static const QRegularExpression re(
         QStringLiteral("^(\\d{1,4}):(\\d{1,2})(?::(\\d{1,2}(?:\\.\\d+)?))?\\s*([AaPp][Mm]?)?$"));
+    // A time starts with a digit and has a colon; other entries stop here.
+    if (t.isEmpty() || !t.front().isDigit() || !t.contains(u':'))
+        return false;
     const auto m = re.match(t.toString());
     if (!m.hasMatch())
         return false;
