@@ -238,7 +238,7 @@ QByteArray writeVts(const Workbook &book, int activeSheet)
     qToBigEndian<quint16>(0, out.data() + 6);
     qToBigEndian<quint32>(quint32(doc.size()), out.data() + 8);
     compress2(reinterpret_cast<Bytef *>(out.data() + 12), &bound, reinterpret_cast<const Bytef *>(doc.constData()),
-              uLong(doc.size()), Z_BEST_SPEED + 5);
+              uLong(doc.size()), Z_BEST_SPEED); // saving fast matters more than a few bytes
     out.resize(12 + qsizetype(bound));
     return out;
 }
