@@ -14,6 +14,7 @@ private slots:
     void columns_data();
     void columns();
     void cellsShiftDown();
+    void cellsShiftRight();
     void sheetsInsertedAndDeleted();
     void fillDownShiftsRelativeReferences();
     void sortMovesRowsByKeys();
@@ -111,6 +112,22 @@ void ReferenceAdjustTest::cellsShiftDown()
     QCOMPARE(g.CellNumberAt(1, 4), 105.0);
     g.DeleteCellRange(3, 1, 4, 1, 2);
     QCOMPARE(g.CellFormulaAt(1, 4), QStringLiteral("=A5+B5"));
+}
+
+void ReferenceAdjustTest::cellsShiftRight()
+{
+    GridBook g;
+    g.setCellNumberAt(2, 1, 5);   // A2
+    g.setCellNumberAt(3, 1, 100); // A3, a row that does not move
+    QVERIFY(g.setCellFormulaAt(5, 1, QStringLiteral("=A2+A3")).ok());
+    g.InsertCellRange(2, 1, 2, 2, 1); // two cells into row 2 only
+    QCOMPARE(g.CellNumberAt(2, 3), 5.0);
+    QCOMPARE(g.CellNumberAt(3, 1), 100.0);
+    QCOMPARE(g.CellFormulaAt(5, 1), QStringLiteral("=C2+A3"));
+    QCOMPARE(g.CellNumberAt(5, 1), 105.0);
+    g.DeleteCellRange(2, 1, 2, 2, 1);
+    QCOMPARE(g.CellNumberAt(2, 1), 5.0);
+    QCOMPARE(g.CellFormulaAt(5, 1), QStringLiteral("=A2+A3"));
 }
 
 void ReferenceAdjustTest::sheetsInsertedAndDeleted()

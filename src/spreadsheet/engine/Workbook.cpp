@@ -966,77 +966,65 @@ void Workbook::deleteRows(int s, int at, int count) { shiftLines(s, true, at, co
 void Workbook::insertCols(int s, int at, int count) { shiftLines(s, false, at, count, true); }
 void Workbook::deleteCols(int s, int at, int count) { shiftLines(s, false, at, count, false); }
 
-void Workbook::insertCells(int s, int r1, int c1, int r2, int c2, bool shiftDown)
+// Moves the cells beside a block to make room for it (insert) or to close
+// it up (delete), down/up when `vertical`, else right/left. Formulas move
+// with their cells and references into the moved part follow them.
+void Workbook::shiftBlock(int s, int r1, int c1, int r2, int c2, bool vertical, bool insert)
 {
-    // Cells move; references into the moved block follow them.
-    if (shiftDown) {
-        const int n = r2 - r1 + 1;
-        sheets_[s]->cells.forEach(kMaxRows - n, c1, kMaxRows - 1, c2, [&](int, int, CellRecord &rec) { dropFormula(rec); });
-        sheets_[s]->cells.shiftRowsInCols(r1, kMaxRows - 1, c1, c2, n);
-        for (auto &f : d->formulas)
-            if (f && f->sheet == s && f->row >= r1 && f->col >= c1 && f->col <= c2)
-                f->row += n;
-        adjustReferences([&](FormulaItem &it, int) {
-            if (it.sheet == s && !(it.flags & Deleted) && it.c1 >= c1 && it.c2 <= c2)
-                adjustSpan(it.r1, it.r2, it.flags, r1, n, true, kMaxRows);
-            return true;
-        });
+    SheetCells &cells = sheets_[s]->cells;
+    const int n = vertical ? r2 - r1 + 1 : c2 - c1 + 1;
+    const int limit = vertical ? kMaxRows : kMaxCols;
+    const auto drop = [&](int, int, CellRecord &rec) { dropFormula(rec); };
+    if (insert) {
+        // Formulas pushed past the sheet's end disappear with their cells.
+        if (vertical)
+            cells.forEach(limit - n, c1, limit - 1, c2, drop);
+        else
+            cells.forEach(r1, limit - n, r2, limit - 1, drop);
     } else {
-        const int n = c2 - c1 + 1;
-        sheets_[s]->cells.forEach(r1, kMaxCols - n, r2, kMaxCols - 1, [&](int, int, CellRecord &rec) { dropFormula(rec); });
-        sheets_[s]->cells.shiftColsInRows(c1, kMaxCols - 1, r1, r2, n);
-        for (auto &f : d->formulas)
-            if (f && f->sheet == s && f->col >= c1 && f->row >= r1 && f->row <= r2)
-                f->col += n;
-        adjustReferences([&](FormulaItem &it, int) {
-            if (it.sheet == s && !(it.flags & Deleted) && it.r1 >= r1 && it.r2 <= r2)
-                adjustSpan(it.c1, it.c2, it.flags, c1, n, true, kMaxCols);
-            return true;
-        });
+        cells.forEach(r1, c1, r2, c2, drop);
+        std::vector<std::pair<int, int>> gone;
+        cells.forEach(r1, c1, r2, c2, [&](int r, int c, CellRecord &) { gone.emplace_back(r, c); });
+        for (auto [r, c] : gone)
+            cells.erase(r, c);
     }
+    const int step = insert ? n : -n;
+    const int first = vertical ? r1 : c1, last = vertical ? r2 : c2;       // along the move
+    const int acrossLow = vertical ? c1 : r1, acrossHigh = vertical ? c2 : r2; // the moving lanes
+    if (vertical)
+        cells.shiftRowsInCols(insert ? r1 : r2 + 1, limit - 1, c1, c2, step);
+    else
+        cells.shiftColsInRows(insert ? c1 : c2 + 1, limit - 1, r1, r2, step);
+    for (auto &f : d->formulas) {
+        if (!f || f->sheet != s)
+            continue;
+        int &along = vertical ? f->row : f->col;
+        const int across = vertical ? f->col : f->row;
+        if (across >= acrossLow && across <= acrossHigh && (insert ? along >= first : along > last))
+            along += step;
+    }
+    adjustReferences([&](FormulaItem &it, int) {
+        if (it.sheet != s || (it.flags & Deleted))
+            return true;
+        if (vertical && it.c1 >= c1 && it.c2 <= c2)
+            adjustSpan(it.r1, it.r2, it.flags, r1, n, insert, kMaxRows);
+        else if (!vertical && it.r1 >= r1 && it.r2 <= r2)
+            adjustSpan(it.c1, it.c2, it.flags, c1, n, insert, kMaxCols);
+        return true;
+    });
     rebuildDeps();
     recalcAll();
     modified_ = true;
 }
 
+void Workbook::insertCells(int s, int r1, int c1, int r2, int c2, bool shiftDown)
+{
+    shiftBlock(s, r1, c1, r2, c2, shiftDown, true);
+}
+
 void Workbook::deleteCells(int s, int r1, int c1, int r2, int c2, bool shiftUp)
 {
-    sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int, int, CellRecord &rec) { dropFormula(rec); });
-    if (shiftUp) {
-        const int n = r2 - r1 + 1;
-        sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int, int, CellRecord &rec) { rec = CellRecord(); });
-        std::vector<std::pair<int, int>> gone;
-        sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int r, int c, CellRecord &) { gone.emplace_back(r, c); });
-        for (auto [r, c] : gone)
-            sheets_[s]->cells.erase(r, c);
-        sheets_[s]->cells.shiftRowsInCols(r2 + 1, kMaxRows - 1, c1, c2, -n);
-        for (auto &f : d->formulas)
-            if (f && f->sheet == s && f->row > r2 && f->col >= c1 && f->col <= c2)
-                f->row -= n;
-        adjustReferences([&](FormulaItem &it, int) {
-            if (it.sheet == s && !(it.flags & Deleted) && it.c1 >= c1 && it.c2 <= c2)
-                adjustSpan(it.r1, it.r2, it.flags, r1, n, false, kMaxRows);
-            return true;
-        });
-    } else {
-        const int n = c2 - c1 + 1;
-        std::vector<std::pair<int, int>> gone;
-        sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int r, int c, CellRecord &) { gone.emplace_back(r, c); });
-        for (auto [r, c] : gone)
-            sheets_[s]->cells.erase(r, c);
-        sheets_[s]->cells.shiftColsInRows(c2 + 1, kMaxCols - 1, r1, r2, -n);
-        for (auto &f : d->formulas)
-            if (f && f->sheet == s && f->col > c2 && f->row >= r1 && f->row <= r2)
-                f->col -= n;
-        adjustReferences([&](FormulaItem &it, int) {
-            if (it.sheet == s && !(it.flags & Deleted) && it.r1 >= r1 && it.r2 <= r2)
-                adjustSpan(it.c1, it.c2, it.flags, c1, n, false, kMaxCols);
-            return true;
-        });
-    }
-    rebuildDeps();
-    recalcAll();
-    modified_ = true;
+    shiftBlock(s, r1, c1, r2, c2, shiftUp, false);
 }
 
 void Workbook::copyCell(int fs, int fr, int fc, int ts, int tr, int tc, bool values)

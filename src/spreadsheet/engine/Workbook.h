@@ -167,6 +167,7 @@ private:
     Value readForEval(EvalContext &ctx, int s, int r, int c);
     void adjustReferences(const std::function<bool(FormulaItem &, int hostSheet)> &fn);
     void shiftLines(int s, bool rows, int at, int count, bool insert);
+    void shiftBlock(int s, int r1, int c1, int r2, int c2, bool vertical, bool insert);
     void compactEmpty(int s, int r, int c);
 };
 
