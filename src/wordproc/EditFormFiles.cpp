@@ -6,8 +6,8 @@
 #include "DocumentReader.h"
 #include "DocumentWriter.h"
 #include "HandOff.h"
-#include "HistoryFlavour.h"
 #include "HistoryLists.h"
+#include "LastOpened.h"
 #include "ProtectionRules.h"
 #include "QuillmarkFrame.h"
 #include "SaveDialogFilters.h"
@@ -182,24 +182,10 @@ void TEditForm::saveSelectedText()
 
 void TEditForm::lastOpenedDocument()
 {
-    if (!Editor->toPlainText().isEmpty() && Editor->isModified()) {
-        const auto answer = prompter_.ask(QStringLiteral("Save current document?"), Prompter::Icon::Question,
-                                          Prompter::Buttons::YesNoCancel);
-        if (answer == Prompter::Answer::Cancel)
-            return;
-        if (answer == Prompter::Answer::Yes && !save())
-            return;
-    }
-    const auto last = frame_.history().lastOpened();
-    if (!last) {
-        prompter_.information(HistoryMessages::kHistoryEmpty);
-        return;
-    }
-    if (!QFileInfo(*last).isFile()) {
-        prompter_.information(QStringLiteral("Document does not exist or has been deleted."));
-        return;
-    }
-    if (openFile(*last))
+    const auto last = LastOpened::choose(prompter_, frame_.history(),
+                                         !Editor->toPlainText().isEmpty() && Editor->isModified(), [this] { return save(); },
+                                         QStringLiteral("Document does not exist or has been deleted."));
+    if (last && openFile(*last))
         frame_.renameTabOfWindow(this, fileNameOf(*last));
 }
 

@@ -137,7 +137,6 @@ void QuillmarkFrame::firstShow()
             prompter().message(QStringLiteral("Unable to Open File"));
         return;
     }
-    createNewAtFirstShow_ = false;
     newDocument();
 }
 

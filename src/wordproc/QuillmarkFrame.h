@@ -53,8 +53,6 @@ public:
 
     // Names the active document and saves it under that name (the template library uses it).
     bool saveActiveDocumentAs(const QString &path);
-    // Set by an insertion dialog that left something on the clipboard for the document.
-    bool insertPending = false;
 
     void newDocument() override;
     void openDocument() override;
@@ -79,6 +77,5 @@ private:
     QString helpPage_ = QStringLiteral("QmkEng.html");
     QSize screenOverride_;
     bool repaintOnce_ = true;
-    bool createNewAtFirstShow_ = true;
     std::unique_ptr<FrameHistory> history_;
 };

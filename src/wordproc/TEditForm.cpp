@@ -1019,9 +1019,8 @@ void TEditForm::helpInAfrikaans()
 
 void TEditForm::startupOptions()
 {
-    const QString library = LibraryNames::quillmarkOptions(SettingsFile::traylet().read().ok()
-                                                               ? SettingsFile::traylet().read().value()
-                                                               : IniDocument());
+    const auto ini = SettingsFile::traylet().read();
+    const QString library = LibraryNames::quillmarkOptions(ini.ok() ? ini.value() : IniDocument());
     switch (PluginLibrary::showForm(library)) {
     case PluginLibrary::Outcome::NotLoaded:
         prompter_.error(QStringLiteral("Unable to load Options.DLL."));

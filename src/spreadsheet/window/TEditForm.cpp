@@ -5,8 +5,8 @@
 #include "HandOff.h"
 #include "GridBook.h"
 #include "GridView.h"
-#include "HistoryFlavour.h"
 #include "HistoryLists.h"
+#include "LastOpened.h"
 #include "KeyboardLocks.h"
 #include "Launcher.h"
 #include "OptionsRecord.h"
@@ -855,25 +855,10 @@ void TEditForm::sendByMail()
 
 void TEditForm::lastOpenedWorkbook()
 {
-    if (book().Modified()) {
-        const auto answer = prompter_.ask(QStringLiteral("Save current document?"), Prompter::Icon::Question,
-                                          Prompter::Buttons::YesNoCancel);
-        if (answer == Prompter::Answer::Cancel)
-            return;
-        if (answer == Prompter::Answer::Yes && !save())
-            return;
-    }
-    const auto last = frame_.history().lastOpened();
-    if (!last) {
-        prompter_.information(HistoryMessages::kHistoryEmpty);
-        return;
-    }
-    if (!QFileInfo(*last).isFile()) {
-        prompter_.information(QStringLiteral("File does not exist or has been deleted."));
-        return;
-    }
+    const auto last = LastOpened::choose(prompter_, frame_.history(), book().Modified(), [this] { return save(); },
+                                         QStringLiteral("File does not exist or has been deleted."));
     // The save path changes only once the workbook has opened.
-    if (openIntoWindow(*last, WorkbookFiles::typeForExtension(*last)))
+    if (last && openIntoWindow(*last, WorkbookFiles::typeForExtension(*last)))
         frame_.renameTabOfWindow(this, fileNameOf(*last));
 }
 
