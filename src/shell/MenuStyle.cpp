@@ -50,6 +50,17 @@ const QAction *actionFor(const QStyleOptionMenuItem *item, const QWidget *widget
     return nullptr;
 }
 
+// The rounded grey outline around a highlighted item.
+void drawSelectionOutline(QPainter &p, const QRect &r)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(rgb(0xB5B5B5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
+    p.restore();
+}
+
 bool menuHasImages(const QWidget *widget)
 {
     const auto *menu = qobject_cast<const QMenu *>(widget);
@@ -185,11 +196,7 @@ void MenuStyle::drawMenuBarItem(const QStyleOptionMenuItem *item, QPainter *p) c
         p->setClipPath(roundedClip(r, 2));
         GradientFill::fill(*p, r.adjusted(0, 0, 2, 0), greyBar(), GradientFill::Direction::Horizontal);
         p->restore();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(rgb(0xB5B5B5));
-        p->setBrush(Qt::NoBrush);
-        p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
-        p->setRenderHint(QPainter::Antialiasing, false);
+        drawSelectionOutline(*p, r);
     }
     const bool enabled = item->state & State_Enabled;
     p->setPen(enabled ? QColor(Qt::black) : rgb(0xC0C0C0));
@@ -259,11 +266,7 @@ void MenuStyle::drawMenuItem(const QStyleOptionMenuItem *item, QPainter *p, cons
             GradientFill::fill(*p, wide, whiteToGrey(), GradientFill::Direction::Horizontal);
         }
         p->restore();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(rgb(0xB5B5B5));
-        p->setBrush(Qt::NoBrush);
-        p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
-        p->setRenderHint(QPainter::Antialiasing, false);
+        drawSelectionOutline(*p, r);
     }
 
     const QColor ink = enabled ? QColor(Qt::black) : rgb(0xC0C0C0);

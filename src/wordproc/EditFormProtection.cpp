@@ -19,14 +19,25 @@ namespace {
 KdfLimits configuredLimits()
 {
     const KdfLimits fallback = KdfLimits::interactive();
-    const SettingsFile settings = SettingsFile::traylet();
+    const auto read = SettingsFile::traylet().read();
+    const IniDocument settings = read.ok() ? read.value() : IniDocument();
     KdfLimits limits;
-    limits.opsLimit = quint64(std::max(0, settings.readInt(SettingsKeys::kProtection, QStringLiteral("KDF Passes"),
-                                                            int(fallback.opsLimit))));
-    limits.memLimit = quint64(std::max(0, settings.readInt(SettingsKeys::kProtection, QStringLiteral("KDF Memory KiB"),
-                                                            int(fallback.memLimit / 1024))))
+    limits.opsLimit = quint64(std::max(0, settings.integer(SettingsKeys::kProtection, QStringLiteral("KDF Passes"),
+                                                           int(fallback.opsLimit))));
+    limits.memLimit = quint64(std::max(0, settings.integer(SettingsKeys::kProtection, QStringLiteral("KDF Memory KiB"),
+                                                           int(fallback.memLimit / 1024))))
                       * 1024;
     return limits.acceptable() ? limits : fallback;
+}
+
+// Protection always works on the document's own file, in place.
+TCryptFile documentFileCrypt(const QString &path, const QString &password)
+{
+    TCryptFile crypt(configuredLimits());
+    crypt.setPassword(password);
+    crypt.setInfile(path);
+    crypt.setOutfile(path);
+    return crypt;
 }
 
 }
@@ -58,11 +69,7 @@ void TEditForm::protectDocument()
     const auto password = askProtectionPassword(true);
     if (!password)
         return;
-    TCryptFile crypt(configuredLimits());
-    crypt.setPassword(*password);
-    crypt.setInfile(documentName_);
-    crypt.setOutfile(documentName_);
-    const auto result = crypt.encrypt();
+    const auto result = documentFileCrypt(documentName_, *password).encrypt();
     if (!result.ok()) {
         prompter_.message(result.message);
         focusEditor();
@@ -83,11 +90,7 @@ void TEditForm::unprotectDocument()
     const auto password = askProtectionPassword(false);
     if (!password)
         return;
-    TCryptFile crypt(configuredLimits());
-    crypt.setPassword(*password);
-    crypt.setInfile(documentName_);
-    crypt.setOutfile(documentName_);
-    const auto result = crypt.decrypt();
+    const auto result = documentFileCrypt(documentName_, *password).decrypt();
     if (!result.ok())
         prompter_.message(result.message);
     prompter_.message(ProtectionRules::reopenText());
