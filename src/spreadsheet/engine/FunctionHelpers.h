@@ -63,5 +63,11 @@ std::span<const FunctionInfo> dateFunctions();
 std::span<const FunctionInfo> lookupFunctions();
 std::span<const FunctionInfo> logicInfoFunctions();
 std::span<const FunctionInfo> financeFunctions();
+std::span<const FunctionInfo> arrayFunctions();
+std::span<const FunctionInfo> distributionFunctions();
+std::span<const FunctionInfo> bondFunctions();
+std::span<const FunctionInfo> engineeringFunctions();
+std::span<const FunctionInfo> complexFunctions();
+std::span<const FunctionInfo> databaseFunctions();
 
 } // namespace orvane::engine::fn

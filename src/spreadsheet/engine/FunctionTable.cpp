@@ -3,21 +3,43 @@
 #include "FunctionHelpers.h"
 
 #include <QHash>
+#include <cstring>
 #include <vector>
 
 namespace orvane::engine {
 
 namespace {
+struct Family {
+    const char *category;
+    std::span<const FunctionInfo> functions;
+};
+
 struct Registry {
     std::vector<FunctionInfo> all;
+    std::vector<const char *> category;
     QHash<QString, int> byName;
     Registry()
     {
-        for (auto list : {fn::mathFunctions(), fn::statFunctions(), fn::textFunctions(), fn::dateFunctions(),
-                          fn::lookupFunctions(), fn::logicInfoFunctions(), fn::financeFunctions()})
-            for (const FunctionInfo &f : list) {
+        const Family families[] = {
+            {"Math & Trig", fn::mathFunctions()},
+            {"Math & Trig", fn::arrayFunctions()},
+            {"Statistical", fn::statFunctions()},
+            {"Statistical", fn::distributionFunctions()},
+            {"Text", fn::textFunctions()},
+            {"Date & Time", fn::dateFunctions()},
+            {"Lookup & Reference", fn::lookupFunctions()},
+            {"Logical & Information", fn::logicInfoFunctions()},
+            {"Financial", fn::financeFunctions()},
+            {"Financial", fn::bondFunctions()},
+            {"Engineering", fn::engineeringFunctions()},
+            {"Engineering", fn::complexFunctions()},
+            {"Database", fn::databaseFunctions()},
+        };
+        for (const Family &family : families)
+            for (const FunctionInfo &f : family.functions) {
                 byName.insert(QString::fromLatin1(f.name), int(all.size()));
                 all.push_back(f);
+                category.push_back(family.category);
             }
     }
 };
@@ -38,6 +60,16 @@ int findFunction(QStringView name)
 
 const FunctionInfo &functionInfo(int id) { return registry().all[std::size_t(id)]; }
 int functionCount() { return int(registry().all.size()); }
+QString functionCategory(int id) { return QString::fromLatin1(registry().category[std::size_t(id)]); }
+
+ArgKind argKind(const FunctionInfo &info, int argIndex)
+{
+    // Entries without kinds take every argument whole, as they always have.
+    if (!info.args || !*info.args)
+        return ArgKind::Reference;
+    const int n = int(std::strlen(info.args));
+    return ArgKind(info.args[std::min(argIndex, n - 1)]);
+}
 
 namespace fn {
 

@@ -1,0 +1,56 @@
+// The function table: every entry is complete enough for the evaluator and
+// the function picker, and names are found however they are spelled.
+#include "FunctionTable.h"
+
+#include <QSet>
+#include <QTest>
+#include <cstring>
+
+using namespace orvane::engine;
+
+class FunctionTableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyEntryIsComplete();
+    void namesAreFoundInAnySpelling_data();
+    void namesAreFoundInAnySpelling();
+};
+
+void FunctionTableTest::everyEntryIsComplete()
+{
+    QSet<QString> seen;
+    for (int id = 0; id < functionCount(); ++id) {
+        const FunctionInfo &f = functionInfo(id);
+        const QString name = QString::fromLatin1(f.name);
+        QVERIFY2(!seen.contains(name), qPrintable(name + QStringLiteral(" is listed twice")));
+        seen.insert(name);
+        QVERIFY2(f.impl, qPrintable(name));
+        QVERIFY2(f.args && *f.args, qPrintable(name + QStringLiteral(" has no argument kinds")));
+        for (const char *k = f.args; *k; ++k)
+            QVERIFY2(std::strchr("vra", *k), qPrintable(name + QStringLiteral(" has an unknown argument kind")));
+        QVERIFY2(f.syntax, qPrintable(name + QStringLiteral(" has no syntax")));
+        QVERIFY2(f.help && std::strlen(f.help) > 8, qPrintable(name + QStringLiteral(" has no help")));
+        QVERIFY2(f.maxArgs < 0 || f.maxArgs >= f.minArgs, qPrintable(name));
+        QVERIFY(!functionCategory(id).isEmpty());
+    }
+}
+
+void FunctionTableTest::namesAreFoundInAnySpelling_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("upper") << "SUM" << true;
+    QTest::newRow("lower") << "sumproduct" << true;
+    QTest::newRow("excel prefix") << "_xlfn.STDEV.S" << true;
+    QTest::newRow("unknown") << "NOSUCHFUNCTION" << false;
+}
+
+void FunctionTableTest::namesAreFoundInAnySpelling()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, known);
+    QCOMPARE(findFunction(name) >= 0, known);
+}
+
+QTEST_GUILESS_MAIN(FunctionTableTest)
+#include "FunctionTableTest.moc"
