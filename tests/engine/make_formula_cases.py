@@ -2,7 +2,8 @@
 """Builds the formula tables under tests/fixtures/engine/cases/: formulas with
 expected values computed by Gnumeric (ssconvert), not by our engine.
 
-Run: python3 tests/engine/make_formula_cases.py [family ...]   (needs gnumeric)
+Run: python3 tests/engine/make_formula_cases.py [family ...]   (needs gnumeric,
+and libreoffice-calc for the families that name it as their peer)
 
 Each family is a file tests/engine/cases/<family>.txt with lines
     name|=formula                      the expected value comes from Gnumeric
@@ -10,13 +11,15 @@ Each family is a file tests/engine/cases/<family>.txt with lines
                                        from Excel, with the reason
     in|Sheet1|J1|n|10                  an input cell of this family only
                                        (kind n number, s text, b logical, e error)
+    peer|libreoffice                   compute this family with LibreOffice
+                                       (soffice) instead of Gnumeric
 and becomes tests/fixtures/engine/cases/<family>.tsv, holding the input cells
 ("in" lines) and the cases ("case" lines). Every family also gets the shared
 input cells below. Numbers are written with 15 significant digits; texts as
 "s:..."; logicals as "b:TRUE"/"b:FALSE"; errors as they show ("#DIV/0!").
 Cases live in column Z from row 100 on, so inputs may use columns A to Y.
 """
-import csv, glob, html, os, subprocess, sys, tempfile
+import csv, glob, html, os, re, subprocess, sys, tempfile, zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEST = os.path.join(HERE, "..", "fixtures", "engine", "cases")
@@ -57,7 +60,7 @@ def a1(ref):
     return int(digits) - 1, col - 1
 
 def read_family(path):
-    inputs, cases = list(INPUTS), []
+    inputs, cases, peer = list(INPUTS), [], "gnumeric"
     for line in open(path, encoding="utf-8"):
         line = line.rstrip("\n")
         if not line.strip() or line.startswith("#"):
@@ -65,11 +68,55 @@ def read_family(path):
         parts = line.split("|")
         if parts[0] == "in":
             inputs.append(tuple(parts[1:5]))
+        elif parts[0] == "peer":
+            peer = parts[1]
         elif len(parts) >= 4:
             cases.append((parts[0], parts[1], parts[2]))
         else:
             cases.append((parts[0], "|".join(parts[1:]), None))
-    return inputs, cases
+    return inputs, cases, peer
+
+def canonical(ref):
+    return (f'IF(ISERROR({ref}),{ref},IF(ISNUMBER({ref}),"n:"&TEXT({ref},"0.00000000000000E+00"),'
+            f'IF(ISLOGICAL({ref}),"b:"&IF({ref},"TRUE","FALSE"),"s:"&{ref})))')
+
+def xlsx_formula(formula):
+    # Functions with a dot in their name came with Excel 2010: files name them with "_xlfn.".
+    return re.sub(r'(?<![\w.])([A-Z][A-Z0-9]*\.[A-Z0-9.]+)\(', r'_xlfn.\1(', formula[1:])
+
+def libreoffice_values(inputs, cases):
+    def esc(t): return html.escape(t, quote=True)
+    sheets = {"Sheet1": {}, "Sheet2": {}}
+    for sheet, ref, kind, val in inputs:
+        r, c = a1(ref)
+        if kind == "n": cell = f'<c r="{ref}"><v>{val}</v></c>'
+        elif kind == "s": cell = f'<c r="{ref}" t="inlineStr"><is><t xml:space="preserve">{esc(val)}</t></is></c>'
+        elif kind == "b": cell = f'<c r="{ref}" t="b"><v>{1 if val == "TRUE" else 0}</v></c>'
+        else: cell = f'<c r="{ref}" t="e"><v>{esc(val)}</v></c>'
+        sheets.setdefault(sheet, {}).setdefault(r, []).append((c, cell))
+    for i, (name, formula, _) in enumerate(cases):
+        r = 99 + i
+        row = sheets["Sheet1"].setdefault(r, [])
+        row.append((25, f'<c r="Z{r + 1}"><f>{esc(xlsx_formula(formula))}</f></c>'))
+        row.append((26, f'<c r="AA{r + 1}"><f>{esc(canonical(f"Z{r + 1}"))}</f></c>'))
+    names = list(sheets)
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "cases.xlsx")
+        z = zipfile.ZipFile(src, "w")
+        z.writestr("[Content_Types].xml", '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+                   + "".join(f'<Override PartName="/xl/worksheets/sheet{i + 1}.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>' for i in range(len(names))) + '</Types>')
+        z.writestr("_rels/.rels", '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+        z.writestr("xl/workbook.xml", '<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>'
+                   + "".join(f'<sheet name="{n}" sheetId="{i + 1}" r:id="rId{i + 1}"/>' for i, n in enumerate(names)) + '</sheets></workbook>')
+        z.writestr("xl/_rels/workbook.xml.rels", '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   + "".join(f'<Relationship Id="rId{i + 1}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet{i + 1}.xml"/>' for i in range(len(names))) + '</Relationships>')
+        for i, n in enumerate(names):
+            rows = "".join(f'<row r="{r + 1}">' + "".join(cell for _, cell in sorted(cells)) + '</row>' for r, cells in sorted(sheets[n].items()))
+            z.writestr(f"xl/worksheets/sheet{i + 1}.xml", f'<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>{rows}</sheetData></worksheet>')
+        z.close()
+        subprocess.run(["soffice", "--headless", "--convert-to", "csv", "--outdir", tmp, src], check=True, capture_output=True)
+        rows = list(csv.reader(open(os.path.join(tmp, "cases.csv"), newline="")))
+    return [rows[99 + i][26] if 99 + i < len(rows) and len(rows[99 + i]) > 26 else "" for i in range(len(cases))]
 
 def gnumeric_values(inputs, cases):
     sheets = {"Sheet1": [], "Sheet2": []}
@@ -79,10 +126,7 @@ def gnumeric_values(inputs, cases):
     for i, (name, formula, _) in enumerate(cases):
         r = 99 + i
         sheets["Sheet1"].append(cell_xml(r, 25, "f", formula))
-        ref = f"Z{r + 1}"
-        canon = (f'=IF(ISERROR({ref}),{ref},IF(ISNUMBER({ref}),"n:"&TEXT({ref},"0.00000000000000E+00"),'
-                 f'IF(ISLOGICAL({ref}),"b:"&IF({ref},"TRUE","FALSE"),"s:"&{ref})))')
-        sheets["Sheet1"].append(cell_xml(r, 26, "f", canon))
+        sheets["Sheet1"].append(cell_xml(r, 26, "f", "=" + canonical(f"Z{r + 1}")))
     xml = ['<?xml version="1.0" encoding="UTF-8"?>',
            '<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">', '<gnm:SheetNameIndex>']
     xml += [f'<gnm:SheetName>{name}</gnm:SheetName>' for name in sheets]
@@ -100,9 +144,10 @@ def gnumeric_values(inputs, cases):
     return [rows[99 + i][26] if 99 + i < len(rows) and len(rows[99 + i]) > 26 else "" for i in range(len(cases))]
 
 def build(family):
-    inputs, cases = read_family(os.path.join(HERE, "cases", family + ".txt"))
-    peer = gnumeric_values(inputs, cases)
-    lines = [f"# Formula cases of {family}.txt; expected values computed by Gnumeric (tests/engine/make_formula_cases.py).",
+    inputs, cases, peer_name = read_family(os.path.join(HERE, "cases", family + ".txt"))
+    peer = libreoffice_values(inputs, cases) if peer_name == "libreoffice" else gnumeric_values(inputs, cases)
+    shown = "LibreOffice" if peer_name == "libreoffice" else "Gnumeric"
+    lines = [f"# Formula cases of {family}.txt; expected values computed by {shown} (tests/engine/make_formula_cases.py).",
              "# in<TAB>sheet<TAB>cell<TAB>kind<TAB>value   case<TAB>name<TAB>formula<TAB>expected"]
     for sheet, ref, kind, val in inputs:
         lines.append("\t".join(["in", sheet, ref, kind, val]))

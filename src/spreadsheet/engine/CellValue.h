@@ -57,11 +57,25 @@ struct Value {
 
 struct Matrix {
     int rows = 0, cols = 0;
-    std::vector<Value> cells; // row-major
+    // Elements row-major. A matrix computed from a large range may keep only
+    // its top-left block of `denseRows` x `denseCols` here (the part of the
+    // range that holds cells); every element outside it is `fill`. Read
+    // elements through at() unless isDense().
+    std::vector<Value> cells;
+    int denseRows = -1, denseCols = -1; // -1: every element is in `cells`
+    Value fill;
     // Where the array came from when it was computed from a range, so a
     // single cell can take its own row or column (implicit intersection).
     int originSheet = -1, originRow = -1, originCol = -1;
-    const Value &at(int r, int c) const { return cells[std::size_t(r) * cols + c]; }
+
+    bool isDense() const { return denseRows < 0; }
+    std::size_t size() const { return std::size_t(rows) * std::size_t(cols); }
+    const Value &at(int r, int c) const
+    {
+        if (denseRows < 0)
+            return cells[std::size_t(r) * cols + c];
+        return r < denseRows && c < denseCols ? cells[std::size_t(r) * denseCols + c] : fill;
+    }
 };
 
 

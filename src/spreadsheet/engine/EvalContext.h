@@ -5,13 +5,16 @@
 #include "CellValue.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <random>
 
 namespace orvane::engine {
 
 class Workbook;
 struct FormulaCode;
+struct FormulaItem;
 
 class EvalContext {
 public:
@@ -22,8 +25,25 @@ public:
     int sheet, row, col;
     int depth;
     bool pending = false;   // a stale formula was needed but not computed yet
+    // An array formula: every operator and function is computed element by
+    // element, as inside SUMPRODUCT, and the result is kept whole.
+    bool arrayFormula = false;
+    int nameDepth = 0;      // names being computed around this context
 
     Value evaluate(const FormulaCode &code);
+
+    // Work one formula may do (items computed, elements of arrays, names
+    // expanded) before it gives up with #NUM!: no formula can hang a
+    // recalculation. Names computed for the formula share its budget.
+    static constexpr std::int64_t kBudget = 200'000'000;
+    bool spend(std::int64_t units);
+    bool budgetExhausted() const { return *budget_ < 0; }
+    void shareBudgetOf(EvalContext &other) { budget_ = other.budget_; }
+
+    // The most elements an array computed element by element may hold, and
+    // the most it may keep one by one (the rest of a large one is a fill value).
+    static constexpr std::int64_t kMaxArrayElements = 16'777'216;
+    static constexpr std::int64_t kMaxStoredElements = 4'000'000;
 
     Value cell(int s, int r, int c);
     // Reduces a reference or array to one value: a single cell, or the cell
@@ -54,6 +74,13 @@ public:
 
     int sheetIndex(QStringView name) const;
     const FormulaCode *nameCode(QStringView name) const;
+
+private:
+    std::int64_t ownBudget_ = kBudget;
+    std::int64_t *budget_ = &ownBudget_;
+
+    Value evaluateName(const FormulaItem &item, const FormulaCode &code, bool inArrayContext);
+    Value callFunction(const FormulaItem &item, std::span<Value> args, bool inArrayContext);
 };
 
 // Numbers from text as formulas read them: "12", "1.5e3", "50%", "$1,000",

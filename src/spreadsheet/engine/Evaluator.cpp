@@ -18,70 +18,131 @@ namespace {
 // Texts longer than a cell may hold are an error, so repeated joining cannot exhaust memory.
 constexpr qsizetype kMaxTextLength = 32767;
 
-std::shared_ptr<Matrix> rangeToMatrix(EvalContext &ctx, const RangeRef &r)
+bool isMulti(const Value &v)
 {
-    auto m = std::make_shared<Matrix>();
-    const long long n = (long long)r.rows() * r.cols();
-    if (n > 4'000'000)
+    return v.isArray() || (v.isRange() && (v.range.rows() > 1 || v.range.cols() > 1));
+}
+
+// A multi-valued operand seen as a matrix. A range is read only as far as
+// its sheet holds cells; the rest of it is empty, kept as the fill value.
+struct Operand {
+    std::shared_ptr<const Matrix> matrix;
+    int rows = 1, cols = 1;
+};
+
+std::shared_ptr<const Matrix> rangeToMatrix(EvalContext &ctx, const RangeRef &r)
+{
+    const Value whole = Value::fromRange(r);
+    const int usedRows = std::min(ctx.usedRows(whole), r.rows());
+    const int usedCols = std::min(ctx.usedCols(whole), r.cols());
+    if ((long long)r.rows() * r.cols() > EvalContext::kMaxArrayElements
+        || (long long)usedRows * usedCols > EvalContext::kMaxStoredElements)
         return nullptr;
+    auto m = std::make_shared<Matrix>();
     m->rows = r.rows();
     m->cols = r.cols();
-    m->cells.resize(std::size_t(n));
+    if (usedRows < m->rows || usedCols < m->cols) {
+        m->denseRows = usedRows;
+        m->denseCols = usedCols;
+    }
+    const int stride = m->isDense() ? m->cols : usedCols;
+    m->cells.resize(std::size_t(usedRows) * std::size_t(usedCols));
     m->originSheet = r.sheet;
     m->originRow = r.r1;
     m->originCol = r.c1;
-    ctx.forEachCell(r, [&](int row, int col, const Value &v) {
-        m->cells[std::size_t(row - r.r1) * m->cols + (col - r.c1)] = v;
-    });
+    if (usedRows > 0 && usedCols > 0)
+        ctx.forEachCell(RangeRef{r.sheet, r.r1, r.c1, r.r1 + usedRows - 1, r.c1 + usedCols - 1},
+                        [&](int row, int col, const Value &v) {
+                            m->cells[std::size_t(row - r.r1) * stride + (col - r.c1)] = v;
+                        });
     return m;
 }
 
-// Elementwise application over arrays and multi-cell ranges.
+// Applies `fn` element by element over the operands marked in `lift` (each
+// a range, an array or a single value) and gives the array of results.
+// Operands of one row or one column repeat across the other dimension;
+// positions outside an operand's size give #N/A. Where every lifted operand
+// has the same size and keeps only a block of cells, the result does too:
+// outside that block every operand is at its fill value, so `fn` runs once
+// for all of it.
 template <typename Fn>
-Value lift2(EvalContext &ctx, const Value &a, const Value &b, Fn fn)
+Value liftElements(EvalContext &ctx, std::span<const Value> operands, const std::vector<bool> &lift, Fn fn)
 {
-    auto multi = [](const Value &v) { return v.isArray() || (v.isRange() && (v.range.rows() > 1 || v.range.cols() > 1)); };
-    if (!multi(a) && !multi(b))
-        return fn(ctx.scalar(a), ctx.scalar(b));
-    std::shared_ptr<const Matrix> ma, mb;
-    if (a.isRange()) ma = rangeToMatrix(ctx, a.range); else if (a.isArray()) ma = a.array;
-    if (b.isRange()) mb = rangeToMatrix(ctx, b.range); else if (b.isArray()) mb = b.array;
-    if ((a.isRange() && !ma) || (b.isRange() && !mb))
+    const std::size_t n = operands.size();
+    std::vector<std::shared_ptr<const Matrix>> mats(n);
+    int rows = 1, cols = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!lift[i])
+            continue;
+        const Value &v = operands[i];
+        if (v.isRange()) {
+            mats[i] = rangeToMatrix(ctx, v.range);
+            if (!mats[i])
+                return Value::fromError(ErrorCode::Num);
+        } else if (v.isArray()) {
+            mats[i] = v.array;
+        } else {
+            continue;
+        }
+        rows = std::max(rows, mats[i]->rows);
+        cols = std::max(cols, mats[i]->cols);
+    }
+    const long long total = (long long)rows * cols;
+    if (total > EvalContext::kMaxArrayElements)
         return Value::fromError(ErrorCode::Num);
-    const int rows = std::max(ma ? ma->rows : 1, mb ? mb->rows : 1);
-    const int cols = std::max(ma ? ma->cols : 1, mb ? mb->cols : 1);
+
+    bool sameShape = true, anySparse = false;
+    int denseRows = 0, denseCols = 0;
+    const Matrix *origin = nullptr;
+    for (const auto &m : mats) {
+        if (!m)
+            continue;
+        if (!origin)
+            origin = m.get();
+        if (m->rows != rows || m->cols != cols)
+            sameShape = false;
+        anySparse = anySparse || !m->isDense();
+        denseRows = std::max(denseRows, m->isDense() ? m->rows : m->denseRows);
+        denseCols = std::max(denseCols, m->isDense() ? m->cols : m->denseCols);
+    }
+    const bool sparse = sameShape && anySparse && (denseRows < rows || denseCols < cols);
+    if (!sparse) {
+        denseRows = rows;
+        denseCols = cols;
+    }
+    if ((long long)denseRows * denseCols > EvalContext::kMaxStoredElements)
+        return Value::fromError(ErrorCode::Num);
+    if (!ctx.spend((long long)denseRows * denseCols + 1))
+        return Value::fromError(ErrorCode::Num);
+
     auto out = std::make_shared<Matrix>();
     out->rows = rows;
     out->cols = cols;
-    out->cells.reserve(std::size_t(rows) * cols);
-    const Matrix *origin = ma ? ma.get() : mb.get();
-    out->originSheet = origin->originSheet;
-    out->originRow = origin->originRow;
-    out->originCol = origin->originCol;
-    const Value sa = ma ? Value() : ctx.scalar(a), sb = mb ? Value() : ctx.scalar(b);
-    auto pick = [](const std::shared_ptr<const Matrix> &m, const Value &s, int r, int c) -> Value {
-        if (!m) return s;
-        const int rr = m->rows == 1 ? 0 : r, cc = m->cols == 1 ? 0 : c;
-        if (rr >= m->rows || cc >= m->cols) return Value::fromError(ErrorCode::NA);
-        return m->at(rr, cc);
+    if (origin) {
+        out->originSheet = origin->originSheet;
+        out->originRow = origin->originRow;
+        out->originCol = origin->originCol;
+    }
+    std::vector<Value> scratch(operands.begin(), operands.end());
+    auto element = [&](int r, int c) -> Value {
+        for (std::size_t i = 0; i < n; ++i) {
+            const Matrix *m = mats[i].get();
+            if (!m)
+                continue;
+            const int rr = m->rows == 1 ? 0 : r, cc = m->cols == 1 ? 0 : c;
+            scratch[i] = rr < m->rows && cc < m->cols ? m->at(rr, cc) : Value::fromError(ErrorCode::NA);
+        }
+        return fn(std::span<Value>(scratch));
     };
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            out->cells.push_back(fn(pick(ma, sa, r, c), pick(mb, sb, r, c)));
-    return Value::fromArray(out);
-}
-
-template <typename Fn>
-Value lift1(EvalContext &ctx, const Value &a, Fn fn)
-{
-    if (!(a.isArray() || (a.isRange() && (a.range.rows() > 1 || a.range.cols() > 1))))
-        return fn(ctx.scalar(a));
-    std::shared_ptr<const Matrix> m = a.isArray() ? a.array : rangeToMatrix(ctx, a.range);
-    if (!m)
-        return Value::fromError(ErrorCode::Num);
-    auto out = std::make_shared<Matrix>(*m);
-    for (auto &v : out->cells)
-        v = fn(v);
+    out->cells.reserve(std::size_t(denseRows) * std::size_t(denseCols));
+    for (int r = 0; r < denseRows; ++r)
+        for (int c = 0; c < denseCols; ++c)
+            out->cells.push_back(element(r, c));
+    if (sparse) {
+        out->denseRows = denseRows;
+        out->denseCols = denseCols;
+        out->fill = element(rows - 1, cols - 1);
+    }
     return Value::fromArray(out);
 }
 
@@ -93,8 +154,17 @@ Value arith(Op op, const Value &a, const Value &b)
     if (!EvalContext::toNumber(b, y, e)) return Value::fromError(e);
     double r = 0;
     switch (op) {
-    case Op::Add: r = x + y; break;
-    case Op::Sub: r = x - y; break;
+    case Op::Add:
+    case Op::Sub: {
+        r = op == Op::Add ? x + y : x - y;
+        // A sum that cancels to within the last of 15 significant digits of
+        // its operands is zero, as spreadsheets show it: 0.1+0.2-0.3 is 0,
+        // not 5.55E-17.
+        const double scale = std::max(std::fabs(x), std::fabs(y));
+        if (r != 0 && std::fabs(r) < scale * 1e-15)
+            r = 0;
+        break;
+    }
     case Op::Mul: r = x * y; break;
     case Op::Div:
         if (y == 0) return Value::fromError(ErrorCode::Div0);
@@ -133,13 +203,100 @@ Value compareOp(Op op, const Value &a, const Value &b)
     return Value::fromBool(r);
 }
 
+Value concatOp(const Value &x, const Value &y)
+{
+    if (x.isError()) return x;
+    if (y.isError()) return y;
+    QString joined = EvalContext::toText(x);
+    const QString right = EvalContext::toText(y);
+    if (joined.size() + right.size() > kMaxTextLength) return Value::fromError(ErrorCode::Value);
+    return Value::fromText(joined + right);
+}
+
+Value unaryOp(Op op, const Value &v)
+{
+    double x;
+    ErrorCode e;
+    if (op == Op::Pos) return v;
+    if (!EvalContext::toNumber(v, x, e)) return Value::fromError(e);
+    return Value::fromNumber(op == Op::Neg ? -x : x / 100.0);
+}
+
+Value binaryOp(Op op, const Value &x, const Value &y)
+{
+    if (op == Op::Concat)
+        return concatOp(x, y);
+    if (op == Op::Eq || op == Op::Ne || op == Op::Lt || op == Op::Le || op == Op::Gt || op == Op::Ge)
+        return compareOp(op, x, y);
+    return arith(op, x, y);
+}
+
 } // namespace
+
+bool EvalContext::spend(std::int64_t units)
+{
+    *budget_ -= units;
+    return *budget_ >= 0;
+}
+
+Value EvalContext::evaluateName(const FormulaItem &item, const FormulaCode &code, bool inArrayContext)
+{
+    const QString name = code.strings.value(item.fn);
+    const FormulaCode *nc = nameCode(name);
+    // Names made of names nest at most this deep; a name that uses itself
+    // ends here too.
+    constexpr int kMaxNameNesting = 64;
+    if (!nc || nameDepth >= kMaxNameNesting)
+        return Value::fromError(ErrorCode::Name);
+    // A name is computed once per recalculation and context, so names built
+    // from other names cost their number, not the product of their uses.
+    const bool arrays = arrayFormula || inArrayContext;
+    if (const Value *known = book.knownNameValue(name, arrays, *nc, row, col))
+        return *known;
+    EvalContext sub(book, sheet, row, col, depth);
+    sub.nameDepth = nameDepth + 1;
+    sub.arrayFormula = arrays;
+    sub.shareBudgetOf(*this);
+    Value v = sub.evaluate(*nc);
+    if (sub.pending) {
+        pending = true;
+        return v;
+    }
+    book.rememberNameValue(name, arrays, *nc, row, col, v);
+    return v;
+}
+
+Value EvalContext::callFunction(const FormulaItem &item, std::span<Value> args, bool inArrayContext)
+{
+    const FunctionInfo &info = functionInfo(item.fn);
+    auto finish = [](Value r) {
+        if (r.isText() && r.text.size() > kMaxTextLength)
+            return Value::fromError(ErrorCode::Value);
+        return r;
+    };
+    if (inArrayContext || arrayFormula) {
+        // A range or array where the function takes one value: run it once per element.
+        std::vector<bool> lift(args.size(), false);
+        bool any = false;
+        for (std::size_t i = 0; i < args.size(); ++i)
+            if (argKind(info, int(i)) == ArgKind::Value && isMulti(args[i]))
+                lift[i] = any = true;
+        if (any)
+            return liftElements(*this, args, lift, [&](std::span<Value> scalars) {
+                return finish(info.impl(*this, scalars));
+            });
+    }
+    return finish(info.impl(*this, args));
+}
 
 Value EvalContext::evaluate(const FormulaCode &code)
 {
     std::vector<Value> st;
     st.reserve(16);
     for (const FormulaItem &it : code.items) {
+        if (!spend(1))
+            return Value::fromError(ErrorCode::Num);
+        const bool inArrays = arrayFormula || (it.flags & InArrayContext);
         switch (it.op) {
         case Op::Number: st.push_back(Value::fromNumber(it.number)); break;
         case Op::Text: st.push_back(Value::fromText(code.strings.value(it.fn))); break;
@@ -154,30 +311,11 @@ Value EvalContext::evaluate(const FormulaCode &code)
             break;
         case Op::Missing: st.push_back(Value()); break;
         case Op::Array: st.push_back(Value::fromArray(code.arrays[std::size_t(it.fn)])); break;
-        case Op::Name: {
-            const FormulaCode *nc = nameCode(code.strings.value(it.fn));
-            if (!nc || depth > 64) {
-                st.push_back(Value::fromError(ErrorCode::Name));
-                break;
-            }
-            EvalContext sub(book, sheet, row, col, depth + 8);
-            Value v = sub.evaluate(*nc);
-            if (sub.pending) pending = true;
-            st.push_back(std::move(v));
-            break;
-        }
+        case Op::Name: st.push_back(evaluateName(it, code, it.flags & InArrayContext)); break;
         case Op::Func: {
             const std::size_t n = std::min<std::size_t>(it.argc, st.size());
-            if (it.fn < 0) {
-                st.resize(st.size() - n);
-                st.push_back(Value::fromError(ErrorCode::Name));
-                break;
-            }
-            const FunctionInfo &info = functionInfo(it.fn);
-            std::span<Value> args(st.data() + (st.size() - n), n);
-            Value r = info.impl(*this, args);
-            if (r.isText() && r.text.size() > kMaxTextLength)
-                r = Value::fromError(ErrorCode::Value);
+            Value r = it.fn < 0 ? Value::fromError(ErrorCode::Name)
+                                : callFunction(it, std::span<Value>(st.data() + (st.size() - n), n), inArrays);
             st.resize(st.size() - n);
             st.push_back(std::move(r));
             break;
@@ -187,15 +325,15 @@ Value EvalContext::evaluate(const FormulaCode &code)
         case Op::Pos:
         case Op::Percent: {
             if (st.empty()) break;
-            Value a = std::move(st.back());
-            st.pop_back();
-            st.push_back(lift1(*this, a, [&](const Value &v) -> Value {
-                double x;
-                ErrorCode e;
-                if (it.op == Op::Pos) return v;
-                if (!toNumber(v, x, e)) return Value::fromError(e);
-                return Value::fromNumber(it.op == Op::Neg ? -x : x / 100.0);
-            }));
+            Value &a = st.back();
+            // Outside an array context a range gives the value in the formula's row or column.
+            if (a.isRange() && !inArrays)
+                a = scalar(a);
+            if (isMulti(a))
+                a = liftElements(*this, std::span<const Value>(&a, 1), {true},
+                                 [&](std::span<Value> v) { return unaryOp(it.op, v[0]); });
+            else
+                a = unaryOp(it.op, scalar(a));
             break;
         }
         case Op::RangeOp: {
@@ -215,26 +353,24 @@ Value EvalContext::evaluate(const FormulaCode &code)
         }
         default: {
             if (st.size() < 2) break;
-            Value b = std::move(st.back()); st.pop_back();
-            Value a = std::move(st.back()); st.pop_back();
+            Value operands[2];
+            operands[1] = std::move(st.back()); st.pop_back();
+            operands[0] = std::move(st.back()); st.pop_back();
+            if (!inArrays)
+                for (Value &v : operands)
+                    if (v.isRange())
+                        v = scalar(v);
             const Op op = it.op;
-            if (op == Op::Concat) {
-                st.push_back(lift2(*this, a, b, [](const Value &x, const Value &y) -> Value {
-                    if (x.isError()) return x;
-                    if (y.isError()) return y;
-                    QString joined = toText(x);
-                    const QString right = toText(y);
-                    if (joined.size() + right.size() > kMaxTextLength) return Value::fromError(ErrorCode::Value);
-                    return Value::fromText(joined + right);
-                }));
-            } else if (op == Op::Eq || op == Op::Ne || op == Op::Lt || op == Op::Le || op == Op::Gt || op == Op::Ge) {
-                st.push_back(lift2(*this, a, b, [op](const Value &x, const Value &y) { return compareOp(op, x, y); }));
-            } else {
-                st.push_back(lift2(*this, a, b, [op](const Value &x, const Value &y) { return arith(op, x, y); }));
-            }
+            if (isMulti(operands[0]) || isMulti(operands[1]))
+                st.push_back(liftElements(*this, operands, {true, true},
+                                          [op](std::span<Value> v) { return binaryOp(op, v[0], v[1]); }));
+            else
+                st.push_back(binaryOp(op, scalar(operands[0]), scalar(operands[1])));
             break;
         }
         }
+        if (budgetExhausted())
+            return Value::fromError(ErrorCode::Num);
     }
     if (st.empty())
         return Value();
@@ -257,16 +393,17 @@ Value EvalContext::scalar(const Value &v)
     }
     if (v.isArray()) {
         const Matrix &m = *v.array;
-        if (m.cells.empty())
+        if (m.rows == 0 || m.cols == 0)
             return Value::fromError(ErrorCode::Value);
-        if (m.originRow >= 0) {
+        // An array read from a range of one row or column gives the element
+        // in the formula's own row or column, as the range itself would.
+        if (m.originRow >= 0 && (m.rows == 1 || m.cols == 1)) {
             const int rr = m.rows == 1 ? 0 : row - m.originRow;
             const int cc = m.cols == 1 ? 0 : col - m.originCol;
-            if (rr >= 0 && rr < m.rows && cc >= 0 && cc < m.cols && (m.rows == 1 || m.cols == 1 || true))
-                if (m.rows == 1 || m.cols == 1)
-                    return m.at(rr, cc);
+            if (rr >= 0 && rr < m.rows && cc >= 0 && cc < m.cols)
+                return m.at(rr, cc);
         }
-        return m.cells.front();
+        return m.at(0, 0);
     }
     return v;
 }
@@ -291,8 +428,15 @@ void EvalContext::forEachValue(const Value &arg, const std::function<void(const 
     if (arg.isRange()) {
         forEachCell(arg.range, [&](int, int, const Value &v) { fn(v, true); });
     } else if (arg.isArray()) {
-        for (const Value &v : arg.array->cells)
-            fn(v, true);
+        const Matrix &m = *arg.array;
+        if (m.isDense()) {
+            for (const Value &v : m.cells)
+                fn(v, true);
+        } else {
+            for (int r = 0; r < m.rows; ++r)
+                for (int c = 0; c < m.cols; ++c)
+                    fn(m.at(r, c), true);
+        }
     } else {
         fn(arg, false);
     }
@@ -488,6 +632,11 @@ Criterion::Criterion(const Value &crit)
     else if (s.startsWith(u'<')) { cmp_ = Cmp::Lt; s = s.mid(1); }
     else if (s.startsWith(u'>')) { cmp_ = Cmp::Gt; s = s.mid(1); }
     else if (s.startsWith(u'=')) { cmp_ = Cmp::Eq; s = s.mid(1); }
+    if (const auto e = errorFromText(s.trimmed())) {
+        // "#N/A" or "<>#DIV/0!": error values are matched like any other value.
+        error_ = Value::fromError(*e);
+        return;
+    }
     double d;
     if (!s.isEmpty() && parseNumberText(s, d)) { numeric_ = true; number_ = d; return; }
     if (s.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
@@ -502,8 +651,10 @@ Criterion::Criterion(const Value &crit)
 
 bool Criterion::matches(const Value &v) const
 {
-    if (error_.isError())
-        return v.isError() && v.error == error_.error && cmp_ == Cmp::Eq;
+    if (error_.isError()) {
+        const bool same = v.isError() && v.error == error_.error;
+        return cmp_ == Cmp::Ne ? !same : cmp_ == Cmp::Eq && same;
+    }
     auto apply = [this](int c) {
         switch (cmp_) {
         case Cmp::Eq: return c == 0;

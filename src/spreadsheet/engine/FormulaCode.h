@@ -28,9 +28,14 @@ enum RefFlag : std::uint8_t {
     ExplicitSheet = 128
 };
 
+// Flags of operators and function calls.
+enum ItemFlag : std::uint8_t {
+    InArrayContext = 1, // computed element by element: inside an argument taken as an array
+};
+
 struct FormulaItem {
     Op op = Op::Number;
-    std::uint8_t flags = 0;   // RefFlag bits for Ref and Area
+    std::uint8_t flags = 0;   // RefFlag bits for Ref and Area, ItemFlag bits for operators and calls
     std::uint16_t argc = 0;   // Func: argument count
     std::int32_t fn = 0;      // Func: function id; Text/Name: string index; Array: array index
     std::int32_t sheet = 0;   // Ref/Area: sheet index

@@ -1,9 +1,11 @@
 #include "FormulaParser.h"
 
 #include "CellAddress.h"
+#include "FormulaTree.h"
 #include "FunctionTable.h"
 #include "SheetCells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -499,6 +501,9 @@ ParsedFormula parseFormula(QStringView text, const FormulaSyntax &syntax)
         ops.pop_back();
     };
     const std::size_t kMaxItems = 1u << 22;
+    // Deeper nesting than this is no formula a person writes; it only makes
+    // reading and writing slow.
+    const std::size_t kMaxNesting = 10000;
     Token t;
     while (true) {
         if (!tz.next(t, expectOperand))
@@ -528,6 +533,8 @@ ParsedFormula parseFormula(QStringView text, const FormulaSyntax &syntax)
         case Tok::Func: {
             if (!expectOperand)
                 return fail(QStringLiteral("An operator is missing in the formula."));
+            if (frames.size() >= kMaxNesting)
+                return fail(QStringLiteral("The formula is nested more than %1 levels deep.").arg(kMaxNesting));
             Frame f;
             f.isFunc = true;
             f.func = t.item;
@@ -540,6 +547,8 @@ ParsedFormula parseFormula(QStringView text, const FormulaSyntax &syntax)
         case Tok::LParen:
             if (!expectOperand)
                 return fail(QStringLiteral("An operator is missing in the formula."));
+            if (frames.size() >= kMaxNesting)
+                return fail(QStringLiteral("The formula is nested more than %1 levels deep.").arg(kMaxNesting));
             frames.push_back(Frame{false, {}, {}, 0, ops.size()});
             break;
         case Tok::Sep:
@@ -619,6 +628,7 @@ ParsedFormula parseFormula(QStringView text, const FormulaSyntax &syntax)
                                                               : QStringLiteral("An operand is missing in the formula."));
             while (!ops.empty())
                 popOp();
+            markArrayContexts(code);
             result.ok = true;
             return result;
         }
@@ -705,75 +715,102 @@ const char *binaryText(Op op)
 
 QString printFormula(const FormulaCode &code, const FormulaSyntax &syntax)
 {
-    std::vector<QString> st;
-    for (const FormulaItem &it : code.items) {
-        switch (it.op) {
-        case Op::Number: st.push_back(numberToFormulaText(it.number)); break;
-        case Op::Text: {
-            QString s = code.strings.value(it.fn);
-            s.replace(u'"', QStringLiteral("\"\""));
-            st.push_back(u'"' + s + u'"');
-            break;
+    // Written in one pass over the tree, left to right, into one string, so
+    // the time grows with the length of the formula, not with its depth.
+    const std::size_t n = code.items.size();
+    if (n == 0)
+        return QString();
+    const std::vector<std::size_t> start = subtreeStarts(code);
+    // Each item's operand roots in order, flattened: children[childBegin[i] ..].
+    std::vector<std::size_t> childBegin(n + 1, 0), children;
+    children.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        childBegin[i] = children.size();
+        const int count = operandCount(code.items[i]);
+        const std::size_t at = children.size();
+        std::size_t end = i;
+        for (int k = 0; k < count && end > start[i]; ++k) {
+            children.push_back(end - 1);
+            end = start[end - 1];
         }
-        case Op::Logical: st.push_back(it.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); break;
-        case Op::Error: st.push_back(errorText(ErrorCode(int(it.number)))); break;
-        case Op::Ref:
-        case Op::Area: st.push_back(refText(it, syntax)); break;
-        case Op::Name: st.push_back(code.strings.value(it.fn)); break;
-        case Op::Missing: st.push_back(QString()); break;
-        case Op::Array: {
-            const auto &m = code.arrays[std::size_t(it.fn)];
-            QString s = QStringLiteral("{");
-            for (int r = 0; r < m->rows; ++r) {
-                if (r)
-                    s += u';';
-                for (int c = 0; c < m->cols; ++c) {
-                    if (c)
-                        s += u',';
-                    s += valueLiteral(m->at(r, c));
-                }
-            }
-            st.push_back(s + u'}');
-            break;
-        }
-        case Op::Func: {
-            const int n = std::min<int>(it.argc, int(st.size()));
-            QString s = it.fn >= 0 ? QString::fromLatin1(functionInfo(it.fn).name) : code.strings.value(it.sheet);
-            s += u'(';
-            for (int i = int(st.size()) - n; i < int(st.size()); ++i) {
-                if (i > int(st.size()) - n)
-                    s += u',';
-                s += st[std::size_t(i)];
-            }
-            s += u')';
-            st.resize(st.size() - std::size_t(n));
-            st.push_back(s);
-            break;
-        }
-        case Op::Neg:
-        case Op::Pos:
-            if (!st.empty())
-                st.back().prepend(it.op == Op::Neg ? u'-' : u'+');
-            break;
-        case Op::Percent:
-            if (!st.empty())
-                st.back().append(u'%');
-            break;
-        case Op::Paren:
-            if (!st.empty())
-                st.back() = u'(' + st.back() + u')';
-            break;
-        default: {
-            if (st.size() < 2)
-                break;
-            QString rhs = std::move(st.back());
-            st.pop_back();
-            st.back() += QLatin1String(binaryText(it.op)) + rhs;
-            break;
-        }
-        }
+        std::reverse(children.begin() + long(at), children.end());
     }
-    return st.empty() ? QString() : st.back();
+    childBegin[n] = children.size();
+
+    QString out;
+    struct Step { std::size_t item; std::size_t next; }; // next: the operand to write next
+    std::vector<Step> todo{{n - 1, 0}};
+    while (!todo.empty()) {
+        Step &step = todo.back();
+        const FormulaItem &it = code.items[step.item];
+        const std::size_t first = childBegin[step.item];
+        const std::size_t count = childBegin[step.item + 1] - first;
+        if (count == 0) {
+            switch (it.op) {
+            case Op::Number: out += numberToFormulaText(it.number); break;
+            case Op::Text: {
+                QString s = code.strings.value(it.fn);
+                s.replace(u'"', QStringLiteral("\"\""));
+                out += u'"' + s + u'"';
+                break;
+            }
+            case Op::Logical: out += it.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); break;
+            case Op::Error: out += errorText(ErrorCode(int(it.number))); break;
+            case Op::Ref:
+            case Op::Area: out += refText(it, syntax); break;
+            case Op::Name: out += code.strings.value(it.fn); break;
+            case Op::Array: {
+                const auto &m = code.arrays[std::size_t(it.fn)];
+                out += u'{';
+                for (int r = 0; r < m->rows; ++r) {
+                    if (r)
+                        out += u';';
+                    for (int c = 0; c < m->cols; ++c) {
+                        if (c)
+                            out += u',';
+                        out += valueLiteral(m->at(r, c));
+                    }
+                }
+                out += u'}';
+                break;
+            }
+            case Op::Func:
+                out += it.fn >= 0 ? QString::fromLatin1(functionInfo(it.fn).name) : code.strings.value(it.sheet);
+                out += QStringLiteral("()");
+                break;
+            default: break; // Missing writes nothing
+            }
+            todo.pop_back();
+            continue;
+        }
+        // What comes before the operand about to be written.
+        if (step.next == 0) {
+            switch (it.op) {
+            case Op::Func:
+                out += it.fn >= 0 ? QString::fromLatin1(functionInfo(it.fn).name) : code.strings.value(it.sheet);
+                out += u'(';
+                break;
+            case Op::Neg: out += u'-'; break;
+            case Op::Pos: out += u'+'; break;
+            case Op::Paren: out += u'('; break;
+            default: break;
+            }
+        } else if (step.next < count) {
+            out += it.op == Op::Func ? QStringLiteral(",") : QString::fromLatin1(binaryText(it.op));
+        } else {
+            // Every operand is written: close the item.
+            if (it.op == Op::Func || it.op == Op::Paren)
+                out += u')';
+            else if (it.op == Op::Percent)
+                out += u'%';
+            todo.pop_back();
+            continue;
+        }
+        const std::size_t child = children[first + step.next];
+        ++step.next;
+        todo.push_back({child, 0}); // may move `step`; it is not used after this
+    }
+    return out;
 }
 
 } // namespace orvane::engine

@@ -402,7 +402,7 @@ const FunctionInfo kMath[] = {
     {"SUM", 1, -1, fSum},
     {"PRODUCT", 1, -1, fProduct},
     {"SUMSQ", 1, -1, fSumSq},
-    {"SUMPRODUCT", 1, -1, fSumProduct},
+    {"SUMPRODUCT", 1, -1, fSumProduct, "a", "array1, [array2], ...", "Multiplies the arrays element by element and adds up the products."},
     {"ABS", 1, 1, fAbs},
     {"SQRT", 1, 1, fSqrt},
     {"SQRTPI", 1, 1, fSqrtPi},

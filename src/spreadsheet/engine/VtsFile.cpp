@@ -217,9 +217,24 @@ QByteArray writeVts(const Workbook &book, int activeSheet)
                 case StoredKind::Logical: w.append(quint64(3)); w.append(rec.number != 0); break;
                 case StoredKind::Error: w.append(quint64(4)); w.append(quint64(rec.ref)); break;
                 case StoredKind::Formula: {
-                    w.append(quint64(5));
                     const FormulaCode *code = book.formulaCode(s, r, c);
-                    w.append(code ? printFormula(*code, syn) : QString());
+                    RangeRef block;
+                    if (!book.arrayFormulaBlock(s, r, c, block)) {
+                        w.append(quint64(5));
+                        w.append(code ? printFormula(*code, syn) : QString());
+                    } else if (block.r1 == r && block.c1 == c) {
+                        // An array formula: its text and block, in its top-left cell.
+                        w.append(quint64(7));
+                        w.startArray(3);
+                        w.append(code ? printFormula(*code, syn) : QString());
+                        w.append(quint64(block.rows()));
+                        w.append(quint64(block.cols()));
+                        w.endArray();
+                    } else {
+                        // The other cells of the block keep only their style.
+                        w.append(quint64(0));
+                        w.append(nullptr);
+                    }
                     break;
                 }
                 }
@@ -267,7 +282,7 @@ EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)
     const bool wasAuto = book.autoCalc();
     book.setAutoCalc(false);
     Reader rd(doc);
-    struct PendingFormula { int s, r, c; QString text; std::uint16_t style; };
+    struct PendingFormula { int s, r, c; QString text; std::uint16_t style; int blockRows, blockCols; };
     std::vector<PendingFormula> formulas;
     std::vector<std::pair<QString, QString>> names;
     std::vector<CellStyle> styles;
@@ -368,9 +383,10 @@ EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)
                         while (rd.hasNext()) {
                             const int r = rd.bounded(0, kMaxRows - 1);
                             const int c = rd.bounded(0, kMaxCols - 1);
-                            const int kind = rd.bounded(0, 6);
+                            const int kind = rd.bounded(0, 7);
                             if (rd.failed) return fail();
                             QString formula;
+                            int blockRows = 0, blockCols = 0;
                             switch (kind) {
                             case 0: rd.skip(); break;
                             case 1: book.setNumber(s, r, c, rd.number()); break;
@@ -379,10 +395,18 @@ EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)
                             case 3: book.setLogical(s, r, c, rd.boolean()); break;
                             case 4: book.setError(s, r, c, ErrorCode(rd.bounded(1, 7))); break;
                             case 5: formula = rd.string(); break;
+                            case 7:
+                                if (!rd.enterArray()) return fail();
+                                formula = rd.string();
+                                blockRows = rd.bounded(1, kMaxRows - r);
+                                blockCols = rd.bounded(1, kMaxCols - c);
+                                rd.leave();
+                                break;
                             }
                             const int style = rd.bounded(0, 65535);
                             if (rd.failed) return fail();
-                            if (kind == 5) formulas.push_back({s, r, c, formula, std::uint16_t(style)});
+                            if (kind == 5 || kind == 7)
+                                formulas.push_back({s, r, c, formula, std::uint16_t(style), blockRows, blockCols});
                             else if (style != 0) book.setStyleId(s, r, c, std::uint16_t(style));
                         }
                         rd.leave();
@@ -419,9 +443,21 @@ EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)
         });
     for (const auto &[n, f] : names)
         book.defineName(n, f); // a name that no longer parses is dropped
+    constexpr long long kMaxArrayCellsPerFile = 4'000'000;
+    long long arrayCells = 0;
     for (const PendingFormula &p : formulas) {
-        if (!book.setFormula(p.s, p.r, p.c, p.text).ok())
-            book.setError(p.s, p.r, p.c, ErrorCode::Name);
+        // A formula that no longer parses (nested past the limit, say) is
+        // kept as its text rather than lost. So are array formulas past a
+        // bound on all their blocks together: a few small records could
+        // otherwise ask for billions of cells.
+        arrayCells += (long long)p.blockRows * p.blockCols;
+        EngineStatus st = EngineStatus::failure(QString());
+        if (p.blockRows == 0)
+            st = book.setFormula(p.s, p.r, p.c, p.text);
+        else if (arrayCells <= kMaxArrayCellsPerFile)
+            st = book.setArrayFormula(RangeRef{p.s, p.r, p.c, p.r + p.blockRows - 1, p.c + p.blockCols - 1}, p.text);
+        if (!st.ok())
+            book.setText(p.s, p.r, p.c, p.blockRows ? QStringLiteral("{=") + p.text + u'}' : u'=' + p.text, true);
         if (p.style) book.setStyleId(p.s, p.r, p.c, p.style < remap.size() ? remap[p.style] : 0);
     }
     book.setAutoCalc(wasAuto);

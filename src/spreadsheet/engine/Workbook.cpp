@@ -31,6 +31,22 @@ struct Workbook::FormulaCell {
     bool circular = false;
     std::vector<std::uint64_t> cellKeys;
     std::vector<std::uint32_t> rangeIds;
+    // An array formula covers a block from its own cell; 0 for one cell.
+    int blockRows = 0, blockCols = 0;
+    bool isArray() const { return blockRows > 0; }
+    // The value a cell of the block shows: a one-row or one-column result
+    // repeats across the block, positions past the result give #N/A.
+    Value elementFor(int r, int c) const
+    {
+        if (!isArray() || !result.isArray())
+            return result;
+        const Matrix &m = *result.array;
+        const int i = m.rows == 1 ? 0 : r - row, j = m.cols == 1 ? 0 : c - col;
+        if (i < 0 || j < 0 || i >= m.rows || j >= m.cols)
+            return Value::fromError(ErrorCode::NA);
+        const Value &v = m.at(i, j);
+        return v.isEmpty() ? Value::fromNumber(0) : v;
+    }
 };
 
 struct Workbook::Impl {
@@ -105,6 +121,8 @@ struct Workbook::Impl {
     std::vector<std::uint32_t> dirty;
     std::vector<std::uint32_t> pendingIds;
     bool fullRecalcNeeded = false;
+    // Values of defined names in this recalculation (see knownNameValue).
+    std::unordered_map<QString, Value> nameValues;
 };
 
 Workbook::Workbook() : d(std::make_unique<Impl>())
@@ -229,6 +247,18 @@ void Workbook::dropFormula(CellRecord &rec)
         return;
     const std::uint32_t id = rec.ref;
     if (id < d->formulas.size() && d->formulas[id]) {
+        const FormulaCell &f = *d->formulas[id];
+        if (f.isArray()) {
+            // The block goes as a whole: its other cells stop showing the result.
+            rec.kind = StoredKind::Empty;
+            for (int r = f.row; r < f.row + f.blockRows; ++r)
+                for (int c = f.col; c < f.col + f.blockCols; ++c)
+                    if (CellRecord *member = sheets_[f.sheet]->cells.findMutable(r, c);
+                        member && member->kind == StoredKind::Formula && member->ref == id) {
+                        member->kind = StoredKind::Empty;
+                        member->ref = 0;
+                    }
+        }
         unregisterDeps(id);
         d->volatiles.erase(id);
         d->formulas[id].reset();
@@ -329,6 +359,55 @@ void Workbook::setFormulaCode(int s, int r, int c, FormulaCode code)
     rec.ref = addFormula(s, r, c, std::move(code));
     d->dirty.push_back(rec.ref);
     changed(s, r, c);
+}
+
+EngineStatus Workbook::setArrayFormula(const RangeRef &block, QStringView text)
+{
+    const int s = block.sheet;
+    if (s < 0 || s >= sheetCount() || block.r1 < 0 || block.c1 < 0 || block.r2 < block.r1 || block.c2 < block.c1
+        || block.r2 >= kMaxRows || block.c2 >= kMaxCols)
+        return EngineStatus::failure(QStringLiteral("The block of the array formula is not on the sheet."));
+    if ((long long)block.rows() * block.cols() > kMaxArrayFormulaCells)
+        return EngineStatus::failure(
+            QStringLiteral("An array formula may cover at most %1 cells.").arg(kMaxArrayFormulaCells));
+    ParsedFormula p = parseFormula(text, syntaxFor(s));
+    if (!p.ok)
+        return EngineStatus::failure(p.error);
+    // Clear the block first, so that no cell of it keeps a formula of its own.
+    const bool wasAuto = autoCalc_;
+    autoCalc_ = false;
+    for (int r = block.r1; r <= block.r2; ++r)
+        for (int c = block.c1; c <= block.c2; ++c)
+            if (CellRecord *rec = sheets_[s]->cells.findMutable(r, c))
+                dropFormula(*rec);
+    const std::uint32_t id = addFormula(s, block.r1, block.c1, std::move(p.code));
+    d->formulas[id]->blockRows = block.rows();
+    d->formulas[id]->blockCols = block.cols();
+    for (int r = block.r1; r <= block.r2; ++r)
+        for (int c = block.c1; c <= block.c2; ++c) {
+            CellRecord &rec = sheets_[s]->cells.touch(r, c);
+            rec.flags = 0;
+            rec.kind = StoredKind::Formula;
+            rec.ref = id;
+        }
+    d->dirty.push_back(id);
+    autoCalc_ = wasAuto;
+    for (int r = block.r1; r <= block.r2; ++r)
+        for (int c = block.c1; c <= block.c2; ++c)
+            changed(s, r, c);
+    return EngineStatus::success();
+}
+
+bool Workbook::arrayFormulaBlock(int s, int r, int c, RangeRef &block) const
+{
+    if (s < 0 || s >= sheetCount())
+        return false;
+    const CellRecord *rec = sheets_[s]->cells.find(r, c);
+    if (!rec || rec->kind != StoredKind::Formula || !d->formulas[rec->ref] || !d->formulas[rec->ref]->isArray())
+        return false;
+    const FormulaCell &f = *d->formulas[rec->ref];
+    block = RangeRef{f.sheet, f.row, f.col, f.row + f.blockRows - 1, f.col + f.blockCols - 1};
+    return true;
 }
 
 EngineStatus Workbook::setEntry(int s, int r, int c, const QString &entry)
@@ -432,7 +511,7 @@ Value Workbook::cellValue(int s, int r, int c) const
     case StoredKind::Error: return Value::fromError(ErrorCode(rec->ref));
     case StoredKind::Formula: {
         const auto &f = d->formulas[rec->ref];
-        return f ? f->result : Value();
+        return f ? f->elementFor(r, c) : Value();
     }
     }
     return Value();
@@ -455,7 +534,12 @@ const FormulaCode *Workbook::formulaCode(int s, int r, int c) const
 QString Workbook::formulaText(int s, int r, int c) const
 {
     const FormulaCode *code = formulaCode(s, r, c);
-    return code ? u'=' + printFormula(*code, syntaxFor(s)) : QString();
+    if (!code)
+        return QString();
+    RangeRef block;
+    if (arrayFormulaBlock(s, r, c, block))
+        return QStringLiteral("{=") + printFormula(*code, syntaxFor(s)) + u'}';
+    return u'=' + printFormula(*code, syntaxFor(s));
 }
 
 QString Workbook::entryText(int s, int r, int c) const
@@ -716,7 +800,13 @@ void Workbook::changed(int s, int r, int c)
             return;
         f.state = FormulaCell::Dirty;
         d->dirty.push_back(id);
-        positions.emplace_back(f.sheet, f.row, f.col);
+        if (!f.isArray()) {
+            positions.emplace_back(f.sheet, f.row, f.col);
+            return;
+        }
+        for (int r = f.row; r < f.row + f.blockRows; ++r)
+            for (int c = f.col; c < f.col + f.blockCols; ++c)
+                positions.emplace_back(f.sheet, r, c);
     };
     while (i < positions.size()) {
         auto [ps, pr, pc] = positions[i++];
@@ -737,6 +827,7 @@ void Workbook::recalcDirty()
         recalcAll();
         return;
     }
+    d->nameValues.clear();
     for (auto id : d->volatiles) {
         auto &f = d->formulas[id];
         if (f && f->state == FormulaCell::Clean) {
@@ -755,6 +846,7 @@ void Workbook::recalcAll()
 {
     d->fullRecalcNeeded = false;
     d->dirty.clear();
+    d->nameValues.clear();
     for (auto &f : d->formulas)
         if (f) {
             f->state = FormulaCell::Dirty;
@@ -785,6 +877,45 @@ static Value finalResult(EvalContext &ctx, Value v)
     return v;
 }
 
+// An array formula keeps its whole result, cut to its block: a range is
+// read into an array, a single value stands for the whole block.
+static Value finalArrayResult(EvalContext &ctx, const Value &v, int blockRows, int blockCols)
+{
+    if (!v.isRange() && !v.isArray())
+        return finalResult(ctx, v);
+    const int rows = std::min(EvalContext::argRows(v), blockRows), cols = std::min(EvalContext::argCols(v), blockCols);
+    auto m = std::make_shared<Matrix>();
+    m->rows = EvalContext::argRows(v) == 1 ? 1 : rows;
+    m->cols = EvalContext::argCols(v) == 1 ? 1 : cols;
+    m->cells.reserve(m->size());
+    for (int i = 0; i < m->rows; ++i)
+        for (int j = 0; j < m->cols; ++j) {
+            Value e = ctx.elementAt(v, i, j);
+            if (e.isNumber() && !std::isfinite(e.number))
+                e = Value::fromError(ErrorCode::Num);
+            m->cells.push_back(std::move(e));
+        }
+    return Value::fromArray(std::move(m));
+}
+
+Value Workbook::computeFormula(FormulaCell &f, int depth, bool &pending)
+{
+    // A formula that runs out of memory gives #NUM! like one that runs out
+    // of its budget; it never ends the program and the workbook with it.
+    try {
+        EvalContext ctx(*this, f.sheet, f.row, f.col, depth);
+        ctx.arrayFormula = f.isArray();
+        Value v = ctx.evaluate(f.code);
+        pending = ctx.pending;
+        if (pending)
+            return Value();
+        return f.isArray() ? finalArrayResult(ctx, v, f.blockRows, f.blockCols) : finalResult(ctx, std::move(v));
+    } catch (const std::bad_alloc &) {
+        pending = false;
+        return Value::fromError(ErrorCode::Num);
+    }
+}
+
 void Workbook::evaluate(std::uint32_t id)
 {
     // Computes a stale formula. Formulas it needs are computed first, by
@@ -800,15 +931,15 @@ void Workbook::evaluate(std::uint32_t id)
         }
         f->state = FormulaCell::Active;
         d->pendingIds.clear();
-        EvalContext ctx(*this, f->sheet, f->row, f->col, 0);
-        Value v = ctx.evaluate(f->code);
-        if (ctx.pending) {
-            const auto pending = d->pendingIds;
-            for (auto p : pending)
+        bool pending = false;
+        Value v = computeFormula(*f, 0, pending);
+        if (pending) {
+            const auto waiting = d->pendingIds;
+            for (auto p : waiting)
                 stack.push_back(p);
             continue; // stays Active: it waits on the formulas above it
         }
-        f->result = finalResult(ctx, std::move(v));
+        f->result = std::move(v);
         f->state = FormulaCell::Clean;
         stack.pop_back();
     }
@@ -834,7 +965,7 @@ Value Workbook::readForEval(EvalContext &ctx, int s, int r, int c)
     if (!f)
         return Value();
     if (f->state == FormulaCell::Clean)
-        return f->result;
+        return f->elementFor(r, c);
     if (f->state == FormulaCell::Active) {
         // The formula needs its own result: a circular reference.
         f->circular = true;
@@ -847,17 +978,51 @@ Value Workbook::readForEval(EvalContext &ctx, int s, int r, int c)
     }
     f->state = FormulaCell::Active;
     const std::size_t mark = d->pendingIds.size();
-    EvalContext sub(*this, f->sheet, f->row, f->col, ctx.depth + 1);
-    Value v = sub.evaluate(f->code);
-    if (sub.pending) {
+    bool pending = false;
+    Value v = computeFormula(*f, ctx.depth + 1, pending);
+    if (pending) {
         f->state = FormulaCell::Dirty;
         d->pendingIds.insert(d->pendingIds.begin() + long(mark), id);
         ctx.pending = true;
         return Value();
     }
-    f->result = finalResult(sub, std::move(v));
+    f->result = std::move(v);
     f->state = FormulaCell::Clean;
-    return f->result;
+    return f->elementFor(r, c);
+}
+
+// A name's value depends on the formula's cell only where an operator or a
+// function may reduce a range to the formula's row or column.
+static bool dependsOnHost(const FormulaCode &code)
+{
+    bool area = false, computed = false;
+    for (const FormulaItem &it : code.items) {
+        area = area || it.op == Op::Area || it.op == Op::Name;
+        computed = computed || (it.op >= Op::Func && it.op != Op::RangeOp && it.op != Op::Paren);
+    }
+    return area && computed;
+}
+
+static QString nameKey(const QString &name, bool arrays, const FormulaCode &code, int row, int col)
+{
+    QString key = name.toUpper();
+    if (arrays)
+        key += QStringLiteral("|a");
+    if (dependsOnHost(code))
+        key += u'|' + QString::number(row) + u',' + QString::number(col);
+    return key;
+}
+
+const Value *Workbook::knownNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col) const
+{
+    auto it = d->nameValues.find(nameKey(name, arrays, code, row, col));
+    return it == d->nameValues.end() ? nullptr : &it->second;
+}
+
+void Workbook::rememberNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col,
+                                 const Value &v)
+{
+    d->nameValues.emplace(nameKey(name, arrays, code, row, col), v);
 }
 
 // ---- structure --------------------------------------------------------------

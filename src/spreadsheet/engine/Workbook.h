@@ -67,6 +67,12 @@ public:
     void setLogical(int s, int r, int c, bool b);
     void setError(int s, int r, int c, ErrorCode e);
     EngineStatus setFormula(int s, int r, int c, QStringView textWithoutEquals);
+    // One formula over a block, computed as arrays and shown element by
+    // element (entered with Ctrl+Shift+Enter). Replaces what the block held.
+    EngineStatus setArrayFormula(const RangeRef &block, QStringView textWithoutEquals);
+    // The block of the array formula a cell belongs to.
+    bool arrayFormulaBlock(int s, int r, int c, RangeRef &block) const;
+    static constexpr long long kMaxArrayFormulaCells = 1'048'576;
     void setFormulaCode(int s, int r, int c, FormulaCode code);
     // Parses what a user typed: numbers, percentages, dates, times, logicals,
     // errors, "'" for text and "=" for a formula.
@@ -76,7 +82,7 @@ public:
 
     Value cellValue(int s, int r, int c) const;      // formulas give their result
     bool isFormula(int s, int r, int c) const;
-    QString formulaText(int s, int r, int c) const;   // with "=", empty when no formula
+    QString formulaText(int s, int r, int c) const;   // with "=" ("{=...}" in an array block), empty when no formula
     QString entryText(int s, int r, int c) const;     // as a user would type it again
     QString displayText(int s, int r, int c) const;   // through the number format
     int kind(int s, int r, int c) const;              // CellKind, negated for formulas
@@ -164,7 +170,10 @@ private:
     void unregisterDeps(std::uint32_t id);
     void rebuildDeps();
     void evaluate(std::uint32_t id);
+    Value computeFormula(FormulaCell &f, int depth, bool &pending);
     Value readForEval(EvalContext &ctx, int s, int r, int c);
+    const Value *knownNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col) const;
+    void rememberNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col, const Value &v);
     void adjustReferences(const std::function<bool(FormulaItem &, int hostSheet)> &fn);
     void shiftLines(int s, bool rows, int at, int count, bool insert);
     void shiftBlock(int s, int r1, int c1, int r2, int c2, bool vertical, bool insert);
