@@ -21,6 +21,8 @@ private slots:
     void readsLines();
     void entriesAreTyped();
     void unclosedQuoteReadsOnAsPlainText();
+    void wholeColumnFormulasStayCheap_data();
+    void wholeColumnFormulasStayCheap();
     void dropsWhatTheSheetCannotHold_data();
     void dropsWhatTheSheetCannotHold();
     void moreColumnsThanTheEngineHolds();
@@ -90,6 +92,24 @@ void CsvFileTest::entriesAreTyped()
     QCOMPARE(g.CellKindAt(1, 3), 3);
     QCOMPARE(g.CellTextAt(1, 4), QStringLiteral("007"));
     QCOMPARE(g.CellKindAt(1, 5), 2);
+}
+
+void CsvFileTest::wholeColumnFormulasStayCheap_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("column plus row") << "range-by-range.csv";
+    QTest::newRow("twenty negated columns") << "whole-column-operators.csv";
+}
+
+void CsvFileTest::wholeColumnFormulasStayCheap()
+{
+    // Ranges meet the formula's row and column outside array contexts, so
+    // these formulas read a cell or two instead of building whole columns.
+    QFETCH(QString, file);
+    GridBook g;
+    QVERIFY(readCsvFile(g, QStringLiteral(ORVANE_FIXTURES "/hostile/") + file).ok());
+    QCOMPARE(g.CellKindAt(1, 2), -1);
+    QCOMPARE(g.CellNumberAt(1, 2), 0.0);
 }
 
 void CsvFileTest::unclosedQuoteReadsOnAsPlainText()
