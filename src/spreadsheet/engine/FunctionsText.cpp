@@ -333,15 +333,14 @@ Value fNumberValue(EvalContext &ctx, Args a)
     return num(d);
 }
 
-// Full-width forms of ASCII (U+FF01..U+FF5E, U+3000 for space) and their
-// half-width twins, as ASC and JIS convert them.
+// Full-width forms of the printable ASCII characters (U+FF01..U+FF5E) and
+// their half-width twins, as ASC and JIS convert them.
 Value fAsc(EvalContext &ctx, Args a)
 {
     FN_TEXT(0, s);
     for (auto &c : s) {
         const char16_t u = c.unicode();
         if (u >= 0xFF01 && u <= 0xFF5E) c = QChar(char16_t(u - 0xFEE0));
-        else if (u == 0x3000) c = QChar(u' ');
     }
     return Value::fromText(s);
 }
@@ -351,7 +350,6 @@ Value fJis(EvalContext &ctx, Args a)
     for (auto &c : s) {
         const char16_t u = c.unicode();
         if (u >= 0x21 && u <= 0x7E) c = QChar(char16_t(u + 0xFEE0));
-        else if (u == u' ') c = QChar(char16_t(0x3000));
     }
     return Value::fromText(s);
 }
