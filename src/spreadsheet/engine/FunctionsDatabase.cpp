@@ -84,15 +84,21 @@ bool runQuery(EvalContext &ctx, Args a, bool fieldOptional, Query &q, Value &err
         if (!h.isEmpty()) headingColumn[std::size_t(j)] = fieldColumn(ctx, db, cols, Value::fromText(EvalContext::toText(h)));
     }
     std::vector<std::vector<Condition>> alternatives;
-    for (int i = 1; i < std::min(critRows, 10'000); ++i) {
+    bool matchAll = false; // a row without conditions lets every record through
+    long long work = 0;
+    for (int i = 1; i < critRows && !matchAll; ++i) {
         std::vector<Condition> conds;
         for (int j = 0; j < critCols; ++j) {
             const Value v = ctx.elementAt(crit, i, j);
             if (v.isEmpty()) continue;
             conds.push_back({headingColumn[std::size_t(j)], condition(v)});
         }
+        matchAll = conds.empty();
+        work += (long long)conds.size() * rows;
+        if (work > 200'000'000) { error = err(ErrorCode::Num); return false; } // too much to compare
         alternatives.push_back(std::move(conds));
     }
+    if (matchAll) alternatives.assign(1, {});
 
     for (int r = 1; r < rows; ++r) {
         bool any = false;
