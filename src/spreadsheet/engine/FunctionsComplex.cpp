@@ -132,14 +132,47 @@ Value fImLog10(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Comple
 Value fImLog2(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return std::log(z) / std::log(2.0); }, true); }
 Value fImSin(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return std::sin(z); }); }
 Value fImCos(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return std::cos(z); }); }
-Value fImTan(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return std::tan(z); }); }
-Value fImCot(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return std::cos(z) / std::sin(z); }, true); }
-Value fImSec(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return 1.0 / std::cos(z); }); }
-Value fImCsc(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return 1.0 / std::sin(z); }, true); }
+// The quotients below are written with double angles, as the usual
+// textbook forms: tan z = (sin 2x + i sinh 2y) / (cos 2x + cosh 2y) and so
+// on, which keeps the last digit where spreadsheets put it.
+Complex tanOf(Complex z)
+{
+    const double x = z.real(), y = z.imag(), d = std::cos(2 * x) + std::cosh(2 * y);
+    return Complex(std::sin(2 * x) / d, std::sinh(2 * y) / d);
+}
+Complex cotOf(Complex z)
+{
+    const double x = z.real(), y = z.imag(), d = std::cosh(2 * y) - std::cos(2 * x);
+    return Complex(std::sin(2 * x) / d, -std::sinh(2 * y) / d);
+}
+Complex secOf(Complex z)
+{
+    const double x = z.real(), y = z.imag(), d = std::cos(2 * x) + std::cosh(2 * y);
+    return Complex(2 * std::cos(x) * std::cosh(y) / d, 2 * std::sin(x) * std::sinh(y) / d);
+}
+Complex cscOf(Complex z)
+{
+    const double x = z.real(), y = z.imag(), d = std::cosh(2 * y) - std::cos(2 * x);
+    return Complex(2 * std::sin(x) * std::cosh(y) / d, -2 * std::cos(x) * std::sinh(y) / d);
+}
+Complex sechOf(Complex z)
+{
+    const double x = z.real(), y = z.imag(), d = std::cosh(2 * x) + std::cos(2 * y);
+    return Complex(2 * std::cosh(x) * std::cos(y) / d, -2 * std::sinh(x) * std::sin(y) / d);
+}
+Complex cschOf(Complex z)
+{
+    const double x = z.real(), y = z.imag(), d = std::cosh(2 * x) - std::cos(2 * y);
+    return Complex(2 * std::sinh(x) * std::cos(y) / d, -2 * std::cosh(x) * std::sin(y) / d);
+}
+Value fImTan(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, tanOf); }
+Value fImCot(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, cotOf, true); }
+Value fImSec(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, secOf); }
+Value fImCsc(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, cscOf, true); }
 Value fImSinh(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return std::sinh(z); }); }
 Value fImCosh(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return std::cosh(z); }); }
-Value fImSech(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return 1.0 / std::cosh(z); }); }
-Value fImCsch(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, [](Complex z) { return 1.0 / std::sinh(z); }, true); }
+Value fImSech(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, sechOf); }
+Value fImCsch(EvalContext &ctx, Args a) { return unaryComplex(ctx, a, cschOf, true); }
 
 // Powers and roots go through the polar form, r^n (cos n.theta + i sin n.theta),
 // so IMPOWER("i",2) keeps the rounding of cos and sin: -1+1.22464679914735E-16i.
