@@ -1,8 +1,12 @@
 // Mathematical and trigonometric functions.
 #include "FunctionHelpers.h"
+#include "FormulaCode.h"
+#include "Workbook.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
+#include <set>
 
 namespace orvane::engine::fn {
 
@@ -112,10 +116,26 @@ Value fAbs(EvalContext &ctx, Args a) { return unary(ctx, a, [](double x) { retur
 Value fSqrt(EvalContext &ctx, Args a) { FN_NUM(0, x); return x < 0 ? err(ErrorCode::Num) : num(std::sqrt(x)); }
 Value fSqrtPi(EvalContext &ctx, Args a) { FN_NUM(0, x); return x < 0 ? err(ErrorCode::Num) : num(std::sqrt(x * kPi)); }
 Value fPi(EvalContext &, Args) { return num(kPi); }
-Value fRound(EvalContext &ctx, Args a) { FN_NUM(0, x); FN_NUM(1, d); return num(roundHalfAway(x, int(std::trunc(d)))); }
-Value fRoundUp(EvalContext &ctx, Args a) { FN_NUM(0, x); FN_NUM(1, d); return num(roundDir(x, int(std::trunc(d)), true)); }
-Value fRoundDown(EvalContext &ctx, Args a) { FN_NUM(0, x); FN_NUM(1, d); return num(roundDir(x, int(std::trunc(d)), false)); }
-Value fTrunc(EvalContext &ctx, Args a) { FN_NUM(0, x); FN_NUM(1, d); return num(roundDir(x, int(std::trunc(d)), false)); }
+// Decimal places as an int: far past the range of doubles the answer no
+// longer changes, and a huge count must not overflow the conversion.
+int placesArg(double d) { return int(std::clamp(std::trunc(d), -330.0, 330.0)); }
+// At many negative places every number rounds to zero (10^-400 is no double).
+double roundAt(double x, int digits, double (*f)(double, int))
+{
+    if (digits < -308) return 0;
+    if (digits > 308) return x;
+    return f(x, digits);
+}
+Value fRound(EvalContext &ctx, Args a) { FN_NUM(0, x); FN_NUM(1, d); return num(roundAt(x, placesArg(d), roundHalfAway)); }
+Value fRoundUp(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x); FN_NUM(1, d);
+    const int digits = placesArg(d);
+    if (digits < -308) return num(x == 0 ? 0 : INFINITY);
+    return num(roundAt(x, digits, [](double v, int n) { return roundDir(v, n, true); }));
+}
+Value fRoundDown(EvalContext &ctx, Args a) { FN_NUM(0, x); FN_NUM(1, d); return num(roundAt(x, placesArg(d), [](double v, int n) { return roundDir(v, n, false); })); }
+Value fTrunc(EvalContext &ctx, Args a) { FN_NUM(0, x); FN_NUM(1, d); return num(roundAt(x, placesArg(d), [](double v, int n) { return roundDir(v, n, false); })); }
 Value fInt(EvalContext &ctx, Args a) { FN_NUM(0, x); return num(std::floor(x)); }
 Value fMod(EvalContext &ctx, Args a)
 {
@@ -193,11 +213,13 @@ Value fFact(EvalContext &ctx, Args a)
     for (int i = 2; i <= n; ++i) r *= i;
     return num(r);
 }
+// n over k for whole n >= k >= 0. Every factor is at least one, so the
+// loop ends at the first overflow however large k is.
 double combin(double n, double k)
 {
     double r = 1;
     k = std::min(k, n - k);
-    for (int i = 1; i <= int(k); ++i) r = r * (n - k + i) / i;
+    for (double i = 1; i <= k && std::isfinite(r); ++i) r = r * (n - k + i) / i;
     return std::round(r);
 }
 Value fCombin(EvalContext &ctx, Args a)
@@ -213,22 +235,25 @@ Value fPermut(EvalContext &ctx, Args a)
     n = std::trunc(n); k = std::trunc(k);
     if (n < 0 || k < 0 || k > n) return err(ErrorCode::Num);
     double r = 1;
-    for (int i = 0; i < int(k); ++i) r *= (n - i);
+    for (double i = 0; i < k && std::isfinite(r); ++i) r *= (n - i);
     return num(r);
 }
+// Whole numbers up to 2^53; larger ones, negatives and an overflowing
+// multiple give #NUM!.
 Value gcdLcm(EvalContext &ctx, Args a, bool gcd)
 {
     std::vector<double> v; Value e;
     if (!collect(ctx, a, v, e)) return e;
-    long long acc = gcd ? 0 : 1;
+    constexpr double kLimit = 9007199254740992.0; // 2^53
+    unsigned long long acc = gcd ? 0 : 1;
     for (double d : v) {
-        if (d < 0) return err(ErrorCode::Num);
-        const long long x = (long long)std::floor(d);
-        if (gcd) acc = std::gcd(acc, x);
-        else {
-            if (x == 0) return num(0);
-            acc = std::lcm(acc, x);
-        }
+        if (d < 0 || d >= kLimit) return err(ErrorCode::Num);
+        const auto x = (unsigned long long)std::floor(d);
+        if (gcd) { acc = std::gcd(acc, x); continue; }
+        if (x == 0) return num(0);
+        const unsigned long long step = x / std::gcd(acc, x);
+        if (double(acc) * double(step) >= kLimit) return err(ErrorCode::Num);
+        acc *= step;
     }
     return num(double(acc));
 }
@@ -352,113 +377,569 @@ Value fSumIfs(EvalContext &ctx, Args a) { return multiConditional(ctx, &a[0], a.
 Value fAverageIfs(EvalContext &ctx, Args a) { return multiConditional(ctx, &a[0], a.subspan(1), 2); }
 Value fCountIfs(EvalContext &ctx, Args a) { return multiConditional(ctx, nullptr, a, 1); }
 
+// Roman numerals. Form 0 is the classic style; forms 1 to 4 allow ever
+// wider subtractive pairs (LD for 450, XD for 490, VD for 495, ID for
+// 499), written greedily from the largest symbol or pair that fits.
 Value fRoman(EvalContext &ctx, Args a)
 {
     FN_NUM(0, x);
-    if (x < 0 || x > 3999) return err(ErrorCode::Value);
+    int form = 0;
+    if (has(a, 1)) {
+        const Value f = ctx.scalar(a[1]);
+        if (f.isLogical()) form = f.number != 0 ? 0 : 4;
+        else {
+            FN_NUM(1, d);
+            if (d < 0 || d >= 5) return err(ErrorCode::Value);
+            form = int(d);
+        }
+    }
+    if (x < 0 || x >= 4000) return err(ErrorCode::Value);
+    static const int vals[] = {1000, 500, 100, 50, 10, 5, 1};
+    static const char syms[] = "MDCLXVI";
+    // Largest ratio of a subtractive pair each form allows, for a subtracted
+    // I, X or C and for a subtracted V, L or D.
+    static const int maxTensRatio[] = {10, 10, 100, 100, 1000};
+    static const int maxFivesRatio[] = {0, 20, 20, 200, 200};
+    struct Piece { int value; QString text; };
+    std::vector<Piece> pieces;
+    for (int b = 0; b < 7; ++b) {
+        pieces.push_back({vals[b], QString(QLatin1Char(syms[b]))});
+        for (int s = b + 1; s < 7; ++s) {
+            const int ratio = vals[b] / vals[s];
+            const int maxRatio = s % 2 == 0 ? maxTensRatio[form] : maxFivesRatio[form];
+            // A pair worth a single symbol (VX, LC, DM) is never written.
+            if (ratio <= 2 || ratio > maxRatio) continue;
+            pieces.push_back({vals[b] - vals[s], QString(QLatin1Char(syms[s])) + QLatin1Char(syms[b])});
+        }
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &p, const Piece &q) { return p.value > q.value; });
     int n = int(x);
-    static const int vals[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
-    static const char *syms[] = {"M", "CM", "D", "CD", "C", "XC", "L", "XL", "X", "IX", "V", "IV", "I"};
     QString out;
-    for (int i = 0; i < 13; ++i)
-        while (n >= vals[i]) { out += QLatin1String(syms[i]); n -= vals[i]; }
+    for (const Piece &p : pieces)
+        while (n >= p.value) { out += p.text; n -= p.value; }
     return Value::fromText(out);
 }
 
-Value baseConvert(EvalContext &ctx, Args a, int base, bool toDecimal)
+// ---- Rounding to multiples -------------------------------------------------
+
+// x / step rounded up or down to a whole number, treating quotients within
+// representation noise of a whole number as that number (6.3 / 0.1 is 63).
+double wholeSteps(double q, bool up)
 {
-    if (toDecimal) {
-        FN_TEXT(0, t);
-        if (t.size() > 10) return err(ErrorCode::Num);
-        bool ok = false;
-        long long v = t.isEmpty() ? 0 : t.toLongLong(&ok, base);
-        if (!t.isEmpty() && !ok) return err(ErrorCode::Num);
-        // Ten digits hold a two's complement negative number.
-        const long long span = base == 2 ? (1LL << 10) : base == 8 ? (1LL << 30) : (1LL << 40);
-        if (t.size() == 10 && v >= span / 2) v -= span;
-        return num(double(v));
-    }
-    FN_NUM(0, x);
-    FN_NUM_OR(1, places, 0);
-    const long long span = base == 2 ? (1LL << 10) : base == 8 ? (1LL << 30) : (1LL << 40);
-    long long v = (long long)std::trunc(x);
-    if (v < -span / 2 || v >= span / 2) return err(ErrorCode::Num);
-    if (v < 0) v += span;
-    QString s = QString::number(v, base).toUpper();
-    if (a.size() > 1 && x >= 0) {
-        if (places < s.size() || places > 10) return err(ErrorCode::Num);
-        s = s.rightJustified(int(places), u'0');
-    }
-    return Value::fromText(s);
+    const double qr = std::round(q);
+    if (std::fabs(q - qr) <= 1e-12 * std::max(1.0, std::fabs(q))) return qr;
+    return up ? std::ceil(q) : std::floor(q);
 }
-Value fBin2Dec(EvalContext &ctx, Args a) { return baseConvert(ctx, a, 2, true); }
-Value fOct2Dec(EvalContext &ctx, Args a) { return baseConvert(ctx, a, 8, true); }
-Value fHex2Dec(EvalContext &ctx, Args a) { return baseConvert(ctx, a, 16, true); }
-Value fDec2Bin(EvalContext &ctx, Args a) { return baseConvert(ctx, a, 2, false); }
-Value fDec2Oct(EvalContext &ctx, Args a) { return baseConvert(ctx, a, 8, false); }
-Value fDec2Hex(EvalContext &ctx, Args a) { return baseConvert(ctx, a, 16, false); }
+// CEILING.MATH and FLOOR.MATH: the sign of the significance is ignored; a
+// non-zero mode turns negative numbers the other way (away from zero for
+// CEILING.MATH, toward zero for FLOOR.MATH).
+Value mathRounding(EvalContext &ctx, Args a, bool ceil)
+{
+    FN_NUM(0, x); FN_NUM_OR(1, sig, 1); FN_NUM_OR(2, mode, 0);
+    if (!has(a, 1)) sig = 1;
+    sig = std::fabs(sig);
+    if (sig == 0 || x == 0) return num(0);
+    bool up = ceil;
+    if (x < 0 && mode != 0) up = !up;
+    return num(wholeSteps(x / sig, up) * sig);
+}
+Value fCeilingMath(EvalContext &ctx, Args a) { return mathRounding(ctx, a, true); }
+Value fFloorMath(EvalContext &ctx, Args a) { return mathRounding(ctx, a, false); }
+// CEILING.PRECISE, ISO.CEILING and FLOOR.PRECISE: toward +/- infinity
+// whatever the signs.
+Value preciseRounding(EvalContext &ctx, Args a, bool ceil)
+{
+    FN_NUM(0, x); FN_NUM_OR(1, sig, 1);
+    if (!has(a, 1)) sig = 1;
+    sig = std::fabs(sig);
+    if (sig == 0 || x == 0) return num(0);
+    return num(wholeSteps(x / sig, ceil) * sig);
+}
+Value fCeilingPrecise(EvalContext &ctx, Args a) { return preciseRounding(ctx, a, true); }
+Value fFloorPrecise(EvalContext &ctx, Args a) { return preciseRounding(ctx, a, false); }
+
+// ---- Reciprocal trigonometry ----------------------------------------------
+
+// The circular functions take angles below 2^27 in size; past that the
+// digits of the angle no longer say where on the circle it lies.
+constexpr double kMaxAngle = 134217728.0;
+
+Value fCot(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x);
+    if (std::fabs(x) >= kMaxAngle) return err(ErrorCode::Num);
+    if (x == 0) return err(ErrorCode::Div0);
+    return num(1 / std::tan(x));
+}
+Value fCsc(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x);
+    if (std::fabs(x) >= kMaxAngle) return err(ErrorCode::Num);
+    if (x == 0) return err(ErrorCode::Div0);
+    return num(1 / std::sin(x));
+}
+Value fSec(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x);
+    if (std::fabs(x) >= kMaxAngle) return err(ErrorCode::Num);
+    return num(1 / std::cos(x));
+}
+Value fCoth(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x);
+    if (std::fabs(x) >= kMaxAngle) return err(ErrorCode::Num);
+    if (x == 0) return err(ErrorCode::Div0);
+    return num(1 / std::tanh(x));
+}
+Value fCsch(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x);
+    if (std::fabs(x) >= kMaxAngle) return err(ErrorCode::Num);
+    if (x == 0) return err(ErrorCode::Div0);
+    return num(1 / std::sinh(x));
+}
+Value fSech(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x);
+    if (std::fabs(x) >= kMaxAngle) return err(ErrorCode::Num);
+    return num(1 / std::cosh(x));
+}
+// Arccotangent in (0, pi): ACOT(-1) is 3pi/4.
+Value fAcot(EvalContext &ctx, Args a) { FN_NUM(0, x); return num(kPi / 2 - std::atan(x)); }
+Value fAcoth(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x);
+    if (std::fabs(x) <= 1) return err(ErrorCode::Num);
+    return num(0.5 * std::log((x + 1) / (x - 1)));
+}
+Value fLog2(EvalContext &ctx, Args a) { FN_NUM(0, x); return x <= 0 ? err(ErrorCode::Num) : num(std::log2(x)); }
+
+// ---- Counting -------------------------------------------------------------
+
+Value fCombinA(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, n); FN_NUM(1, k);
+    n = std::trunc(n); k = std::trunc(k);
+    if (n < 0 || k < 0 || (n == 0 && k > 0)) return err(ErrorCode::Num);
+    if (k == 0) return num(1);
+    return num(combin(n + k - 1, k));
+}
+Value fFactDouble(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x);
+    if (x < 0) return err(ErrorCode::Num);
+    double r = 1;
+    // 300!! already overflows, so the loop stays short.
+    for (double i = std::trunc(x); i > 1 && std::isfinite(r); i -= 2) r *= i;
+    return num(r);
+}
+// (n1 + n2 + ...)! / (n1! n2! ...), built as a product of binomials so the
+// factorials themselves never have to fit.
+Value fMultinomial(EvalContext &ctx, Args a)
+{
+    std::vector<double> v; Value e;
+    if (!collect(ctx, a, v, e)) return e;
+    double total = 0, r = 1;
+    for (double d : v) {
+        if (d < 0) return err(ErrorCode::Num);
+        const double n = std::trunc(d);
+        total += n;
+        r *= combin(total, n);
+        if (!std::isfinite(r)) return err(ErrorCode::Num);
+    }
+    return num(r);
+}
+// sum of c_i * x^(n + i m) over the coefficients in row order.
+Value fSeriesSum(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x); FN_NUM(1, n); FN_NUM(2, m);
+    const Value &coef = a[3];
+    if (!coef.isRange() && !coef.isArray()) {
+        FN_NUM(3, c);
+        return num(c * std::pow(x, n));
+    }
+    const int cols = EvalContext::argCols(coef);
+    const int usedR = ctx.usedRows(coef), usedC = ctx.usedCols(coef);
+    double s = 0;
+    for (int r = 0; r < usedR; ++r)
+        for (int c = 0; c < usedC; ++c) {
+            const Value v = ctx.elementAt(coef, r, c);
+            if (v.isError()) return v;
+            if (v.isEmpty()) continue;
+            if (!v.isNumber()) return err(ErrorCode::Value);
+            const double i = double(r) * cols + c;
+            s += v.number * std::pow(x, n + i * m);
+        }
+    return num(s);
+}
+
+// ---- Paired arrays ----------------------------------------------------------
+
+// SUMX2MY2, SUMX2PY2 and SUMXMY2: pairs are taken in row order; a pair with
+// anything but two numbers is left out; arrays of different sizes give #N/A.
+Value pairedSum(EvalContext &ctx, Args a, double (*term)(double, double))
+{
+    const Value &x = a[0], &y = a[1];
+    if (x.isError()) return x;
+    if (y.isError()) return y;
+    const int xr = EvalContext::argRows(x), xc = EvalContext::argCols(x);
+    const int yr = EvalContext::argRows(y), yc = EvalContext::argCols(y);
+    const long long count = (long long)xr * xc;
+    if (count != (long long)yr * yc) return err(ErrorCode::NA);
+    const bool sameShape = xr == yr && xc == yc;
+    int rows = xr, cols = xc;
+    if (sameShape) {
+        // Past the used part of either sheet a pair holds an empty cell.
+        rows = std::min(ctx.usedRows(x), ctx.usedRows(y));
+        cols = std::min(ctx.usedCols(x), ctx.usedCols(y));
+    } else if (count > 20'000'000) {
+        return err(ErrorCode::Num);
+    }
+    double s = 0;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const long long k = (long long)i * xc + j;
+            const Value vx = ctx.elementAt(x, i, j);
+            const Value vy = sameShape ? ctx.elementAt(y, i, j) : ctx.elementAt(y, int(k / yc), int(k % yc));
+            if (vx.isError()) return vx;
+            if (vy.isError()) return vy;
+            if (vx.isNumber() && vy.isNumber()) s += term(vx.number, vy.number);
+        }
+    return num(s);
+}
+Value fSumX2MY2(EvalContext &ctx, Args a) { return pairedSum(ctx, a, [](double x, double y) { return x * x - y * y; }); }
+Value fSumX2PY2(EvalContext &ctx, Args a) { return pairedSum(ctx, a, [](double x, double y) { return x * x + y * y; }); }
+Value fSumXMY2(EvalContext &ctx, Args a) { return pairedSum(ctx, a, [](double x, double y) { return (x - y) * (x - y); }); }
+
+// ---- Roman and positional numerals ---------------------------------------
+
+int romanDigit(QChar c)
+{
+    switch (c.toUpper().unicode()) {
+    case 'I': return 1; case 'V': return 5; case 'X': return 10; case 'L': return 50;
+    case 'C': return 100; case 'D': return 500; case 'M': return 1000;
+    default: return 0;
+    }
+}
+// A symbol smaller than the next one is subtracted, so the relaxed forms
+// ROMAN writes (ID, XM) read back as well as the classic ones.
+Value fArabic(EvalContext &ctx, Args a)
+{
+    FN_TEXT(0, t);
+    QString s = t.trimmed();
+    if (s.size() > 255) return err(ErrorCode::Value);
+    bool negative = false;
+    if (s.startsWith(u'-')) { negative = true; s = s.mid(1); }
+    double total = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const int v = romanDigit(s[i]);
+        if (!v) return err(ErrorCode::Value);
+        const int next = i + 1 < s.size() ? romanDigit(s[i + 1]) : 0;
+        total += v < next ? -v : v;
+    }
+    return num(negative ? -total : total);
+}
+Value fBase(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x); FN_NUM(1, radix); FN_NUM_OR(2, minLength, 0);
+    x = std::trunc(x); radix = std::trunc(radix); minLength = std::trunc(minLength);
+    if (x < 0 || x >= 9007199254740992.0 || radix < 2 || radix > 36 || minLength < 0 || minLength > 255)
+        return err(ErrorCode::Num);
+    const QString digits = QString::number((unsigned long long)x, int(radix)).toUpper();
+    return Value::fromText(digits.rightJustified(int(minLength), u'0'));
+}
+Value fDecimal(EvalContext &ctx, Args a)
+{
+    FN_TEXT(0, t); FN_NUM(1, radix);
+    radix = std::trunc(radix);
+    if (radix < 2 || radix > 36) return err(ErrorCode::Num);
+    if (t.size() > 255) return err(ErrorCode::Value);
+    double v = 0;
+    for (QChar ch : t) {
+        const char16_t c = QChar(ch).toUpper().unicode();
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : 99;
+        if (d >= radix) return err(ErrorCode::Num);
+        v = v * radix + d;
+    }
+    return num(v);
+}
+
+// ---- SUBTOTAL and AGGREGATE ------------------------------------------------
+
+struct Gathered {
+    std::vector<double> numbers;
+    double filled = 0;     // non-empty values, COUNTA's answer
+    Value error;           // the first error met
+};
+
+struct GatherRules {
+    bool skipHidden = false;  // rows hidden in the sheet
+    bool skipErrors = false;
+    bool skipTotals = false;  // cells that are themselves SUBTOTAL or AGGREGATE
+};
+
+// Whether the cell's formula is, at its top level, a SUBTOTAL or AGGREGATE.
+bool isTotalCell(EvalContext &ctx, int s, int r, int c)
+{
+    static const int subtotal = findFunction(u"SUBTOTAL"), aggregate = findFunction(u"AGGREGATE");
+    const FormulaCode *code = ctx.book.formulaCode(s, r, c);
+    if (!code) return false;
+    for (auto it = code->items.rbegin(); it != code->items.rend(); ++it) {
+        if (it->op == Op::Paren) continue;
+        return it->op == Op::Func && (it->fn == subtotal || it->fn == aggregate);
+    }
+    return false;
+}
+
+void gatherOne(const Value &v, bool fromRef, const GatherRules &rules, Gathered &g)
+{
+    if (v.isError()) {
+        if (rules.skipErrors) return;
+        if (!g.error.isError()) g.error = v;
+        ++g.filled;
+        return;
+    }
+    if (v.isEmpty()) return;
+    ++g.filled;
+    if (v.isNumber()) { g.numbers.push_back(v.number); return; }
+    if (fromRef) return;
+    // Values typed as arguments count as they do in SUM.
+    double d; ErrorCode ec;
+    if (EvalContext::toNumber(v, d, ec)) g.numbers.push_back(d);
+    else if (!g.error.isError()) g.error = err(ec);
+}
+
+void gather(EvalContext &ctx, const Value &arg, const GatherRules &rules, Gathered &g)
+{
+    if (arg.isRange()) {
+        const RangeRef &r = arg.range;
+        if (r.sheet < 0 || r.sheet >= ctx.book.sheetCount()) { if (!g.error.isError()) g.error = err(ErrorCode::Ref); return; }
+        const std::set<int> &hidden = ctx.book.sheet(r.sheet).hiddenRows;
+        ctx.forEachCell(r, [&](int row, int col, const Value &v) {
+            if (rules.skipHidden && hidden.count(row)) return;
+            if (rules.skipTotals && isTotalCell(ctx, r.sheet, row, col)) return;
+            gatherOne(v, true, rules, g);
+        });
+    } else if (arg.isArray()) {
+        for (const Value &v : arg.array->cells) gatherOne(v, true, rules, g);
+    } else {
+        gatherOne(arg, false, rules, g);
+    }
+}
+
+double sumOf(const std::vector<double> &v) { double s = 0; for (double d : v) s += d; return s; }
+Value variance(const std::vector<double> &v, bool sample, bool root)
+{
+    const std::size_t n = v.size();
+    if (n < (sample ? 2u : 1u)) return err(ErrorCode::Div0);
+    const double mean = sumOf(v) / double(n);
+    double ss = 0;
+    for (double d : v) ss += (d - mean) * (d - mean);
+    const double var = ss / double(sample ? n - 1 : n);
+    return num(root ? std::sqrt(var) : var);
+}
+// Percentile of sorted data: inclusive ranks run 0..n-1, exclusive ones 1..n.
+Value percentileOf(std::vector<double> v, double p, bool exclusive)
+{
+    const std::size_t n = v.size();
+    if (n == 0 || p < 0 || p > 1) return err(ErrorCode::Num);
+    std::sort(v.begin(), v.end());
+    double rank = exclusive ? p * double(n + 1) - 1 : p * double(n - 1);
+    if (exclusive && (rank < 0 || rank > double(n - 1))) return err(ErrorCode::Num);
+    const std::size_t lo = std::size_t(std::floor(rank));
+    const double frac = rank - double(lo);
+    if (lo + 1 >= n) return num(v[n - 1]);
+    return num(v[lo] + frac * (v[lo + 1] - v[lo]));
+}
+
+// The statistic of AGGREGATE's function numbers 1 to 19 (SUBTOTAL's 1 to 11).
+Value totalOf(int fn, Gathered &g, double k)
+{
+    std::vector<double> &v = g.numbers;
+    if (fn == 2) return num(double(v.size()));
+    if (fn == 3) return num(g.filled);
+    if (g.error.isError()) return g.error;
+    switch (fn) {
+    case 1: return v.empty() ? err(ErrorCode::Div0) : num(sumOf(v) / double(v.size()));
+    case 4: return num(v.empty() ? 0 : *std::max_element(v.begin(), v.end()));
+    case 5: return num(v.empty() ? 0 : *std::min_element(v.begin(), v.end()));
+    case 6: {
+        if (v.empty()) return num(0);
+        double p = 1;
+        for (double d : v) p *= d;
+        return num(p);
+    }
+    case 7: return variance(v, true, true);
+    case 8: return variance(v, false, true);
+    case 9: return num(sumOf(v));
+    case 10: return variance(v, true, false);
+    case 11: return variance(v, false, false);
+    case 12: {
+        if (v.empty()) return err(ErrorCode::Num);
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return num(n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+    }
+    case 13: {
+        // The most frequent value; among equally frequent ones the first met.
+        std::vector<double> sorted = v;
+        std::sort(sorted.begin(), sorted.end());
+        std::size_t bestCount = 1;
+        double best = 0;
+        for (double d : v) {
+            const auto range = std::equal_range(sorted.begin(), sorted.end(), d);
+            const std::size_t c = std::size_t(range.second - range.first);
+            if (c > bestCount) { bestCount = c; best = d; }
+        }
+        return bestCount > 1 ? num(best) : err(ErrorCode::NA);
+    }
+    case 14:
+    case 15: {
+        const double kk = std::ceil(k);
+        if (kk < 1 || kk > double(v.size())) return err(ErrorCode::Num);
+        const std::size_t i = std::size_t(kk) - 1;
+        if (fn == 14) std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(i), v.end(), std::greater<double>());
+        else std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(i), v.end());
+        return num(v[i]);
+    }
+    case 16: return percentileOf(v, k, false);
+    case 17: {
+        const double q = std::trunc(k);
+        if (q < 0 || q > 4) return err(ErrorCode::Num);
+        return percentileOf(v, q / 4, false);
+    }
+    case 18: return percentileOf(v, k, true);
+    case 19: {
+        const double q = std::trunc(k);
+        if (q <= 0 || q >= 4) return err(ErrorCode::Num);
+        return percentileOf(v, q / 4, true);
+    }
+    default: return err(ErrorCode::Value);
+    }
+}
+
+Value fSubtotal(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, f);
+    int fn = int(std::clamp(std::trunc(f), -1.0, 1000.0));
+    GatherRules rules;
+    rules.skipTotals = true;
+    if (fn > 100) { fn -= 100; rules.skipHidden = true; }
+    if (fn < 1 || fn > 11) return err(ErrorCode::Value);
+    Gathered g;
+    for (std::size_t i = 1; i < a.size(); ++i) gather(ctx, a[i], rules, g);
+    return totalOf(fn, g, 0);
+}
+
+// AGGREGATE(function, options, ref1, ...) or, for 14 to 19,
+// AGGREGATE(function, options, array, k). Options 0-3 leave out nested
+// totals; 1, 3, 5 and 7 hidden rows; 2, 3, 6 and 7 errors.
+Value fAggregate(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, f);
+    FN_NUM_OR(1, o, 0);
+    if (!has(a, 1)) o = 0;
+    const int fn = int(std::clamp(std::trunc(f), -1.0, 100.0));
+    const int option = int(std::clamp(std::trunc(o), -1.0, 100.0));
+    if (fn < 1 || fn > 19 || option < 0 || option > 7) return err(ErrorCode::Value);
+    GatherRules rules;
+    rules.skipTotals = option <= 3;
+    rules.skipHidden = option % 2 == 1;
+    rules.skipErrors = option == 2 || option == 3 || option == 6 || option == 7;
+    Gathered g;
+    double k = 0;
+    if (fn >= 14) {
+        if (a.size() != 4 || a[3].isEmpty()) return err(ErrorCode::Value);
+        FN_NUM(3, kv);
+        k = kv;
+        gather(ctx, a[2], rules, g);
+    } else {
+        for (std::size_t i = 2; i < a.size(); ++i) gather(ctx, a[i], rules, g);
+    }
+    return totalOf(fn, g, k);
+}
 
 const FunctionInfo kMath[] = {
-    {"SUM", 1, -1, fSum},
-    {"PRODUCT", 1, -1, fProduct},
-    {"SUMSQ", 1, -1, fSumSq},
-    {"SUMPRODUCT", 1, -1, fSumProduct, "a", "array1, [array2], ...", "Multiplies the arrays element by element and adds up the products."},
-    {"ABS", 1, 1, fAbs},
-    {"SQRT", 1, 1, fSqrt},
-    {"SQRTPI", 1, 1, fSqrtPi},
-    {"PI", 0, 0, fPi},
-    {"ROUND", 2, 2, fRound},
-    {"ROUNDUP", 2, 2, fRoundUp},
-    {"ROUNDDOWN", 2, 2, fRoundDown},
-    {"TRUNC", 1, 2, fTrunc},
-    {"INT", 1, 1, fInt},
-    {"MOD", 2, 2, fMod},
-    {"QUOTIENT", 2, 2, fQuotient},
-    {"POWER", 2, 2, fPower},
-    {"EXP", 1, 1, fExp},
-    {"LN", 1, 1, fLn},
-    {"LOG", 1, 2, fLog},
-    {"LOG10", 1, 1, fLog10},
-    {"SIGN", 1, 1, fSign},
-    {"CEILING", 1, 2, fCeiling},
-    {"FLOOR", 1, 2, fFloor},
-    {"MROUND", 2, 2, fMround},
-    {"EVEN", 1, 1, fEven},
-    {"ODD", 1, 1, fOdd},
-    {"FACT", 1, 1, fFact},
-    {"COMBIN", 2, 2, fCombin},
-    {"PERMUT", 2, 2, fPermut},
-    {"GCD", 1, -1, fGcd},
-    {"LCM", 1, -1, fLcm},
-    {"RAND", 0, 0, fRand, nullptr, nullptr, nullptr, FnVolatile},
-    {"RANDBETWEEN", 2, 2, fRandBetween, nullptr, nullptr, nullptr, FnVolatile},
-    {"SIN", 1, 1, fSin},
-    {"COS", 1, 1, fCos},
-    {"TAN", 1, 1, fTan},
-    {"ASIN", 1, 1, fAsin},
-    {"ACOS", 1, 1, fAcos},
-    {"ATAN", 1, 1, fAtan},
-    {"ATAN2", 2, 2, fAtan2},
-    {"SINH", 1, 1, fSinh},
-    {"COSH", 1, 1, fCosh},
-    {"TANH", 1, 1, fTanh},
-    {"ASINH", 1, 1, fAsinh},
-    {"ACOSH", 1, 1, fAcosh},
-    {"ATANH", 1, 1, fAtanh},
-    {"DEGREES", 1, 1, fDegrees},
-    {"RADIANS", 1, 1, fRadians},
-    {"SUMIF", 2, 3, fSumIf},
-    {"SUMIFS", 3, -1, fSumIfs},
-    {"AVERAGEIF", 2, 3, fAverageIf},
-    {"AVERAGEIFS", 3, -1, fAverageIfs},
-    {"COUNTIFS", 2, -1, fCountIfs},
-    {"ROMAN", 1, 2, fRoman},
-    {"BIN2DEC", 1, 1, fBin2Dec},
-    {"OCT2DEC", 1, 1, fOct2Dec},
-    {"HEX2DEC", 1, 1, fHex2Dec},
-    {"DEC2BIN", 1, 2, fDec2Bin},
-    {"DEC2OCT", 1, 2, fDec2Oct},
-    {"DEC2HEX", 1, 2, fDec2Hex},
+    {"SUM", 1, -1, fSum, "r", "number1, [number2], ...", "Adds all the numbers in the arguments."},
+    {"PRODUCT", 1, -1, fProduct, "r", "number1, [number2], ...", "Multiplies all the numbers in the arguments."},
+    {"SUMSQ", 1, -1, fSumSq, "r", "number1, [number2], ...", "Adds the squares of the numbers in the arguments."},
+    {"SUMPRODUCT", 1, -1, fSumProduct, "a", "array1, [array2], ...", "Multiplies corresponding elements of arrays of equal size and adds the products."},
+    {"ABS", 1, 1, fAbs, "v", "number", "Gives the absolute value of a number."},
+    {"SQRT", 1, 1, fSqrt, "v", "number", "Gives the positive square root of a number."},
+    {"SQRTPI", 1, 1, fSqrtPi, "v", "number", "Gives the square root of a number multiplied by pi."},
+    {"PI", 0, 0, fPi, "v", "", "Gives the number pi to 15 digits."},
+    {"ROUND", 2, 2, fRound, "v", "number, num_digits", "Rounds a number to a number of digits, halves away from zero."},
+    {"ROUNDUP", 2, 2, fRoundUp, "v", "number, num_digits", "Rounds a number away from zero to a number of digits."},
+    {"ROUNDDOWN", 2, 2, fRoundDown, "v", "number, num_digits", "Rounds a number toward zero to a number of digits."},
+    {"TRUNC", 1, 2, fTrunc, "v", "number, [num_digits]", "Cuts a number to a number of digits, dropping the rest."},
+    {"INT", 1, 1, fInt, "v", "number", "Rounds a number down to the nearest integer."},
+    {"MOD", 2, 2, fMod, "v", "number, divisor", "Gives the remainder of a division, with the sign of the divisor."},
+    {"QUOTIENT", 2, 2, fQuotient, "v", "numerator, denominator", "Gives the integer part of a division."},
+    {"POWER", 2, 2, fPower, "v", "number, power", "Raises a number to a power."},
+    {"EXP", 1, 1, fExp, "v", "number", "Gives e raised to the power of a number."},
+    {"LN", 1, 1, fLn, "v", "number", "Gives the natural logarithm of a number."},
+    {"LOG", 1, 2, fLog, "v", "number, [base]", "Gives the logarithm of a number to a base, 10 when omitted."},
+    {"LOG10", 1, 1, fLog10, "v", "number", "Gives the base-10 logarithm of a number."},
+    {"LOG2", 1, 1, fLog2, "v", "number", "Gives the base-2 logarithm of a number."},
+    {"SIGN", 1, 1, fSign, "v", "number", "Gives 1 for a positive number, -1 for a negative one and 0 for zero."},
+    {"CEILING", 1, 2, fCeiling, "v", "number, significance", "Rounds a number up to the nearest multiple of significance."},
+    {"FLOOR", 1, 2, fFloor, "v", "number, significance", "Rounds a number down to the nearest multiple of significance."},
+    {"CEILING.MATH", 1, 3, fCeilingMath, "v", "number, [significance], [mode]", "Rounds a number up to the nearest multiple of significance; mode rounds negatives away from zero."},
+    {"FLOOR.MATH", 1, 3, fFloorMath, "v", "number, [significance], [mode]", "Rounds a number down to the nearest multiple of significance; mode rounds negatives toward zero."},
+    {"CEILING.PRECISE", 1, 2, fCeilingPrecise, "v", "number, [significance]", "Rounds a number up to the nearest multiple of significance, whatever the signs."},
+    {"ISO.CEILING", 1, 2, fCeilingPrecise, "v", "number, [significance]", "Rounds a number up to the nearest multiple of significance, whatever the signs."},
+    {"FLOOR.PRECISE", 1, 2, fFloorPrecise, "v", "number, [significance]", "Rounds a number down to the nearest multiple of significance, whatever the signs."},
+    {"MROUND", 2, 2, fMround, "v", "number, multiple", "Rounds a number to the nearest multiple of another."},
+    {"EVEN", 1, 1, fEven, "v", "number", "Rounds a number away from zero to the nearest even integer."},
+    {"ODD", 1, 1, fOdd, "v", "number", "Rounds a number away from zero to the nearest odd integer."},
+    {"FACT", 1, 1, fFact, "v", "number", "Gives the factorial of a number."},
+    {"FACTDOUBLE", 1, 1, fFactDouble, "v", "number", "Gives the double factorial of a number: n(n-2)(n-4)..."},
+    {"COMBIN", 2, 2, fCombin, "v", "number, number_chosen", "Gives the number of ways to choose items without regard to order."},
+    {"COMBINA", 2, 2, fCombinA, "v", "number, number_chosen", "Gives the number of ways to choose items with repetition, without regard to order."},
+    {"PERMUT", 2, 2, fPermut, "v", "number, number_chosen", "Gives the number of ordered arrangements of items chosen from a set."},
+    {"MULTINOMIAL", 1, -1, fMultinomial, "r", "number1, [number2], ...", "Gives the factorial of the sum of numbers divided by the product of their factorials."},
+    {"GCD", 1, -1, fGcd, "r", "number1, [number2], ...", "Gives the greatest common divisor of whole numbers."},
+    {"LCM", 1, -1, fLcm, "r", "number1, [number2], ...", "Gives the least common multiple of whole numbers."},
+    {"RAND", 0, 0, fRand, "v", "", "Gives a random number from 0 up to but not including 1.", FnVolatile},
+    {"RANDBETWEEN", 2, 2, fRandBetween, "v", "bottom, top", "Gives a random integer between two numbers.", FnVolatile},
+    {"SIN", 1, 1, fSin, "v", "number", "Gives the sine of an angle in radians."},
+    {"COS", 1, 1, fCos, "v", "number", "Gives the cosine of an angle in radians."},
+    {"TAN", 1, 1, fTan, "v", "number", "Gives the tangent of an angle in radians."},
+    {"COT", 1, 1, fCot, "v", "number", "Gives the cotangent of an angle in radians."},
+    {"SEC", 1, 1, fSec, "v", "number", "Gives the secant of an angle in radians."},
+    {"CSC", 1, 1, fCsc, "v", "number", "Gives the cosecant of an angle in radians."},
+    {"ASIN", 1, 1, fAsin, "v", "number", "Gives the arcsine of a number, in radians."},
+    {"ACOS", 1, 1, fAcos, "v", "number", "Gives the arccosine of a number, in radians."},
+    {"ATAN", 1, 1, fAtan, "v", "number", "Gives the arctangent of a number, in radians."},
+    {"ACOT", 1, 1, fAcot, "v", "number", "Gives the arccotangent of a number, in radians from 0 to pi."},
+    {"ATAN2", 2, 2, fAtan2, "v", "x_num, y_num", "Gives the angle of the point (x, y) from the x-axis, in radians."},
+    {"SINH", 1, 1, fSinh, "v", "number", "Gives the hyperbolic sine of a number."},
+    {"COSH", 1, 1, fCosh, "v", "number", "Gives the hyperbolic cosine of a number."},
+    {"TANH", 1, 1, fTanh, "v", "number", "Gives the hyperbolic tangent of a number."},
+    {"COTH", 1, 1, fCoth, "v", "number", "Gives the hyperbolic cotangent of a number."},
+    {"SECH", 1, 1, fSech, "v", "number", "Gives the hyperbolic secant of a number."},
+    {"CSCH", 1, 1, fCsch, "v", "number", "Gives the hyperbolic cosecant of a number."},
+    {"ASINH", 1, 1, fAsinh, "v", "number", "Gives the inverse hyperbolic sine of a number."},
+    {"ACOSH", 1, 1, fAcosh, "v", "number", "Gives the inverse hyperbolic cosine of a number of at least 1."},
+    {"ATANH", 1, 1, fAtanh, "v", "number", "Gives the inverse hyperbolic tangent of a number between -1 and 1."},
+    {"ACOTH", 1, 1, fAcoth, "v", "number", "Gives the inverse hyperbolic cotangent of a number beyond -1 and 1."},
+    {"DEGREES", 1, 1, fDegrees, "v", "angle", "Converts radians to degrees."},
+    {"RADIANS", 1, 1, fRadians, "v", "angle", "Converts degrees to radians."},
+    {"SUMIF", 2, 3, fSumIf, "rvr", "range, criteria, [sum_range]", "Adds the cells that meet a condition."},
+    {"SUMIFS", 3, -1, fSumIfs, "r", "sum_range, criteria_range1, criteria1, [criteria_range2, criteria2], ...", "Adds the cells that meet all of several conditions."},
+    {"AVERAGEIF", 2, 3, fAverageIf, "rvr", "range, criteria, [average_range]", "Gives the average of the cells that meet a condition."},
+    {"AVERAGEIFS", 3, -1, fAverageIfs, "r", "average_range, criteria_range1, criteria1, [criteria_range2, criteria2], ...", "Gives the average of the cells that meet all of several conditions."},
+    {"COUNTIFS", 2, -1, fCountIfs, "r", "criteria_range1, criteria1, [criteria_range2, criteria2], ...", "Counts the cells that meet all of several conditions."},
+    {"SUMX2MY2", 2, 2, fSumX2MY2, "a", "array_x, array_y", "Adds the differences of the squares of corresponding values in two arrays."},
+    {"SUMX2PY2", 2, 2, fSumX2PY2, "a", "array_x, array_y", "Adds the sums of the squares of corresponding values in two arrays."},
+    {"SUMXMY2", 2, 2, fSumXMY2, "a", "array_x, array_y", "Adds the squares of the differences of corresponding values in two arrays."},
+    {"SERIESSUM", 4, 4, fSeriesSum, "vvvr", "x, n, m, coefficients", "Gives the sum of a power series: the coefficients times x to the powers n, n+m, n+2m, ..."},
+    {"SUBTOTAL", 2, -1, fSubtotal, "vr", "function_num, ref1, [ref2], ...", "Gives a total of a list by function number, leaving out other subtotals; 101-111 also leave out hidden rows."},
+    {"AGGREGATE", 3, -1, fAggregate, "vva", "function_num, options, ref1, [ref2], ...", "Gives a total or statistic by function number, optionally leaving out hidden rows, errors and other totals."},
+    {"ROMAN", 1, 2, fRoman, "v", "number, [form]", "Writes a number as Roman numerals, in the classic or a more concise form."},
+    {"ARABIC", 1, 1, fArabic, "v", "text", "Gives the number that Roman numerals stand for."},
+    {"BASE", 2, 3, fBase, "v", "number, radix, [min_length]", "Writes a number in another base, padded with zeros to a minimum length."},
+    {"DECIMAL", 2, 2, fDecimal, "v", "text, radix", "Gives the number that a text written in another base stands for."},
 };
 
 } // namespace
