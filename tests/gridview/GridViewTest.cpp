@@ -255,6 +255,39 @@ private slots:
         QCOMPARE(b.CellKindAt(1, 1), 0);
     }
 
+    void arrayFormulaGoesOverTheSelection()
+    {
+        auto view = openView();
+        GridBook &b = view->book();
+        for (int r = 1; r <= 3; ++r)
+            b.setCellNumberAt(r, 1, r);
+        b.SelectRange(1, 2, 3, 2);
+        QSignalSpy changing(view.get(), &GridView::AboutToChangeCells);
+        QTest::keyClicks(view.get(), QStringLiteral("="));
+        QTest::keyClicks(view->cellEditor(), QStringLiteral("A1:A3*10"));
+        press(*view, QStringLiteral("Ctrl+Shift+Return"));
+        QVERIFY(!view->isEditing());
+        QCOMPARE(changing.count(), 1);
+        QCOMPARE(b.CellNumberAt(3, 2), 30.0);
+        QCOMPARE(b.CellFormulaAt(2, 2), QStringLiteral("{=A1:A3*10}"));
+        // Part of the block cannot change on its own.
+        QSignalSpy refused(view.get(), &GridView::EntryRefused);
+        b.PlaceActiveCell(2, 2);
+        press(*view, QStringLiteral("F2,1,Return"));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).at(2).toString(), QStringLiteral("You cannot change part of an array."));
+        press(*view, QStringLiteral("Escape,Delete"));
+        QCOMPARE(refused.count(), 2);
+        QCOMPARE(b.CellNumberAt(2, 2), 20.0);
+        // The whole block is edited at once, from any of its cells.
+        press(*view, QStringLiteral("F2,+,1,Ctrl+Shift+Return"));
+        QCOMPARE(b.CellFormulaAt(1, 2), QStringLiteral("{=A1:A3*10+1}"));
+        QCOMPARE(b.CellNumberAt(3, 2), 31.0);
+        b.SelectRange(1, 2, 3, 2);
+        press(*view, QStringLiteral("Delete"));
+        QCOMPARE(b.CellKindAt(2, 2), 0);
+    }
+
     void pointingPutsReferencesInAFormula()
     {
         auto view = openView();

@@ -41,11 +41,96 @@ void GridView::Private::refuseLocked(int row, int col)
     emit q->EntryRefused(row, col, QStringLiteral("The cell is protected. Unprotect the worksheet to change it."));
 }
 
+bool GridView::Private::splitsArrayFormula(const std::vector<QRect> &targets) const
+{
+    const engine::Workbook &wb = book.book();
+    const int sheet = book.Sheet() - 1;
+    auto covered = [&](const engine::RangeRef &block) {
+        for (const QRect &t : targets)
+            if (t.top() - 1 <= block.r1 && t.bottom() - 1 >= block.r2 && t.left() - 1 <= block.c1
+                && t.right() - 1 >= block.c2)
+                return true;
+        return false;
+    };
+    for (const QRect &t : targets) {
+        bool split = false;
+        wb.sheet(sheet).cells.forEach(t.top() - 1, t.left() - 1, t.bottom() - 1, t.right() - 1,
+                                      [&](int r, int c, const engine::CellRecord &rec) {
+                                          engine::RangeRef block;
+                                          if (!split && rec.kind == engine::StoredKind::Formula
+                                              && wb.arrayFormulaBlock(sheet, r, c, block) && !covered(block))
+                                              split = true;
+                                      });
+        if (split) return true;
+    }
+    return false;
+}
+
+void GridView::Private::refusePartOfArray(int row, int col)
+{
+    emit q->EntryRefused(row, col, QStringLiteral("You cannot change part of an array."));
+}
+
+// Ctrl+Shift+Enter: the formula goes over the selected block as one array
+// formula; in a cell of an existing array formula, over that formula's block.
+bool GridView::Private::commitArrayFormula()
+{
+    if (!editing) return true;
+    const QString text = cellEditor->text();
+    if (!(text.size() > 1 && text.startsWith(u'=')))
+        return commitAndMove(1, 0);
+    engine::Workbook &wb = book.book();
+    const int sheet = book.Sheet() - 1;
+    engine::RangeRef block{sheet, editRow - 1, editCol - 1, editRow - 1, editCol - 1};
+    engine::RangeRef existing;
+    if (wb.arrayFormulaBlock(sheet, editRow - 1, editCol - 1, existing)) {
+        block = existing;
+    } else {
+        const std::vector<QRect> sel = ranges();
+        if (!sel.empty() && sel.front().contains(editCol, editRow))
+            block = engine::RangeRef{sheet, sel.front().top() - 1, sel.front().left() - 1, sel.front().bottom() - 1,
+                                     sel.front().right() - 1};
+    }
+    const QRect target(QPoint(block.c1 + 1, block.r1 + 1), QPoint(block.c2 + 1, block.r2 + 1));
+    if (splitsArrayFormula({target})) {
+        refusePartOfArray(editRow, editCol);
+        return false;
+    }
+    const engine::ParsedFormula parsed = engine::parseFormula(QStringView(text).mid(1), wb.syntaxFor(sheet));
+    if (!parsed.ok) {
+        emit q->EntryRefused(editRow, editCol, parsed.error);
+        return false;
+    }
+    finishEdit();
+    // The selection covers the block, so the undo step takes all of it.
+    setSelection({target}, {editRow, editCol});
+    emit q->AboutToChangeCells();
+    const engine::EngineStatus st = wb.setArrayFormula(block, QStringView(text).mid(1));
+    if (!st.ok()) {
+        emit q->EntryRefused(editRow, editCol, st.error());
+        return false;
+    }
+    wb.setModified(true);
+    emit book.OnModified();
+    q->viewport()->update();
+    return true;
+}
+
 bool GridView::isEditing() const { return d->editing; }
+
+namespace {
+// An array formula shows in braces; it is edited without them.
+QString editableEntry(const QString &entry)
+{
+    if (entry.startsWith(QLatin1String("{=")) && entry.endsWith(u'}'))
+        return entry.mid(1, entry.size() - 2);
+    return entry;
+}
+} // namespace
 
 void GridView::startEdit()
 {
-    d->beginEdit(d->book.Formula(), false, false);
+    d->beginEdit(editableEntry(d->book.Formula()), false, false);
 }
 
 void GridView::startEdit(const QString &text)
@@ -70,7 +155,7 @@ void GridView::Private::beginEdit(const QString &text, bool typed, bool focusBar
     editRow = book.Row();
     editCol = book.Col();
     editSheet = book.Sheet();
-    originalEntry = book.Formula();
+    originalEntry = editableEntry(book.Formula());
     const engine::CellFont f = book.ReadCellFont();
     QFont font(f.name);
     font.setPixelSize(std::max(1, int(std::lround(f.sizeTwips * scale()))));
@@ -121,6 +206,13 @@ bool GridView::commitEdit()
     if (text == d->originalEntry) {
         d->finishEdit();
         return true;
+    }
+    engine::RangeRef block;
+    if (d->book.book().arrayFormulaBlock(d->book.Sheet() - 1, d->editRow - 1, d->editCol - 1, block)
+        && (block.rows() > 1 || block.cols() > 1)) {
+        // An array formula changes as a whole, with Ctrl+Shift+Enter.
+        d->refusePartOfArray(d->editRow, d->editCol);
+        return false;
     }
     if (text.size() > 1 && text.startsWith(u'=')) {
         const engine::ParsedFormula parsed =
@@ -211,7 +303,12 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
         const bool shift = k->modifiers() & Qt::ShiftModifier;
         switch (k->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: d->commitAndMove(shift ? -1 : 1, 0); return true;
+        case Qt::Key_Enter:
+            if (shift && (k->modifiers() & Qt::ControlModifier))
+                d->commitArrayFormula();
+            else
+                d->commitAndMove(shift ? -1 : 1, 0);
+            return true;
         case Qt::Key_Tab: d->commitAndMove(0, shift ? -1 : 1); return true;
         case Qt::Key_Backtab: d->commitAndMove(0, -1); return true;
         case Qt::Key_Escape:

@@ -164,6 +164,10 @@ bool GridView::Private::handleKey(QKeyEvent *e)
             refuseLocked(book.Row(), book.Col());
             return true;
         }
+        if (splitsArrayFormula(ranges())) {
+            refusePartOfArray(book.Row(), book.Col());
+            return true;
+        }
         emit q->AboutToChangeCells();
         book.ClearSelectedCells(3);
         return true;

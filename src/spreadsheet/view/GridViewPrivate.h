@@ -126,6 +126,10 @@ struct GridView::Private {
     bool cellLocked(int row, int col) const;
     bool selectionLocked() const;
     void refuseLocked(int row, int col);
+    // Whether writing these ranges would change only part of an array formula's block.
+    bool splitsArrayFormula(const std::vector<QRect> &targets) const;
+    void refusePartOfArray(int row, int col);
+    bool commitArrayFormula();
 
     // Notify every view that shows the same workbook.
     void broadcastChange();
