@@ -470,8 +470,10 @@ Value fQuartileExc(EvalContext &ctx, Args a)
     return exclusivePercentile(v, q / 4);
 }
 
-// Relative standing of x in the data, between the ranks of its neighbours
-// when it is not one of the values; cut (not rounded) to `digits` decimals.
+// Relative standing of x in the data: the count of smaller values over
+// n - 1 (or, exclusive, one more over n + 1). Between two values it moves on
+// linearly from the last copy of the lower one. Cut (not rounded) to
+// `digits` decimals.
 Value percentRank(EvalContext &ctx, Args a, bool exclusive)
 {
     std::vector<double> v; Value e;
@@ -483,19 +485,15 @@ Value percentRank(EvalContext &ctx, Args a, bool exclusive)
     std::sort(v.begin(), v.end());
     if (x < v.front() || x > v.back()) return err(ErrorCode::NA);
     const double n = double(v.size());
-    // Rank of the value at sorted position i: the count of smaller values.
-    auto rankAt = [&](std::size_t i) {
-        const double below = double(std::lower_bound(v.begin(), v.end(), v[i]) - v.begin());
-        return exclusive ? (below + 1) / (n + 1) : (n > 1 ? below / (n - 1) : 1.0);
-    };
     const std::size_t hi = std::size_t(std::lower_bound(v.begin(), v.end(), x) - v.begin());
-    double r;
+    double pos; // zero-based position of x among the sorted values
     if (v[hi] == x) {
-        r = rankAt(hi);
+        pos = double(hi);
     } else {
         const std::size_t lo = hi - 1;
-        r = rankAt(lo) + (x - v[lo]) / (v[hi] - v[lo]) * (rankAt(hi) - rankAt(lo));
+        pos = double(lo) + (x - v[lo]) / (v[hi] - v[lo]);
     }
+    const double r = exclusive ? (pos + 1) / (n + 1) : (n > 1 ? pos / (n - 1) : 1.0);
     if (digits > 15) return num(r);
     const double scale = std::pow(10.0, digits);
     double y = r * scale;
