@@ -177,7 +177,7 @@ Value fBinomDistRange(EvalContext &ctx, Args a)
     if (n < 0 || p < 0 || p > 1 || k1 < 0 || k1 > n || k2 < k1 || k2 > n) return err(ErrorCode::Num);
     if (k2 - k1 <= 10000) { // short ranges: add the terms, exact even far in a tail
         double s = 0;
-        for (double k = k1; k <= k2; ++k) s += special::binomPmf(k, n, p, 1 - p);
+        for (long i = 0; i <= long(k2 - k1); ++i) s += special::binomPmf(k1 + double(i), n, p, 1 - p);
         return num(s);
     }
     const double upperFromK1 = k1 == 0 ? 1 : special::betaInc(p, 1 - p, k1, n - k1 + 1).lower;
@@ -200,11 +200,14 @@ Value fBinomInv(EvalContext &ctx, Args a)
         return num(n);
     }
     double lo = 0, hi = n; // binomCdf(hi) = 1 >= target
-    while (hi - lo > 1) {
+    if (binomCdf(lo, n, p) >= target) return num(0);
+    for (int i = 0; i < 200 && hi - lo > 1; ++i) {
         const double mid = std::floor((lo + hi) / 2);
-        if (binomCdf(mid, n, p) >= target) hi = mid; else lo = mid;
+        const double c = binomCdf(mid, n, p);
+        if (std::isnan(c)) return err(ErrorCode::Num);
+        if (c >= target) hi = mid; else lo = mid;
     }
-    return num(binomCdf(lo, n, p) >= target ? lo : hi);
+    return hi - lo > 1 ? err(ErrorCode::Num) : num(hi);
 }
 Value negBinom(EvalContext &ctx, Args a, bool cumulative)
 {
@@ -235,19 +238,23 @@ double hypergeomCdf(double k, double n, double M, double N)
     // geometrically, walking from k with the ratio of neighbouring terms.
     constexpr long kCap = 10'000'000;
     if (k < n * M / N) {
-        double term = hypergeomPmf(k, n, M, N), sum = 0;
-        for (double j = k; j >= lo; --j) {
+        double term = hypergeomPmf(k, n, M, N), sum = 0, j = k;
+        for (long steps = 0;; ++steps) {
             sum += term;
-            if (term <= sum * 1e-17 || k - j > kCap) break;
+            if (term <= sum * 1e-17 || j <= lo) break;
+            if (steps > kCap) return NAN;
             term *= j * (N - M - n + j) / ((M - j + 1) * (n - j + 1));
+            j -= 1;
         }
         return sum;
     }
-    double term = hypergeomPmf(k + 1, n, M, N), sum = 0;
-    for (double j = k + 1; j <= hi; ++j) {
+    double term = hypergeomPmf(k + 1, n, M, N), sum = 0, j = k + 1;
+    for (long steps = 0;; ++steps) {
         sum += term;
-        if (term <= sum * 1e-17 || j - k > kCap) break;
+        if (term <= sum * 1e-17 || j >= hi) break;
+        if (steps > kCap) return NAN;
         term *= (M - j) * (n - j) / ((j + 1) * (N - M - n + j + 1));
+        j += 1;
     }
     return 1 - sum;
 }
@@ -501,9 +508,14 @@ Value fChiSqTest(EvalContext &ctx, Args a)
     const int rows = EvalContext::argRows(a[0]), cols = EvalContext::argCols(a[0]);
     if (rows != EvalContext::argRows(a[1]) || cols != EvalContext::argCols(a[1])) return err(ErrorCode::NA);
     if (double(rows) * cols > 10'000'000) return err(ErrorCode::Num);
+    int usedR = rows, usedC = cols; // past the used part of the sheet both sides are empty
+    if (a[0].isRange() && a[1].isRange()) {
+        usedR = std::min({rows, ctx.usedRows(a[0]), ctx.usedRows(a[1])});
+        usedC = std::min({cols, ctx.usedCols(a[0]), ctx.usedCols(a[1])});
+    }
     double chi = 0;
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) {
+    for (int i = 0; i < usedR; ++i)
+        for (int j = 0; j < usedC; ++j) {
             const Value o = ctx.elementAt(a[0], i, j), x = ctx.elementAt(a[1], i, j);
             if (o.isError()) return o;
             if (x.isError()) return x;

@@ -240,7 +240,7 @@ Value fQuartile(EvalContext &ctx, Args a)
 bool pairs(EvalContext &ctx, const Value &ya, const Value &xa, std::vector<double> &y, std::vector<double> &x, Value &error)
 {
     const int rows = EvalContext::argRows(ya), cols = EvalContext::argCols(ya);
-    if (rows * cols != EvalContext::argRows(xa) * EvalContext::argCols(xa)) { error = err(ErrorCode::NA); return false; }
+    if ((long long)rows * cols != (long long)EvalContext::argRows(xa) * EvalContext::argCols(xa)) { error = err(ErrorCode::NA); return false; }
     const int xcols = EvalContext::argCols(xa);
     int usedR = rows;
     if (ya.isRange() && xa.isRange() && cols == xcols) // cells past the used rows are empty on both sides
@@ -586,8 +586,11 @@ Value fProb(EvalContext &ctx, Args a)
     const int prows = EvalContext::argRows(a[1]), pcols = EvalContext::argCols(a[1]);
     if (double(rows) * cols != double(prows) * pcols) return err(ErrorCode::NA);
     if (double(rows) * cols > 10'000'000) return err(ErrorCode::Num);
+    int usedR = rows;
+    if (a[0].isRange() && a[1].isRange() && cols == pcols) // past the used rows both sides are empty
+        usedR = std::min({rows, ctx.usedRows(a[0]), ctx.usedRows(a[1])});
     double total = 0, inside = 0;
-    for (int i = 0; i < rows; ++i)
+    for (int i = 0; i < usedR; ++i)
         for (int j = 0; j < cols; ++j) {
             const int k = i * cols + j;
             const Value x = ctx.elementAt(a[0], i, j), p = ctx.elementAt(a[1], k / pcols, k % pcols);

@@ -206,13 +206,20 @@ Tails studentT(double t, double df)
 {
     if (std::isnan(t) || !(df > 0)) return {NAN, NAN};
     const double r = t / std::sqrt(df);
-    const double r2 = r * r;
-    double x, y;
-    if (std::isinf(r2)) { x = 0; y = 1; }
-    else { x = 1 / (1 + r2); y = r2 / (1 + r2); }
-    // The tail beyond |t| is I_x(df/2, 1/2) / 2.
-    const Tails bt = betaInc(x, y, df / 2, 0.5);
-    const double far = bt.lower / 2, near = 0.5 + bt.upper / 2;
+    double far, near;
+    if (std::fabs(r) > 1e100) {
+        // So far out the density is c |t|^-(df+1) to double precision; its
+        // integral is the tail (1 / (1 + r^2) itself would underflow).
+        far = std::exp(std::lgamma((df + 1) / 2) - std::lgamma(df / 2) - 0.5 * std::log(df * kPi)
+                       + (df - 1) / 2 * std::log(df) - df * std::log(std::fabs(t)));
+        near = 1 - far;
+    } else {
+        const double r2 = r * r, x = 1 / (1 + r2), y = r2 / (1 + r2);
+        // The tail beyond |t| is I_x(df/2, 1/2) / 2.
+        const Tails bt = betaInc(x, y, df / 2, 0.5);
+        far = bt.lower / 2;
+        near = 0.5 + bt.upper / 2;
+    }
     return t >= 0 ? Tails{near, far} : Tails{far, near};
 }
 
@@ -258,7 +265,9 @@ double solveMonotone(const std::function<double(double)> &f, double lo, double h
     double a = lo, b = hi;
     double fa = f(a), fb = f(b);
     if (std::isnan(fa) || std::isnan(fb)) return NAN;
-    for (int i = 0; growHi && i < 2100 && fa * fb > 0 && fa != 0; ++i) {
+    // Signs are compared, not multiplied: products of tiny tails underflow.
+    auto sameSign = [](double u, double v) { return (u > 0 && v > 0) || (u < 0 && v < 0); };
+    for (int i = 0; growHi && i < 2100 && sameSign(fa, fb); ++i) {
         a = b; fa = fb;
         b *= 2;
         if (!std::isfinite(b)) return NAN;
