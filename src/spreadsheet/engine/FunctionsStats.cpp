@@ -390,7 +390,7 @@ Value fSkewP(EvalContext &ctx, Args a)
     std::vector<double> v; Value e;
     if (!collect(ctx, a, v, e)) return e;
     const Moments m = momentsOf(v);
-    if (m.n < 1) return err(ErrorCode::Div0);
+    if (m.n < 3) return err(ErrorCode::Div0); // as SKEW: fewer than three points give no skewness
     const double s = std::sqrt(m.m2 / m.n);
     if (s == 0) return err(ErrorCode::Div0);
     return num(m.m3 / m.n / (s * s * s));
