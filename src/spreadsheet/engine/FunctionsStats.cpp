@@ -1,8 +1,10 @@
 // Statistical functions.
 #include "FunctionHelpers.h"
+#include "SpecialFunctions.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace orvane::engine::fn {
 
@@ -238,9 +240,12 @@ Value fQuartile(EvalContext &ctx, Args a)
 bool pairs(EvalContext &ctx, const Value &ya, const Value &xa, std::vector<double> &y, std::vector<double> &x, Value &error)
 {
     const int rows = EvalContext::argRows(ya), cols = EvalContext::argCols(ya);
-    if (rows * cols != EvalContext::argRows(xa) * EvalContext::argCols(xa)) { error = err(ErrorCode::NA); return false; }
+    if ((long long)rows * cols != (long long)EvalContext::argRows(xa) * EvalContext::argCols(xa)) { error = err(ErrorCode::NA); return false; }
     const int xcols = EvalContext::argCols(xa);
-    for (int i = 0; i < rows; ++i)
+    int usedR = rows;
+    if (ya.isRange() && xa.isRange() && cols == xcols) // cells past the used rows are empty on both sides
+        usedR = std::min({rows, ctx.usedRows(ya), ctx.usedRows(xa)});
+    for (int i = 0; i < usedR; ++i)
         for (int j = 0; j < cols; ++j) {
             const int k = i * cols + j;
             const Value vy = ctx.elementAt(ya, i, j), vx = ctx.elementAt(xa, k / xcols, k % xcols);
@@ -320,52 +325,32 @@ Value covariance(EvalContext &ctx, Args a, bool sample)
 Value fCovar(EvalContext &ctx, Args a) { return covariance(ctx, a, false); }
 Value fCovarS(EvalContext &ctx, Args a) { return covariance(ctx, a, true); }
 
-double normCdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
 Value fNormDist(EvalContext &ctx, Args a)
 {
     FN_NUM(0, x); FN_NUM(1, mean); FN_NUM(2, sd); FN_BOOL_OR(3, cumulative, false);
     if (sd <= 0) return err(ErrorCode::Num);
     const double z = (x - mean) / sd;
-    if (cumulative) return num(normCdf(z));
-    return num(std::exp(-0.5 * z * z) / (sd * std::sqrt(2 * 3.14159265358979323846)));
+    return num(cumulative ? special::normCdf(z) : special::normPdf(z) / sd);
 }
-Value fNormSDist(EvalContext &ctx, Args a) { FN_NUM(0, z); return num(normCdf(z)); }
-// Inverse of the standard normal distribution (Acklam's rational approximation, refined by one Newton step).
-double normInv(double p)
+Value fNormSDist(EvalContext &ctx, Args a) { FN_NUM(0, z); return num(special::normCdf(z)); }
+Value fNormSDist2(EvalContext &ctx, Args a)
 {
-    static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
-                               1.383577518672690e+02, -3.066479806614716e+01, 2.506628277459239e+00};
-    static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
-                               6.680131188771972e+01, -1.328068155288572e+01};
-    static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
-                               -2.549732539343734e+00, 4.374664141464968e+00, 2.938163982698783e+00};
-    static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00, 3.754408661907416e+00};
-    double x;
-    if (p < 0.02425) {
-        const double q = std::sqrt(-2 * std::log(p));
-        x = (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) / ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
-    } else if (p > 1 - 0.02425) {
-        const double q = std::sqrt(-2 * std::log(1 - p));
-        x = -(((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) / ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
-    } else {
-        const double q = p - 0.5, r = q * q;
-        x = (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q / (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
-    }
-    const double e = normCdf(x) - p;
-    const double u = e * std::sqrt(2 * 3.14159265358979323846) * std::exp(x * x / 2);
-    return x - u / (1 + x * u / 2);
+    FN_NUM(0, z); FN_BOOL_OR(1, cumulative, false);
+    return num(cumulative ? special::normCdf(z) : special::normPdf(z));
 }
+Value fPhi(EvalContext &ctx, Args a) { FN_NUM(0, z); return num(special::normPdf(z)); }
+Value fGauss(EvalContext &ctx, Args a) { FN_NUM(0, z); return num(0.5 * std::erf(z / std::sqrt(2.0))); }
 Value fNormSInv(EvalContext &ctx, Args a)
 {
     FN_NUM(0, p);
     if (p <= 0 || p >= 1) return err(ErrorCode::Num);
-    return num(normInv(p));
+    return num(special::normInv(p));
 }
 Value fNormInv(EvalContext &ctx, Args a)
 {
     FN_NUM(0, p); FN_NUM(1, mean); FN_NUM(2, sd);
     if (p <= 0 || p >= 1 || sd <= 0) return err(ErrorCode::Num);
-    return num(mean + sd * normInv(p));
+    return num(mean + sd * special::normInv(p));
 }
 Value fStandardize(EvalContext &ctx, Args a)
 {
@@ -374,60 +359,360 @@ Value fStandardize(EvalContext &ctx, Args a)
     return num((x - mean) / sd);
 }
 
+
+// Sums of the powers 2 to 4 of the deviations from the mean.
+struct Moments { double n = 0, mean = 0, m2 = 0, m3 = 0, m4 = 0; };
+Moments momentsOf(const std::vector<double> &v)
+{
+    Moments m;
+    m.n = double(v.size());
+    if (v.empty()) return m;
+    for (double d : v) m.mean += d;
+    m.mean /= m.n;
+    for (double d : v) {
+        const double e = d - m.mean, e2 = e * e;
+        m.m2 += e2; m.m3 += e2 * e; m.m4 += e2 * e2;
+    }
+    return m;
+}
+Value fSkew(EvalContext &ctx, Args a)
+{
+    std::vector<double> v; Value e;
+    if (!collect(ctx, a, v, e)) return e;
+    const Moments m = momentsOf(v);
+    if (m.n < 3) return err(ErrorCode::Div0);
+    const double s = std::sqrt(m.m2 / (m.n - 1));
+    if (s == 0) return err(ErrorCode::Div0);
+    return num(m.n / ((m.n - 1) * (m.n - 2)) * (m.m3 / (s * s * s)));
+}
+Value fSkewP(EvalContext &ctx, Args a)
+{
+    std::vector<double> v; Value e;
+    if (!collect(ctx, a, v, e)) return e;
+    const Moments m = momentsOf(v);
+    if (m.n < 3) return err(ErrorCode::Div0); // as SKEW: fewer than three points give no skewness
+    const double s = std::sqrt(m.m2 / m.n);
+    if (s == 0) return err(ErrorCode::Div0);
+    return num(m.m3 / m.n / (s * s * s));
+}
+Value fKurt(EvalContext &ctx, Args a)
+{
+    std::vector<double> v; Value e;
+    if (!collect(ctx, a, v, e)) return e;
+    const Moments m = momentsOf(v);
+    const double n = m.n;
+    if (n < 4) return err(ErrorCode::Div0);
+    const double var = m.m2 / (n - 1);
+    if (var == 0) return err(ErrorCode::Div0);
+    return num(n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) * (m.m4 / (var * var))
+               - 3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3)));
+}
+Value fSteyx(EvalContext &ctx, Args a)
+{
+    std::vector<double> y, x; Value e;
+    if (!pairs(ctx, a[0], a[1], y, x, e)) return e;
+    const double n = double(x.size());
+    if (n < 3) return err(ErrorCode::Div0);
+    double mx = 0, my = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) { mx += x[i]; my += y[i]; }
+    mx /= n; my /= n;
+    double sxy = 0, sxx = 0, syy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxy += (x[i] - mx) * (y[i] - my);
+        sxx += (x[i] - mx) * (x[i] - mx);
+        syy += (y[i] - my) * (y[i] - my);
+    }
+    if (sxx == 0) return err(ErrorCode::Div0);
+    return num(std::sqrt(std::max(0.0, syy - sxy * sxy / sxx) / (n - 2)));
+}
+
+Value fTrimMean(EvalContext &ctx, Args a)
+{
+    std::vector<double> v; Value e;
+    if (!collect(ctx, a.first(1), v, e)) return e;
+    FN_NUM(1, percent);
+    if (v.empty() || percent < 0 || percent >= 1) return err(ErrorCode::Num);
+    // The points left out are rounded down to an even count, half from each end.
+    const std::size_t cut = std::size_t(std::floor(double(v.size()) * percent / 2 + 1e-9));
+    std::sort(v.begin(), v.end());
+    double s = 0;
+    for (std::size_t i = cut; i < v.size() - cut; ++i) s += v[i];
+    return num(s / double(v.size() - 2 * cut));
+}
+
+// Percentile with the rank p (n + 1), which must fall on the data.
+Value exclusivePercentile(std::vector<double> &v, double p)
+{
+    const double n = double(v.size());
+    if (v.empty() || p <= 0 || p >= 1) return err(ErrorCode::Num);
+    const double pos = p * (n + 1);
+    if (pos < 1 || pos > n) return err(ErrorCode::Num);
+    std::sort(v.begin(), v.end());
+    const std::size_t lo = std::size_t(std::floor(pos));
+    const double frac = pos - double(lo);
+    if (lo >= v.size()) return num(v.back());
+    return num(v[lo - 1] + frac * (v[lo] - v[lo - 1]));
+}
+Value fPercentileExc(EvalContext &ctx, Args a)
+{
+    std::vector<double> v; Value e;
+    if (!collect(ctx, a.first(1), v, e)) return e;
+    FN_NUM(1, p);
+    return exclusivePercentile(v, p);
+}
+Value fQuartileExc(EvalContext &ctx, Args a)
+{
+    std::vector<double> v; Value e;
+    if (!collect(ctx, a.first(1), v, e)) return e;
+    FN_NUM(1, q);
+    q = std::trunc(q);
+    if (q <= 0 || q >= 4) return err(ErrorCode::Num);
+    return exclusivePercentile(v, q / 4);
+}
+
+// Relative standing of x in the data: the count of smaller values over
+// n - 1 (or, exclusive, one more over n + 1). Between two values it moves on
+// linearly from the last copy of the lower one. Cut (not rounded) to
+// `digits` decimals.
+Value percentRank(EvalContext &ctx, Args a, bool exclusive)
+{
+    std::vector<double> v; Value e;
+    if (!collect(ctx, a.first(1), v, e)) return e;
+    FN_NUM(1, x);
+    FN_NUM_OR(2, digits, 3);
+    digits = std::trunc(digits);
+    if (v.empty() || digits < 1) return err(ErrorCode::Num);
+    std::sort(v.begin(), v.end());
+    if (x < v.front() || x > v.back()) return err(ErrorCode::NA);
+    const double n = double(v.size());
+    const std::size_t hi = std::size_t(std::lower_bound(v.begin(), v.end(), x) - v.begin());
+    double pos; // zero-based position of x among the sorted values
+    if (v[hi] == x) {
+        pos = double(hi);
+    } else {
+        const std::size_t lo = hi - 1;
+        pos = double(lo) + (x - v[lo]) / (v[hi] - v[lo]);
+    }
+    const double r = exclusive ? (pos + 1) / (n + 1) : (n > 1 ? pos / (n - 1) : 1.0);
+    if (digits > 15) return num(r);
+    const double scale = std::pow(10.0, digits);
+    double y = r * scale;
+    const double nearest = std::round(y);
+    if (std::fabs(y - nearest) < 1e-9 * std::max(1.0, std::fabs(y))) y = nearest; // 0.7 stored as 0.69999...
+    return num(std::floor(y) / scale);
+}
+Value fPercentRankInc(EvalContext &ctx, Args a) { return percentRank(ctx, a, false); }
+Value fPercentRankExc(EvalContext &ctx, Args a) { return percentRank(ctx, a, true); }
+
+Value fRankAvg(EvalContext &ctx, Args a)
+{
+    FN_NUM(0, x);
+    std::vector<double> v; Value e;
+    if (!a[1].isRange() && !a[1].isArray()) return err(ErrorCode::Value);
+    if (!collect(ctx, a.subspan(1, 1), v, e)) return e;
+    FN_NUM_OR(2, order, 0);
+    double ahead = 0, same = 0;
+    for (double d : v) {
+        if (d == x) ++same;
+        else if (order == 0 ? d > x : d < x) ++ahead;
+    }
+    if (same == 0) return err(ErrorCode::NA);
+    return num(ahead + (same + 1) / 2);
+}
+
+Value fModeMult(EvalContext &ctx, Args a)
+{
+    std::vector<double> v; Value e;
+    if (!collect(ctx, a, v, e)) return e;
+    std::map<double, int> counts;
+    int best = 1;
+    for (double d : v) best = std::max(best, ++counts[d]);
+    if (best < 2) return err(ErrorCode::NA);
+    // Every value reaching the highest count, in the order they first appear.
+    auto m = std::make_shared<Matrix>();
+    for (double d : v) {
+        int &c = counts[d];
+        if (c == best) { m->cells.push_back(Value::fromNumber(d)); c = -1; }
+    }
+    m->rows = int(m->cells.size());
+    m->cols = 1;
+    return Value::fromArray(std::move(m));
+}
+
+// MAXIFS and MINIFS: the extreme of the numbers whose row meets every
+// criterion; 0 when none does.
+Value extremeIfs(EvalContext &ctx, Args a, bool max)
+{
+    if (a.size() < 3 || a.size() % 2 == 0) return err(ErrorCode::Value);
+    const Value &target = a[0];
+    if (target.isError()) return target;
+    const int rows = EvalContext::argRows(target), cols = EvalContext::argCols(target);
+    std::vector<Criterion> criteria;
+    for (std::size_t i = 1; i < a.size(); i += 2) {
+        if (a[i].isError()) return a[i];
+        if (EvalContext::argRows(a[i]) != rows || EvalContext::argCols(a[i]) != cols) return err(ErrorCode::Value);
+        const Value c = ctx.scalar(a[i + 1]);
+        if (c.isError()) return c;
+        criteria.emplace_back(c);
+    }
+    // Cells past the used part of the target are empty and never count.
+    const int usedR = target.isRange() ? std::min(rows, ctx.usedRows(target)) : rows;
+    const int usedC = target.isRange() ? std::min(cols, ctx.usedCols(target)) : cols;
+    bool any = false;
+    double best = 0;
+    for (int i = 0; i < usedR; ++i)
+        for (int j = 0; j < usedC; ++j) {
+            const Value v = ctx.elementAt(target, i, j);
+            if (!v.isNumber() && !v.isError()) continue;
+            bool ok = true;
+            for (std::size_t k = 0; ok && k < criteria.size(); ++k)
+                ok = criteria[k].matches(ctx.elementAt(a[1 + 2 * k], i, j));
+            if (!ok) continue;
+            if (v.isError()) return v;
+            if (!any || (max ? v.number > best : v.number < best)) best = v.number;
+            any = true;
+        }
+    return num(any ? best : 0);
+}
+Value fMaxIfs(EvalContext &ctx, Args a) { return extremeIfs(ctx, a, true); }
+Value fMinIfs(EvalContext &ctx, Args a) { return extremeIfs(ctx, a, false); }
+
+Value fProb(EvalContext &ctx, Args a)
+{
+    FN_NUM(2, lower);
+    double upper = lower;
+    if (has(a, 3)) { FN_NUM(3, u); upper = u; }
+    const int rows = EvalContext::argRows(a[0]), cols = EvalContext::argCols(a[0]);
+    const int prows = EvalContext::argRows(a[1]), pcols = EvalContext::argCols(a[1]);
+    if (double(rows) * cols != double(prows) * pcols) return err(ErrorCode::NA);
+    if (double(rows) * cols > 10'000'000) return err(ErrorCode::Num);
+    int usedR = rows;
+    if (a[0].isRange() && a[1].isRange() && cols == pcols) // past the used rows both sides are empty
+        usedR = std::min({rows, ctx.usedRows(a[0]), ctx.usedRows(a[1])});
+    double total = 0, inside = 0;
+    for (int i = 0; i < usedR; ++i)
+        for (int j = 0; j < cols; ++j) {
+            const int k = i * cols + j;
+            const Value x = ctx.elementAt(a[0], i, j), p = ctx.elementAt(a[1], k / pcols, k % pcols);
+            if (x.isError()) return x;
+            if (p.isError()) return p;
+            if (!p.isNumber()) continue;
+            if (p.number < 0 || p.number > 1) return err(ErrorCode::Num);
+            total += p.number;
+            if (x.isNumber() && x.number >= lower && x.number <= upper) inside += p.number;
+        }
+    if (std::fabs(total - 1) > 1e-9) return err(ErrorCode::Num);
+    return num(inside);
+}
+
 const FunctionInfo kStats[] = {
-    {"AVERAGE", 1, -1, fAverage},
-    {"AVERAGEA", 1, -1, fAverageA},
-    {"COUNT", 1, -1, fCount},
-    {"COUNTA", 1, -1, fCountA},
-    {"COUNTBLANK", 1, 1, fCountBlank},
-    {"COUNTIF", 2, 2, fCountIf},
-    {"MAX", 1, -1, fMax},
-    {"MIN", 1, -1, fMin},
-    {"MAXA", 1, -1, fMaxA},
-    {"MINA", 1, -1, fMinA},
-    {"MEDIAN", 1, -1, fMedian},
-    {"MODE", 1, -1, fMode},
-    {"MODE.SNGL", 1, -1, fMode},
-    {"STDEV", 1, -1, fStdev},
-    {"STDEV.S", 1, -1, fStdev},
-    {"STDEVP", 1, -1, fStdevP},
-    {"STDEV.P", 1, -1, fStdevP},
-    {"STDEVA", 1, -1, fStdevA},
-    {"STDEVPA", 1, -1, fStdevPA},
-    {"VAR", 1, -1, fVar},
-    {"VAR.S", 1, -1, fVar},
-    {"VARP", 1, -1, fVarP},
-    {"VAR.P", 1, -1, fVarP},
-    {"VARA", 1, -1, fVarA},
-    {"VARPA", 1, -1, fVarPA},
-    {"DEVSQ", 1, -1, fDevSq},
-    {"AVEDEV", 1, -1, fAveDev},
-    {"GEOMEAN", 1, -1, fGeoMean},
-    {"HARMEAN", 1, -1, fHarMean},
-    {"LARGE", 2, 2, fLarge},
-    {"SMALL", 2, 2, fSmall},
-    {"RANK", 2, 3, fRank},
-    {"RANK.EQ", 2, 3, fRank},
-    {"PERCENTILE", 2, 2, fPercentile},
-    {"PERCENTILE.INC", 2, 2, fPercentile},
-    {"QUARTILE", 2, 2, fQuartile},
-    {"QUARTILE.INC", 2, 2, fQuartile},
-    {"SLOPE", 2, 2, fSlope},
-    {"INTERCEPT", 2, 2, fIntercept},
-    {"CORREL", 2, 2, fCorrel},
-    {"PEARSON", 2, 2, fCorrel},
-    {"RSQ", 2, 2, fRsq},
-    {"FORECAST", 3, 3, fForecast},
-    {"COVAR", 2, 2, fCovar},
-    {"COVARIANCE.P", 2, 2, fCovar},
-    {"COVARIANCE.S", 2, 2, fCovarS},
-    {"NORMDIST", 4, 4, fNormDist},
-    {"NORM.DIST", 4, 4, fNormDist},
-    {"NORMSDIST", 1, 1, fNormSDist},
-    {"NORMSINV", 1, 1, fNormSInv},
-    {"NORMINV", 3, 3, fNormInv},
-    {"NORM.INV", 3, 3, fNormInv},
-    {"STANDARDIZE", 3, 3, fStandardize},
+    {"AVERAGE", 1, -1, fAverage, "r", "number1, [number2], ...", "Gives the arithmetic mean of its arguments."},
+    {"AVERAGEA", 1, -1, fAverageA, "r", "value1, [value2], ...",
+     "Gives the mean of its arguments, counting text as 0 and logicals as 0 or 1."},
+    {"COUNT", 1, -1, fCount, "r", "value1, [value2], ...", "Counts the numbers among its arguments."},
+    {"COUNTA", 1, -1, fCountA, "r", "value1, [value2], ...", "Counts the values that are not empty."},
+    {"COUNTBLANK", 1, 1, fCountBlank, "r", "range", "Counts the empty cells of a range."},
+    {"COUNTIF", 2, 2, fCountIf, "rv", "range, criteria", "Counts the cells of a range that meet a criterion."},
+    {"MAX", 1, -1, fMax, "r", "number1, [number2], ...", "Gives the largest number among its arguments."},
+    {"MIN", 1, -1, fMin, "r", "number1, [number2], ...", "Gives the smallest number among its arguments."},
+    {"MAXA", 1, -1, fMaxA, "r", "value1, [value2], ...",
+     "Gives the largest value, counting text as 0 and logicals as 0 or 1."},
+    {"MINA", 1, -1, fMinA, "r", "value1, [value2], ...",
+     "Gives the smallest value, counting text as 0 and logicals as 0 or 1."},
+    {"MAXIFS", 3, -1, fMaxIfs, "r", "max_range, criteria_range1, criteria1, ...",
+     "Gives the largest number of a range among the cells that meet all criteria."},
+    {"MINIFS", 3, -1, fMinIfs, "r", "min_range, criteria_range1, criteria1, ...",
+     "Gives the smallest number of a range among the cells that meet all criteria."},
+    {"MEDIAN", 1, -1, fMedian, "r", "number1, [number2], ...", "Gives the median of the numbers."},
+    {"MODE", 1, -1, fMode, "r", "number1, [number2], ...", "Gives the most frequent number."},
+    {"MODE.SNGL", 1, -1, fMode, "r", "number1, [number2], ...", "Gives the most frequent number."},
+    {"MODE.MULT", 1, -1, fModeMult, "r", "number1, [number2], ...",
+     "Gives a vertical array of the most frequent numbers."},
+    {"STDEV", 1, -1, fStdev, "r", "number1, [number2], ...", "Estimates the standard deviation from a sample."},
+    {"STDEV.S", 1, -1, fStdev, "r", "number1, [number2], ...", "Estimates the standard deviation from a sample."},
+    {"STDEVP", 1, -1, fStdevP, "r", "number1, [number2], ...", "Gives the standard deviation of a whole population."},
+    {"STDEV.P", 1, -1, fStdevP, "r", "number1, [number2], ...", "Gives the standard deviation of a whole population."},
+    {"STDEVA", 1, -1, fStdevA, "r", "value1, [value2], ...",
+     "Estimates the standard deviation from a sample, counting text as 0 and logicals as 0 or 1."},
+    {"STDEVPA", 1, -1, fStdevPA, "r", "value1, [value2], ...",
+     "Gives the standard deviation of a population, counting text as 0 and logicals as 0 or 1."},
+    {"VAR", 1, -1, fVar, "r", "number1, [number2], ...", "Estimates the variance from a sample."},
+    {"VAR.S", 1, -1, fVar, "r", "number1, [number2], ...", "Estimates the variance from a sample."},
+    {"VARP", 1, -1, fVarP, "r", "number1, [number2], ...", "Gives the variance of a whole population."},
+    {"VAR.P", 1, -1, fVarP, "r", "number1, [number2], ...", "Gives the variance of a whole population."},
+    {"VARA", 1, -1, fVarA, "r", "value1, [value2], ...",
+     "Estimates the variance from a sample, counting text as 0 and logicals as 0 or 1."},
+    {"VARPA", 1, -1, fVarPA, "r", "value1, [value2], ...",
+     "Gives the variance of a population, counting text as 0 and logicals as 0 or 1."},
+    {"DEVSQ", 1, -1, fDevSq, "r", "number1, [number2], ...",
+     "Gives the sum of squared deviations of the numbers from their mean."},
+    {"AVEDEV", 1, -1, fAveDev, "r", "number1, [number2], ...",
+     "Gives the mean of the absolute deviations of the numbers from their mean."},
+    {"GEOMEAN", 1, -1, fGeoMean, "r", "number1, [number2], ...", "Gives the geometric mean of positive numbers."},
+    {"HARMEAN", 1, -1, fHarMean, "r", "number1, [number2], ...", "Gives the harmonic mean of positive numbers."},
+    {"TRIMMEAN", 2, 2, fTrimMean, "rv", "array, percent",
+     "Gives the mean of the numbers after leaving out a share of the smallest and largest."},
+    {"SKEW", 1, -1, fSkew, "r", "number1, [number2], ...", "Gives the skewness of a sample."},
+    {"SKEW.P", 1, -1, fSkewP, "r", "number1, [number2], ...", "Gives the skewness of a whole population."},
+    {"KURT", 1, -1, fKurt, "r", "number1, [number2], ...", "Gives the excess kurtosis of a sample."},
+    {"LARGE", 2, 2, fLarge, "rv", "array, k", "Gives the k-th largest number."},
+    {"SMALL", 2, 2, fSmall, "rv", "array, k", "Gives the k-th smallest number."},
+    {"RANK", 2, 3, fRank, "vrv", "number, ref, [order]", "Gives the rank of a number in a list of numbers."},
+    {"RANK.EQ", 2, 3, fRank, "vrv", "number, ref, [order]",
+     "Gives the rank of a number in a list of numbers; ties share the top rank."},
+    {"RANK.AVG", 2, 3, fRankAvg, "vrv", "number, ref, [order]",
+     "Gives the rank of a number in a list of numbers; ties share the average rank."},
+    {"PERCENTILE", 2, 2, fPercentile, "rv", "array, k", "Gives the k-th percentile, k from 0 to 1 inclusive."},
+    {"PERCENTILE.INC", 2, 2, fPercentile, "rv", "array, k", "Gives the k-th percentile, k from 0 to 1 inclusive."},
+    {"PERCENTILE.EXC", 2, 2, fPercentileExc, "rv", "array, k",
+     "Gives the k-th percentile, k between 0 and 1 exclusive."},
+    {"QUARTILE", 2, 2, fQuartile, "rv", "array, quart", "Gives a quartile (0 to 4) of the numbers."},
+    {"QUARTILE.INC", 2, 2, fQuartile, "rv", "array, quart", "Gives a quartile (0 to 4) of the numbers."},
+    {"QUARTILE.EXC", 2, 2, fQuartileExc, "rv", "array, quart",
+     "Gives a quartile (1 to 3) of the numbers, using exclusive percentiles."},
+    {"PERCENTRANK", 2, 3, fPercentRankInc, "rvv", "array, x, [significance]",
+     "Gives the rank of x in the numbers as a fraction from 0 to 1 inclusive."},
+    {"PERCENTRANK.INC", 2, 3, fPercentRankInc, "rvv", "array, x, [significance]",
+     "Gives the rank of x in the numbers as a fraction from 0 to 1 inclusive."},
+    {"PERCENTRANK.EXC", 2, 3, fPercentRankExc, "rvv", "array, x, [significance]",
+     "Gives the rank of x in the numbers as a fraction between 0 and 1 exclusive."},
+    {"SLOPE", 2, 2, fSlope, "aa", "known_y's, known_x's", "Gives the slope of the least-squares line."},
+    {"INTERCEPT", 2, 2, fIntercept, "aa", "known_y's, known_x's",
+     "Gives where the least-squares line crosses the y axis."},
+    {"CORREL", 2, 2, fCorrel, "aa", "array1, array2", "Gives the correlation coefficient of two data sets."},
+    {"PEARSON", 2, 2, fCorrel, "aa", "array1, array2",
+     "Gives the Pearson product-moment correlation coefficient of two data sets."},
+    {"RSQ", 2, 2, fRsq, "aa", "known_y's, known_x's",
+     "Gives the square of the Pearson correlation coefficient."},
+    {"STEYX", 2, 2, fSteyx, "aa", "known_y's, known_x's",
+     "Gives the standard error of the y values predicted by the least-squares line."},
+    {"FORECAST", 3, 3, fForecast, "vaa", "x, known_y's, known_x's",
+     "Gives the value at x of the least-squares line through the known points."},
+    {"FORECAST.LINEAR", 3, 3, fForecast, "vaa", "x, known_y's, known_x's",
+     "Gives the value at x of the least-squares line through the known points."},
+    {"COVAR", 2, 2, fCovar, "aa", "array1, array2", "Gives the population covariance of two data sets."},
+    {"COVARIANCE.P", 2, 2, fCovar, "aa", "array1, array2", "Gives the population covariance of two data sets."},
+    {"COVARIANCE.S", 2, 2, fCovarS, "aa", "array1, array2", "Gives the sample covariance of two data sets."},
+    {"PROB", 3, 4, fProb, "aavv", "x_range, prob_range, lower_limit, [upper_limit]",
+     "Gives the probability that values fall between two limits."},
+    {"NORMDIST", 4, 4, fNormDist, "v", "x, mean, standard_dev, cumulative",
+     "Gives the normal distribution or its density."},
+    {"NORM.DIST", 4, 4, fNormDist, "v", "x, mean, standard_dev, cumulative",
+     "Gives the normal distribution or its density."},
+    {"NORMSDIST", 1, 1, fNormSDist, "v", "z", "Gives the cumulative standard normal distribution."},
+    {"NORM.S.DIST", 2, 2, fNormSDist2, "v", "z, cumulative",
+     "Gives the standard normal distribution or its density."},
+    {"NORMSINV", 1, 1, fNormSInv, "v", "probability", "Gives the inverse of the standard normal distribution."},
+    {"NORM.S.INV", 1, 1, fNormSInv, "v", "probability", "Gives the inverse of the standard normal distribution."},
+    {"NORMINV", 3, 3, fNormInv, "v", "probability, mean, standard_dev",
+     "Gives the inverse of the cumulative normal distribution."},
+    {"NORM.INV", 3, 3, fNormInv, "v", "probability, mean, standard_dev",
+     "Gives the inverse of the cumulative normal distribution."},
+    {"PHI", 1, 1, fPhi, "v", "x", "Gives the density of the standard normal distribution."},
+    {"GAUSS", 1, 1, fGauss, "v", "z",
+     "Gives the probability that a standard normal value lies between the mean and z standard deviations from it."},
+    {"STANDARDIZE", 3, 3, fStandardize, "v", "x, mean, standard_dev",
+     "Gives x as a number of standard deviations from the mean."},
 };
 
 } // namespace
