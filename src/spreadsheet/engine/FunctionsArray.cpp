@@ -27,6 +27,7 @@ struct Grid {
 
 Value arrayResult(int rows, int cols, const std::function<Value(int, int)> &cell)
 {
+    if ((long long)rows * cols > kMaxResultCells) return err(ErrorCode::Num);
     auto m = std::make_shared<Matrix>();
     m->rows = rows;
     m->cols = cols;
@@ -35,6 +36,12 @@ Value arrayResult(int rows, int cols, const std::function<Value(int, int)> &cell
         for (int c = 0; c < cols; ++c)
             m->cells.push_back(cell(r, c));
     return Value::fromArray(m);
+}
+
+// A range reaching past the used part of its sheet holds blank cells.
+bool reachesPastUsed(EvalContext &ctx, const Value &arg)
+{
+    return arg.isRange() && (ctx.usedRows(arg) < arg.range.rows() || ctx.usedCols(arg) < arg.range.cols());
 }
 
 // Reads an argument whose every element must be a number (matrix
@@ -57,10 +64,7 @@ bool readNumbers(EvalContext &ctx, const Value &arg, Grid &out, Value &error)
         return true;
     }
     const int rows = EvalContext::argRows(arg), cols = EvalContext::argCols(arg);
-    if (arg.isRange() && (ctx.usedRows(arg) < rows || ctx.usedCols(arg) < cols)) {
-        error = err(ErrorCode::Value);
-        return false;
-    }
+    if (reachesPastUsed(ctx, arg)) { error = err(ErrorCode::Value); return false; }
     if ((long long)rows * cols > kMaxInputCells) { error = err(ErrorCode::Num); return false; }
     out.rows = rows;
     out.cols = cols;
@@ -111,10 +115,11 @@ Value fMmult(EvalContext &ctx, Args a)
     const int n = EvalContext::argRows(a[0]), inner = EvalContext::argCols(a[0]);
     const int m = EvalContext::argCols(a[1]);
     if (EvalContext::argRows(a[1]) != inner) return err(ErrorCode::Value);
+    if (reachesPastUsed(ctx, a[0]) || reachesPastUsed(ctx, a[1])) return err(ErrorCode::Value);
+    if (double(n) * m * inner > kMaxCost || (long long)n * m > kMaxResultCells) return err(ErrorCode::Num);
     Grid x, y;
     Value e;
     if (!readNumbers(ctx, a[0], x, e) || !readNumbers(ctx, a[1], y, e)) return e;
-    if (double(n) * m * inner > kMaxCost || (long long)n * m > kMaxResultCells) return err(ErrorCode::Num);
     Grid p{n, m, std::vector<double>(std::size_t(n) * m, 0.0)};
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < inner; ++k) {
@@ -132,9 +137,9 @@ bool readSquare(EvalContext &ctx, const Value &arg, Grid &out, Value &error)
     if (arg.isError()) { error = arg; return false; }
     const int n = EvalContext::argRows(arg);
     if (n != EvalContext::argCols(arg)) { error = err(ErrorCode::Value); return false; }
-    if (!readNumbers(ctx, arg, out, error)) return false;
+    if (reachesPastUsed(ctx, arg)) { error = err(ErrorCode::Value); return false; }
     if (double(n) * n * n > kMaxCost) { error = err(ErrorCode::Num); return false; }
-    return true;
+    return readNumbers(ctx, arg, out, error);
 }
 
 // LU factorisation with partial pivoting, in place. Returns the determinant
