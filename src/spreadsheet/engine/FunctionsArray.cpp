@@ -12,7 +12,8 @@ namespace {
 
 // Work limits: an operation costing more than this many steps gives #NUM!
 // rather than stalling recalculation, and no argument or result is larger
-// than these many cells.
+// than these many cells. The steps are also charged to the formula's work
+// budget, so many calls in one formula cannot add up to a stall either.
 constexpr double kMaxCost = 1e8;
 constexpr long long kMaxInputCells = 4'000'000;
 constexpr long long kMaxResultCells = 1'000'000;
@@ -117,6 +118,7 @@ Value fMmult(EvalContext &ctx, Args a)
     if (EvalContext::argRows(a[1]) != inner) return err(ErrorCode::Value);
     if (reachesPastUsed(ctx, a[0]) || reachesPastUsed(ctx, a[1])) return err(ErrorCode::Value);
     if (double(n) * m * inner > kMaxCost || (long long)n * m > kMaxResultCells) return err(ErrorCode::Num);
+    if (!ctx.spend((long long)n * m * inner)) return err(ErrorCode::Num);
     Grid x, y;
     Value e;
     if (!readNumbers(ctx, a[0], x, e) || !readNumbers(ctx, a[1], y, e)) return e;
@@ -138,7 +140,7 @@ bool readSquare(EvalContext &ctx, const Value &arg, Grid &out, Value &error)
     const int n = EvalContext::argRows(arg);
     if (n != EvalContext::argCols(arg)) { error = err(ErrorCode::Value); return false; }
     if (reachesPastUsed(ctx, arg)) { error = err(ErrorCode::Value); return false; }
-    if (double(n) * n * n > kMaxCost) { error = err(ErrorCode::Num); return false; }
+    if (double(n) * n * n > kMaxCost || !ctx.spend((long long)n * n * n)) { error = err(ErrorCode::Num); return false; }
     return readNumbers(ctx, arg, out, error);
 }
 
@@ -211,7 +213,7 @@ Value fMunit(EvalContext &ctx, Args a)
     FN_NUM(0, dim);
     const double n = std::trunc(dim);
     if (n < 1) return err(ErrorCode::Value);
-    if (n * n > double(kMaxResultCells)) return err(ErrorCode::Num);
+    if (n * n > double(kMaxResultCells) || !ctx.spend((long long)(n * n))) return err(ErrorCode::Num);
     return arrayResult(int(n), int(n), [](int i, int j) { return Value::fromNumber(i == j ? 1 : 0); });
 }
 
@@ -237,6 +239,7 @@ Value fFrequency(EvalContext &ctx, Args a)
     Value e;
     if (!numbersOf(ctx, a[0], data, e) || !numbersOf(ctx, a[1], bins, e)) return e;
     if ((long long)bins.size() + 1 > kMaxResultCells) return err(ErrorCode::Num);
+    if (!ctx.spend((long long)(data.size() + bins.size()))) return err(ErrorCode::Num);
     // Each value counts in the smallest bin at or above it; bins need not be
     // sorted, and of equal bins the first listed takes the count.
     std::vector<std::size_t> order(bins.size());
@@ -312,7 +315,10 @@ bool readData(EvalContext &ctx, Args a, bool logY, Data &d, Value &error)
         d.x.assign(1, xg.d);
     }
     d.k = int(d.x.size());
-    if (double(d.n) * d.k * d.k > kMaxCost) { error = err(ErrorCode::Num); return false; }
+    if (double(d.n) * d.k * d.k > kMaxCost || !ctx.spend((long long)d.n * d.k * d.k)) {
+        error = err(ErrorCode::Num);
+        return false;
+    }
     return true;
 }
 
