@@ -1,5 +1,6 @@
 // The function table: every entry is complete enough for the evaluator and
 // the function picker, and names are found however they are spelled.
+#include "FunctionCatalog.h"
 #include "FunctionTable.h"
 
 #include <QSet>
@@ -14,6 +15,8 @@ private slots:
     void everyEntryIsComplete();
     void namesAreFoundInAnySpelling_data();
     void namesAreFoundInAnySpelling();
+    void pickerFindsFunctions_data();
+    void pickerFindsFunctions();
 };
 
 void FunctionTableTest::everyEntryIsComplete()
@@ -50,6 +53,42 @@ void FunctionTableTest::namesAreFoundInAnySpelling()
     QFETCH(QString, name);
     QFETCH(bool, known);
     QCOMPARE(findFunction(name) >= 0, known);
+}
+
+void FunctionTableTest::pickerFindsFunctions_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("syntax");
+    QTest::newRow("start of a name first") << "round" << "" << "ROUND" << "ROUND(number, num_digits)";
+    QTest::newRow("within a name") << "PRODUCT" << "Math & Trig" << "PRODUCT" << "PRODUCT(number1, [number2], ...)";
+    QTest::newRow("a word of the help") << "depreciation" << "Financial" << "" << "";
+    QTest::newRow("nothing") << "zzzz" << "" << "" << "";
+}
+
+void FunctionTableTest::pickerFindsFunctions()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, category);
+    QFETCH(QString, first);
+    QFETCH(QString, syntax);
+    const std::vector<FunctionEntry> found = findFunctions(search, category);
+    if (search == QLatin1String("zzzz")) {
+        QVERIFY(found.empty());
+        return;
+    }
+    QVERIFY(!found.empty());
+    for (const FunctionEntry &f : found) {
+        QVERIFY(category.isEmpty() || f.category == category);
+        QVERIFY(!f.help.isEmpty());
+    }
+    if (!first.isEmpty()) {
+        QCOMPARE(found.front().name, first);
+        QCOMPARE(found.front().syntax, syntax);
+    }
+    QVERIFY(functionCategories().contains(QStringLiteral("Statistical")));
+    QVERIFY(findFunctions(QString()).size() == std::size_t(functionCount()));
 }
 
 QTEST_GUILESS_MAIN(FunctionTableTest)

@@ -1,11 +1,13 @@
 // The grid view driven as a user drives it: keys, clicks and drags on an
 // offscreen window, checked through the engine it edits and the pixels it paints.
 #include "GridBook.h"
+#include "FunctionPicker.h"
 #include "GridView.h"
 
 #include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -286,6 +288,27 @@ private slots:
         b.SelectRange(1, 2, 3, 2);
         press(*view, QStringLiteral("Delete"));
         QCOMPARE(b.CellKindAt(2, 2), 0);
+    }
+
+    void functionPickerPutsAFunctionInTheEntry()
+    {
+        auto view = openView();
+        press(*view, QStringLiteral("Shift+F3"));
+        auto *picker = view->functionPicker();
+        QVERIFY(picker && picker->isVisible());
+        picker->searchBox()->setText(QStringLiteral("sumpro"));
+        QCOMPARE(picker->list()->currentItem()->text(), QStringLiteral("SUMPRODUCT"));
+        QCOMPARE(picker->shownSyntax(), QStringLiteral("SUMPRODUCT(array1, [array2], ...)"));
+        QVERIFY(!picker->shownHelp().isEmpty());
+        emit picker->list()->itemActivated(picker->list()->currentItem());
+        QVERIFY(!picker->isVisible());
+        QVERIFY(view->isEditing());
+        QCOMPARE(view->cellEditor()->text(), QStringLiteral("=SUMPRODUCT("));
+        // Inside an entry it goes in at the caret.
+        QTest::keyClicks(view->cellEditor(), QStringLiteral("A1:A2,"));
+        view->insertFunction(QStringLiteral("ABS"));
+        QTest::keyClicks(view->cellEditor(), QStringLiteral("-3))"));
+        QCOMPARE(view->cellEditor()->text(), QStringLiteral("=SUMPRODUCT(A1:A2,ABS(-3))"));
     }
 
     void pointingPutsReferencesInAFormula()

@@ -4,7 +4,10 @@
 #include "GridView.h"
 
 #include "CellAddress.h"
+#include "FunctionPicker.h"
 #include "GridViewPrivate.h"
+
+#include <QToolButton>
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -44,8 +47,14 @@ GridView::GridView(QWidget *parent) : QAbstractScrollArea(parent), d(std::make_u
     d->nameBox->setFixedWidth(90);
     d->nameBox->installEventFilter(this);
     d->editBar = new QLineEdit(d->editPanel);
+    d->functionButton = new QToolButton(d->editPanel);
+    d->functionButton->setText(QStringLiteral("fx"));
+    d->functionButton->setToolTip(QStringLiteral("Insert Function (Shift+F3)"));
+    d->functionButton->setFocusPolicy(Qt::NoFocus);
     row->addWidget(d->nameBox);
+    row->addWidget(d->functionButton);
     row->addWidget(d->editBar, 1);
+    connect(d->functionButton, &QToolButton::clicked, this, &GridView::showFunctionPicker);
     d->editBar->installEventFilter(this);
 
     d->cellEditor = new QLineEdit(viewport());
@@ -303,6 +312,45 @@ bool GridView::focusNextPrevChild(bool) { return false; }
 
 QLineEdit *GridView::cellEditor() const { return d->cellEditor; }
 QLineEdit *GridView::editBar() const { return d->editBar; }
+
+FunctionPicker *GridView::functionPicker() const { return d->functionPicker; }
+
+void GridView::showFunctionPicker()
+{
+    if (!d->functionPicker) {
+        d->functionPicker = new FunctionPicker(this);
+        connect(d->functionPicker, &FunctionPicker::chosen, this, &GridView::insertFunction);
+    }
+    d->functionPicker->show();
+    d->functionPicker->raise();
+    d->functionPicker->activateWindow();
+}
+
+void GridView::insertFunction(const QString &name)
+{
+    // Outside an entry the function starts a new formula in the active cell.
+    if (!d->editing) {
+        d->beginEdit(u'=' + name + u'(', true, false);
+        d->cellEditor->setCursorPosition(int(d->cellEditor->text().size()));
+        return;
+    }
+    QLineEdit *target = d->editBar->hasFocus() ? d->editBar : d->cellEditor;
+    QString text = target->text();
+    int caret = target->cursorPosition();
+    QString piece = name + u'(';
+    if (text.isEmpty()) {
+        piece.prepend(u'=');
+        caret = 0;
+    }
+    text.insert(caret, piece);
+    d->syncingText = true;
+    d->cellEditor->setText(text);
+    d->editBar->setText(text);
+    d->syncingText = false;
+    target->setCursorPosition(caret + int(piece.size()));
+    d->placeEditor();
+    target->setFocus();
+}
 QTabBar *GridView::sheetTabs() const { return d->tabs; }
 
 } // namespace orvane::spreadsheet

@@ -23,6 +23,8 @@ class GridBook;
 
 namespace orvane::spreadsheet {
 
+class FunctionPicker;
+
 class GridView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -91,6 +93,11 @@ public:
     void cancelEdit();
     QLineEdit *cellEditor() const;
     QLineEdit *editBar() const;
+    FunctionPicker *functionPicker() const; // null until first shown
+    // Shows the function picker (the "fx" button, Shift+F3); a function
+    // picked there goes into the entry at the caret.
+    void showFunctionPicker();
+    void insertFunction(const QString &name);
     QTabBar *sheetTabs() const;
 
 signals:

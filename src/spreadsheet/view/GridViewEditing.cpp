@@ -311,6 +311,12 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
             return true;
         case Qt::Key_Tab: d->commitAndMove(0, shift ? -1 : 1); return true;
         case Qt::Key_Backtab: d->commitAndMove(0, -1); return true;
+        case Qt::Key_F3:
+            if (shift) {
+                showFunctionPicker();
+                return true;
+            }
+            break;
         case Qt::Key_Escape:
             if (d->editing) cancelEdit();
             else setFocus();

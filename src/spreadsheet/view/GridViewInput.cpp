@@ -158,6 +158,12 @@ bool GridView::Private::handleKey(QKeyEvent *e)
     case Qt::Key_Tab: moveInSelection(0, shift ? -1 : 1); return true;
     case Qt::Key_Backtab: moveInSelection(0, -1); return true;
     case Qt::Key_F2: q->startEdit(); return true;
+    case Qt::Key_F3:
+        if (shift) {
+            q->showFunctionPicker();
+            return true;
+        }
+        break;
     case Qt::Key_Backspace: q->startEdit(QString()); return true;
     case Qt::Key_Delete:
         if (selectionLocked()) {

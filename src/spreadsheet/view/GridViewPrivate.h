@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <vector>
 
 namespace orvane::spreadsheet {
@@ -35,6 +36,8 @@ struct GridView::Private {
     QWidget *editPanel = nullptr;
     QLineEdit *nameBox = nullptr;    // shows the active cell; a reference typed there is selected
     QLineEdit *editBar = nullptr;
+    QToolButton *functionButton = nullptr; // opens the function picker
+    FunctionPicker *functionPicker = nullptr;
     QLineEdit *cellEditor = nullptr;
     QTabBar *tabs = nullptr;
 
