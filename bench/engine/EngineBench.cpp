@@ -114,4 +114,48 @@ static void SortThreeKeys100k(benchmark::State &state)
 }
 BENCHMARK(SortThreeKeys100k)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// 10,000 SUMPRODUCT formulas, each over 1,000 rows with a function
+// applied element by element inside it.
+static void RecalcSumProductOfFunctions(benchmark::State &state)
+{
+    Workbook book;
+    book.setAutoCalc(false);
+    for (int r = 0; r < 1000; ++r) {
+        book.setText(0, r, 0, QStringLiteral("item %1").arg(r % 37));
+        book.setNumber(0, r, 1, r % 11);
+    }
+    for (int i = 0; i < 10000; ++i)
+        book.setFormula(0, i, 3, i % 2 ? QStringLiteral("SUMPRODUCT(LEN($A$1:$A$1000))")
+                                       : QStringLiteral("SUMPRODUCT((MOD($B$1:$B$1000,3)=1)*$B$1:$B$1000)"));
+    book.setAutoCalc(true);
+    book.recalcAll();
+    for (auto _ : state)
+        book.recalcAll();
+    state.counters["check"] = book.cellValue(0, 1, 3).number;
+}
+BENCHMARK(RecalcSumProductOfFunctions)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A sheet of 1,000,000 cells: 500,000 numbers and 500,000 formulas of
+// several kinds (arithmetic, IF, ROUND, text, small ranges).
+static void RecalcMixedMillion(benchmark::State &state)
+{
+    Workbook book;
+    book.setAutoCalc(false);
+    const QString kinds[] = {QStringLiteral("A%1*2+B%1"), QStringLiteral("IF(A%1>B%1,A%1-B%1,B%1-A%1)"),
+                             QStringLiteral("ROUND(A%1/7,2)"), QStringLiteral("SUM(A%1:B%1)"),
+                             QStringLiteral("LEN(\"x\"&A%1)"), QStringLiteral("MAX(A%1,B%1,10)")};
+    for (int r = 0; r < 100000; ++r) {
+        for (int c = 0; c < 5; ++c)
+            book.setNumber(0, r, c, (r * 7 + c * 13) % 101);
+        for (int c = 5; c < 10; ++c)
+            book.setFormula(0, r, c, kinds[(r + c) % 6].arg(r + 1));
+    }
+    book.setAutoCalc(true);
+    book.recalcAll();
+    for (auto _ : state)
+        book.recalcAll();
+    state.counters["cells"] = double(book.cellCount());
+}
+BENCHMARK(RecalcMixedMillion)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 BENCHMARK_MAIN();

@@ -38,6 +38,26 @@ struct Value {
     RangeRef range;
     std::shared_ptr<const Matrix> array;
 
+    Value() = default;
+    Value(const Value &) = default;
+    Value(Value &&) noexcept = default;
+    Value &operator=(Value &&) noexcept = default;
+    // Formulas copy values element by element over whole ranges; most are
+    // numbers, so the text and array parts are only touched when one side
+    // holds one.
+    Value &operator=(const Value &o)
+    {
+        type = o.type;
+        error = o.error;
+        number = o.number;
+        if (!text.isNull() || !o.text.isNull())
+            text = o.text;
+        range = o.range;
+        if (array || o.array)
+            array = o.array;
+        return *this;
+    }
+
     static Value empty() { return Value(); }
     static Value fromNumber(double d) { Value v; v.type = Type::Number; v.number = d; return v; }
     static Value fromText(QString s) { Value v; v.type = Type::Text; v.text = std::move(s); return v; }

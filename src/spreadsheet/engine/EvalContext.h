@@ -54,6 +54,10 @@ public:
     // Visits every value of an argument: each cell of a range (non-empty
     // only), each element of an array, or the value itself.
     void forEachValue(const Value &arg, const std::function<void(const Value &v, bool fromRef)> &fn);
+    // A range read as an array: the part of the sheet that holds cells one
+    // by one, the rest as the fill value (see Matrix). Null past the size
+    // limits below. Ranges of constants are read once per recalculation.
+    std::shared_ptr<const Matrix> rangeMatrix(const RangeRef &range);
     // Element (i, j) of a range or array argument; scalars repeat.
     Value elementAt(const Value &arg, int i, int j);
     // Rows and columns of an argument that can hold anything: a range is cut

@@ -30,34 +30,6 @@ struct Operand {
     int rows = 1, cols = 1;
 };
 
-std::shared_ptr<const Matrix> rangeToMatrix(EvalContext &ctx, const RangeRef &r)
-{
-    const Value whole = Value::fromRange(r);
-    const int usedRows = std::min(ctx.usedRows(whole), r.rows());
-    const int usedCols = std::min(ctx.usedCols(whole), r.cols());
-    if ((long long)r.rows() * r.cols() > EvalContext::kMaxArrayElements
-        || (long long)usedRows * usedCols > EvalContext::kMaxStoredElements)
-        return nullptr;
-    auto m = std::make_shared<Matrix>();
-    m->rows = r.rows();
-    m->cols = r.cols();
-    if (usedRows < m->rows || usedCols < m->cols) {
-        m->denseRows = usedRows;
-        m->denseCols = usedCols;
-    }
-    const int stride = m->isDense() ? m->cols : usedCols;
-    m->cells.resize(std::size_t(usedRows) * std::size_t(usedCols));
-    m->originSheet = r.sheet;
-    m->originRow = r.r1;
-    m->originCol = r.c1;
-    if (usedRows > 0 && usedCols > 0)
-        ctx.forEachCell(RangeRef{r.sheet, r.r1, r.c1, r.r1 + usedRows - 1, r.c1 + usedCols - 1},
-                        [&](int row, int col, const Value &v) {
-                            m->cells[std::size_t(row - r.r1) * stride + (col - r.c1)] = v;
-                        });
-    return m;
-}
-
 // Applies `fn` element by element over the operands marked in `lift` (each
 // a range, an array or a single value) and gives the array of results.
 // Operands of one row or one column repeat across the other dimension;
@@ -76,7 +48,7 @@ Value liftElements(EvalContext &ctx, std::span<const Value> operands, const std:
             continue;
         const Value &v = operands[i];
         if (v.isRange()) {
-            mats[i] = rangeToMatrix(ctx, v.range);
+            mats[i] = ctx.rangeMatrix(v.range);
             if (!mats[i])
                 return Value::fromError(ErrorCode::Num);
         } else if (v.isArray()) {
@@ -185,11 +157,16 @@ Value compareOp(Op op, const Value &a, const Value &b)
 {
     if (a.isError()) return a;
     if (b.isError()) return b;
-    // Empty cells compare as the other side's zero value.
-    Value x = a, y = b;
-    if (x.isEmpty()) x = y.isText() ? Value::fromText(QString()) : y.isLogical() ? Value::fromBool(false) : Value::fromNumber(0);
-    if (y.isEmpty()) y = x.isText() ? Value::fromText(QString()) : x.isLogical() ? Value::fromBool(false) : Value::fromNumber(0);
-    const int c = compareValues(x, y);
+    int c;
+    if (a.isNumber() && b.isNumber()) {
+        c = compareValues(a, b);
+    } else {
+        // Empty cells compare as the other side's zero value.
+        Value x = a, y = b;
+        if (x.isEmpty()) x = y.isText() ? Value::fromText(QString()) : y.isLogical() ? Value::fromBool(false) : Value::fromNumber(0);
+        if (y.isEmpty()) y = x.isText() ? Value::fromText(QString()) : x.isLogical() ? Value::fromBool(false) : Value::fromNumber(0);
+        c = compareValues(x, y);
+    }
     bool r = false;
     switch (op) {
     case Op::Eq: r = c == 0; break;
@@ -232,6 +209,47 @@ Value binaryOp(Op op, const Value &x, const Value &y)
 }
 
 } // namespace
+
+std::shared_ptr<const Matrix> EvalContext::rangeMatrix(const RangeRef &r)
+{
+    if (auto known = book.knownRangeMatrix(r))
+        return known;
+    const Value whole = Value::fromRange(r);
+    const int usedRowCount = std::min(usedRows(whole), r.rows());
+    const int usedColCount = std::min(usedCols(whole), r.cols());
+    if ((long long)r.rows() * r.cols() > EvalContext::kMaxArrayElements
+        || (long long)usedRowCount * usedColCount > EvalContext::kMaxStoredElements)
+        return nullptr;
+    auto m = std::make_shared<Matrix>();
+    m->rows = r.rows();
+    m->cols = r.cols();
+    if (usedRowCount < m->rows || usedColCount < m->cols) {
+        m->denseRows = usedRowCount;
+        m->denseCols = usedColCount;
+    }
+    const int stride = m->isDense() ? m->cols : usedColCount;
+    m->cells.resize(std::size_t(usedRowCount) * std::size_t(usedColCount));
+    m->originSheet = r.sheet;
+    m->originRow = r.r1;
+    m->originCol = r.c1;
+    bool formulas = false;
+    if (usedRowCount > 0 && usedColCount > 0 && r.sheet >= 0 && r.sheet < book.sheetCount())
+        book.sheet(r.sheet).cells.forEach(
+            r.r1, r.c1, r.r1 + usedRowCount - 1, r.c1 + usedColCount - 1, [&](int row, int col, const CellRecord &rec) {
+                Value &slot = m->cells[std::size_t(row - r.r1) * stride + (col - r.c1)];
+                if (rec.kind == StoredKind::Number) {
+                    slot = Value::fromNumber(rec.number);
+                } else if (rec.kind != StoredKind::Empty) {
+                    formulas = formulas || rec.kind == StoredKind::Formula;
+                    slot = cell(r.sheet, row, col);
+                }
+            });
+    // Constants read the same all through a recalculation; formula results
+    // may still be waiting to be computed.
+    if (!formulas && !pending)
+        book.rememberRangeMatrix(r, m);
+    return m;
+}
 
 bool EvalContext::spend(std::int64_t units)
 {

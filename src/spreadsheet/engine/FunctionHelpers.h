@@ -20,6 +20,7 @@ inline bool has(Args a, std::size_t i) { return i < a.size() && !a[i].isEmpty();
 inline bool number(EvalContext &ctx, Args a, std::size_t i, double &out, Value &error, double def = 0)
 {
     if (i >= a.size()) { out = def; return true; }
+    if (a[i].isNumber()) { out = a[i].number; return true; } // the common case, without a copy
     const Value v = ctx.scalar(a[i]);
     ErrorCode e;
     if (!EvalContext::toNumber(v, out, e)) { error = Value::fromError(e); return false; }
@@ -28,6 +29,7 @@ inline bool number(EvalContext &ctx, Args a, std::size_t i, double &out, Value &
 inline bool text(EvalContext &ctx, Args a, std::size_t i, QString &out, Value &error, const QString &def = QString())
 {
     if (i >= a.size()) { out = def; return true; }
+    if (a[i].isText()) { out = a[i].text; return true; }
     const Value v = ctx.scalar(a[i]);
     if (v.isError()) { error = v; return false; }
     out = EvalContext::toText(v);

@@ -7,6 +7,8 @@
 #include "NumberFormat.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -121,8 +123,19 @@ struct Workbook::Impl {
     std::vector<std::uint32_t> dirty;
     std::vector<std::uint32_t> pendingIds;
     bool fullRecalcNeeded = false;
-    // Values of defined names in this recalculation (see knownNameValue).
+    // What one recalculation reads many times: values of defined names (see
+    // knownNameValue), and ranges of constants read as arrays, which many
+    // formulas of a sheet take element by element.
     std::unordered_map<QString, Value> nameValues;
+    std::map<std::tuple<int, int, int, int, int>, std::shared_ptr<const Matrix>> rangeMatrices;
+    std::size_t rangeMatrixElements = 0;
+    static constexpr std::size_t kMaxRangeMatrixElements = 4'000'000;
+    void forgetRecalcValues()
+    {
+        nameValues.clear();
+        rangeMatrices.clear();
+        rangeMatrixElements = 0;
+    }
 };
 
 Workbook::Workbook() : d(std::make_unique<Impl>())
@@ -827,7 +840,7 @@ void Workbook::recalcDirty()
         recalcAll();
         return;
     }
-    d->nameValues.clear();
+    d->forgetRecalcValues();
     for (auto id : d->volatiles) {
         auto &f = d->formulas[id];
         if (f && f->state == FormulaCell::Clean) {
@@ -846,7 +859,7 @@ void Workbook::recalcAll()
 {
     d->fullRecalcNeeded = false;
     d->dirty.clear();
-    d->nameValues.clear();
+    d->forgetRecalcValues();
     for (auto &f : d->formulas)
         if (f) {
             f->state = FormulaCell::Dirty;
@@ -1023,6 +1036,20 @@ void Workbook::rememberNameValue(const QString &name, bool arrays, const Formula
                                  const Value &v)
 {
     d->nameValues.emplace(nameKey(name, arrays, code, row, col), v);
+}
+
+std::shared_ptr<const Matrix> Workbook::knownRangeMatrix(const RangeRef &r) const
+{
+    auto it = d->rangeMatrices.find({r.sheet, r.r1, r.c1, r.r2, r.c2});
+    return it == d->rangeMatrices.end() ? nullptr : it->second;
+}
+
+void Workbook::rememberRangeMatrix(const RangeRef &r, std::shared_ptr<const Matrix> m)
+{
+    if (d->rangeMatrixElements + m->cells.size() > Impl::kMaxRangeMatrixElements)
+        return;
+    d->rangeMatrixElements += m->cells.size();
+    d->rangeMatrices.emplace(std::make_tuple(r.sheet, r.r1, r.c1, r.r2, r.c2), std::move(m));
 }
 
 // ---- structure --------------------------------------------------------------

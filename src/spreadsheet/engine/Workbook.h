@@ -174,6 +174,8 @@ private:
     Value readForEval(EvalContext &ctx, int s, int r, int c);
     const Value *knownNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col) const;
     void rememberNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col, const Value &v);
+    std::shared_ptr<const Matrix> knownRangeMatrix(const RangeRef &range) const;
+    void rememberRangeMatrix(const RangeRef &range, std::shared_ptr<const Matrix> m);
     void adjustReferences(const std::function<bool(FormulaItem &, int hostSheet)> &fn);
     void shiftLines(int s, bool rows, int at, int count, bool insert);
     void shiftBlock(int s, int r1, int c1, int r2, int c2, bool vertical, bool insert);
