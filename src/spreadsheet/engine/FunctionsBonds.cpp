@@ -127,7 +127,7 @@ Value fYield(EvalContext &ctx, Args a)
         // One coupon left: simple interest to maturity, solved directly.
         const double paid = price / 100 + c.a / c.e * rate / f;
         const double got = redemption / 100 + rate / f;
-        return num((got - paid) / paid * f * c.e / (c.e - c.a));
+        return num((got - paid) / paid * f * c.e / c.dsc);
     }
     double y;
     if (!solve([&](double r) { return priceOf(c, rate, r, redemption) - price; }, std::max(rate, 0.05), -f + 1e-9, 1e4, y))
@@ -184,9 +184,9 @@ Value fAccrint(EvalContext &ctx, Args a)
     while (date(k) == 0 || date(k) > issue) { --k; if (k < -200000) return err(ErrorCode::Num); }
     int start = issue;
     if (!fromIssue && settlement > firstInterest) {
-        // Only the interest since the last coupon date before settlement.
-        while (date(k + 1) != 0 && date(k + 1) <= settlement) ++k;
-        start = date(k);
+        // Only the interest from the first interest date on.
+        start = firstInterest;
+        while (date(k + 1) != 0 && date(k + 1) <= start) ++k;
     }
     double periods = 0;
     for (; ; ++k) {
