@@ -439,48 +439,6 @@ Value amortization(EvalContext &ctx, Args a, bool degressive)
 Value fAmorDegrc(EvalContext &ctx, Args a) { return amortization(ctx, a, true); }
 Value fAmorLinc(EvalContext &ctx, Args a) { return amortization(ctx, a, false); }
 
-// Fixed conversion rates of the currencies the euro replaced, with the
-// decimals each currency's amounts are rounded to.
-struct EuroRate {
-    const char *code;
-    double perEuro;
-    int decimals;
-};
-const EuroRate kEuroRates[] = {
-    {"EUR", 1, 2},        {"BEF", 40.3399, 0}, {"LUF", 40.3399, 0},  {"DEM", 1.95583, 2},
-    {"ESP", 166.386, 0},  {"FRF", 6.55957, 2}, {"IEP", 0.787564, 2}, {"ITL", 1936.27, 0},
-    {"NLG", 2.20371, 2},  {"ATS", 13.7603, 2}, {"PTE", 200.482, 2},  {"FIM", 5.94573, 2},
-    {"GRD", 340.75, 2},   {"SIT", 239.64, 2},  {"CYP", 0.585274, 2}, {"MTL", 0.4293, 2},
-    {"SKK", 30.126, 2},   {"EEK", 15.6466, 2}, {"LVL", 0.702804, 2}, {"LTL", 3.4528, 2},
-};
-const EuroRate *euroRate(const QString &code)
-{
-    for (const EuroRate &r : kEuroRates)
-        if (code.compare(QLatin1String(r.code), Qt::CaseInsensitive) == 0) return &r;
-    return nullptr;
-}
-double roundTo(double x, int decimals)
-{
-    const double f = std::pow(10.0, decimals);
-    return std::round(x * f) / f;
-}
-Value fEuroConvert(EvalContext &ctx, Args a)
-{
-    FN_NUM(0, amount); FN_TEXT(1, source); FN_TEXT(2, target); FN_BOOL_OR(3, fullPrecision, false);
-    const EuroRate *from = euroRate(source), *to = euroRate(target);
-    if (!from || !to) return err(ErrorCode::Value);
-    // Between two old currencies the amount goes through euros, rounded on
-    // the way when a triangulation precision is given.
-    double euros = amount / from->perEuro;
-    if (has(a, 4)) {
-        FN_NUM(4, digits);
-        if (digits < 3) return err(ErrorCode::Value);
-        if (from->perEuro != 1 && to->perEuro != 1) euros = roundTo(euros, int(std::min(digits, 15.0)));
-    }
-    const double result = euros * to->perEuro;
-    return num(fullPrecision ? result : roundTo(result, to->decimals));
-}
-
 const FunctionInfo kFinance[] = {
     {"PMT", 3, 5, fPmt, "v", "rate, nper, pv, [fv], [type]", "Gives the payment per period of a loan or annuity at a constant rate."},
     {"FV", 3, 5, fFv, "v", "rate, nper, pmt, [pv], [type]", "Gives the future value of an investment with constant payments and rate."},
@@ -502,7 +460,6 @@ const FunctionInfo kFinance[] = {
     {"PDURATION", 3, 3, fPduration, "v", "rate, pv, fv", "Gives the number of periods an investment needs to reach a value."},
     {"EFFECT", 2, 2, fEffect, "v", "nominal_rate, npery", "Gives the effective annual interest rate of a nominal rate."},
     {"NOMINAL", 2, 2, fNominal, "v", "effect_rate, npery", "Gives the nominal annual interest rate of an effective rate."},
-    {"EUROCONVERT", 3, 5, fEuroConvert, "v", "number, source, target, [full_precision], [triangulation_precision]", "Converts an amount between the euro and the currencies it replaced."},
     {"DOLLARDE", 2, 2, fDollarDe, "v", "fractional_dollar, fraction", "Converts a price written as a fraction into a decimal number."},
     {"DOLLARFR", 2, 2, fDollarFr, "v", "decimal_dollar, fraction", "Converts a decimal price into one written as a fraction."},
     {"SLN", 3, 3, fSln, "v", "cost, salvage, life", "Gives the straight-line depreciation of an asset for one period."},
