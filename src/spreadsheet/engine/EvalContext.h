@@ -84,7 +84,7 @@ private:
     std::int64_t *budget_ = &ownBudget_;
 
     Value evaluateName(const FormulaItem &item, const FormulaCode &code, bool inArrayContext);
-    Value callFunction(const FormulaItem &item, std::span<Value> args, bool inArrayContext);
+    Value callFunction(const FormulaItem &item, std::span<const Value> args, bool inArrayContext);
 };
 
 // Numbers from text as formulas read them: "12", "1.5e3", "50%", "$1,000",

@@ -30,10 +30,36 @@ struct Operand {
     int rows = 1, cols = 1;
 };
 
+// The elements of the operands at one position while an array is computed
+// element by element: the matrix element of a lifted operand, the operand
+// itself otherwise. Elements are read in place, never copied.
+class Elements {
+public:
+    Elements(std::span<const Value> operands, const std::vector<std::shared_ptr<const Matrix>> &mats)
+        : operands_(operands), mats_(mats) {}
+    void moveTo(int r, int c) { r_ = r; c_ = c; }
+    std::size_t size() const { return operands_.size(); }
+    bool lifted(std::size_t i) const { return mats_[i] != nullptr; }
+    const Value &operator[](std::size_t i) const
+    {
+        const Matrix *m = mats_[i].get();
+        if (!m)
+            return operands_[i];
+        // Operands of one row or one column repeat across the other dimension.
+        const int rr = m->rows == 1 ? 0 : r_, cc = m->cols == 1 ? 0 : c_;
+        static const Value notAvailable = Value::fromError(ErrorCode::NA);
+        return rr < m->rows && cc < m->cols ? m->at(rr, cc) : notAvailable;
+    }
+
+private:
+    std::span<const Value> operands_;
+    const std::vector<std::shared_ptr<const Matrix>> &mats_;
+    int r_ = 0, c_ = 0;
+};
+
 // Applies `fn` element by element over the operands marked in `lift` (each
 // a range, an array or a single value) and gives the array of results.
-// Operands of one row or one column repeat across the other dimension;
-// positions outside an operand's size give #N/A. Where every lifted operand
+// Positions outside an operand's size give #N/A. Where every lifted operand
 // has the same size and keeps only a block of cells, the result does too:
 // outside that block every operand is at its fill value, so `fn` runs once
 // for all of it.
@@ -95,25 +121,18 @@ Value liftElements(EvalContext &ctx, std::span<const Value> operands, const std:
         out->originRow = origin->originRow;
         out->originCol = origin->originCol;
     }
-    std::vector<Value> scratch(operands.begin(), operands.end());
-    auto element = [&](int r, int c) -> Value {
-        for (std::size_t i = 0; i < n; ++i) {
-            const Matrix *m = mats[i].get();
-            if (!m)
-                continue;
-            const int rr = m->rows == 1 ? 0 : r, cc = m->cols == 1 ? 0 : c;
-            scratch[i] = rr < m->rows && cc < m->cols ? m->at(rr, cc) : Value::fromError(ErrorCode::NA);
-        }
-        return fn(std::span<Value>(scratch));
-    };
+    Elements elements(operands, mats);
     out->cells.reserve(std::size_t(denseRows) * std::size_t(denseCols));
     for (int r = 0; r < denseRows; ++r)
-        for (int c = 0; c < denseCols; ++c)
-            out->cells.push_back(element(r, c));
+        for (int c = 0; c < denseCols; ++c) {
+            elements.moveTo(r, c);
+            out->cells.push_back(fn(elements));
+        }
     if (sparse) {
         out->denseRows = denseRows;
         out->denseCols = denseCols;
-        out->fill = element(rows - 1, cols - 1);
+        elements.moveTo(rows - 1, cols - 1);
+        out->fill = fn(elements);
     }
     return Value::fromArray(out);
 }
@@ -284,7 +303,7 @@ Value EvalContext::evaluateName(const FormulaItem &item, const FormulaCode &code
     return v;
 }
 
-Value EvalContext::callFunction(const FormulaItem &item, std::span<Value> args, bool inArrayContext)
+Value EvalContext::callFunction(const FormulaItem &item, std::span<const Value> args, bool inArrayContext)
 {
     const FunctionInfo &info = functionInfo(item.fn);
     auto finish = [](Value r) {
@@ -299,10 +318,17 @@ Value EvalContext::callFunction(const FormulaItem &item, std::span<Value> args, 
         for (std::size_t i = 0; i < args.size(); ++i)
             if (argKind(info, int(i)) == ArgKind::Value && isMulti(args[i]))
                 lift[i] = any = true;
-        if (any)
-            return liftElements(*this, args, lift, [&](std::span<Value> scalars) {
-                return finish(info.impl(*this, scalars));
+        if (any) {
+            std::vector<Value> scratch(args.begin(), args.end());
+            return liftElements(*this, args, lift, [&](const Elements &e) {
+                if (e.size() == 1)
+                    return finish(info.impl(*this, std::span<const Value>(&e[0], 1)));
+                for (std::size_t i = 0; i < e.size(); ++i)
+                    if (e.lifted(i))
+                        scratch[i] = e[i];
+                return finish(info.impl(*this, scratch));
             });
+        }
     }
     return finish(info.impl(*this, args));
 }
@@ -349,7 +375,7 @@ Value EvalContext::evaluate(const FormulaCode &code)
                 a = scalar(a);
             if (isMulti(a))
                 a = liftElements(*this, std::span<const Value>(&a, 1), {true},
-                                 [&](std::span<Value> v) { return unaryOp(it.op, v[0]); });
+                                 [&](const Elements &e) { return unaryOp(it.op, e[0]); });
             else
                 a = unaryOp(it.op, scalar(a));
             break;
@@ -381,7 +407,7 @@ Value EvalContext::evaluate(const FormulaCode &code)
             const Op op = it.op;
             if (isMulti(operands[0]) || isMulti(operands[1]))
                 st.push_back(liftElements(*this, operands, {true, true},
-                                          [op](std::span<Value> v) { return binaryOp(op, v[0], v[1]); }));
+                                          [op](const Elements &e) { return binaryOp(op, e[0], e[1]); }));
             else
                 st.push_back(binaryOp(op, scalar(operands[0]), scalar(operands[1])));
             break;

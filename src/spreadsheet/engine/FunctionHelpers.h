@@ -9,7 +9,7 @@
 
 namespace orvane::engine::fn {
 
-using Args = std::span<Value>;
+using Args = std::span<const Value>;
 
 inline Value err(ErrorCode e) { return Value::fromError(e); }
 inline Value num(double d) { return std::isfinite(d) ? Value::fromNumber(d) : Value::fromError(ErrorCode::Num); }

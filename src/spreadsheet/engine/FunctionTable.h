@@ -9,7 +9,7 @@
 namespace orvane::engine {
 
 class EvalContext;
-using FunctionImpl = Value (*)(EvalContext &ctx, std::span<Value> args);
+using FunctionImpl = Value (*)(EvalContext &ctx, std::span<const Value> args);
 
 enum FunctionFlag : unsigned {
     FnVolatile = 1, // computed again at every recalculation (RAND, NOW, OFFSET ...)
