@@ -1,6 +1,7 @@
 // Array formulas over a block, implicit intersection outside array
 // contexts, names computed once, and formulas that must not run away.
 #include "FormulaParser.h"
+#include "TabTextFile.h"
 #include "VtsFile.h"
 #include "Workbook.h"
 
@@ -125,6 +126,19 @@ void ArrayFormulaTest::blockIsKeptInNativeFiles()
     QCOMPARE(block.r2, 2);
     QCOMPARE(back.cellValue(0, 2, 1).number, 6.0);
     QCOMPARE(back.formulaText(0, 0, 1), QStringLiteral("{=A1:A3*2}"));
+    // Tab text writes the formula in braces in every cell of its block and
+    // reads the block back from them.
+    QVERIFY(book.setArrayFormula(RangeRef{0, 0, 2, 1, 3}, u"A1:A2*{1,10}").ok());
+    const QByteArray text = writeTabText(book, 0, false);
+    QVERIFY(text.contains("{=A1:A3*2}\t{=A1:A2*{1,10}}\t{=A1:A2*{1,10}}"));
+    Workbook fromText;
+    QVERIFY(readTabText(text, fromText, 0).ok());
+    QVERIFY(fromText.arrayFormulaBlock(0, 1, 3, block));
+    QCOMPARE(block.r1, 0);
+    QCOMPARE(block.c1, 2);
+    QCOMPARE(fromText.cellValue(0, 1, 3).number, 20.0);
+    QVERIFY(fromText.arrayFormulaBlock(0, 2, 1, block));
+    QCOMPARE(block.rows(), 3);
 }
 
 void ArrayFormulaTest::oversizedBlockIsRefused()

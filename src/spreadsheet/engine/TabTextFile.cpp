@@ -3,6 +3,7 @@
 #include "Workbook.h"
 
 #include <QStringDecoder>
+#include <map>
 
 namespace orvane::engine {
 
@@ -70,6 +71,45 @@ QByteArray writeTabText(const Workbook &book, int sheet, bool valuesOnly)
     return out.toUtf8();
 }
 
+namespace {
+
+// Joins neighbouring cells that hold the same array formula into the block
+// it covers: from each top-left cell, as far right as the text repeats,
+// then down while whole rows of that width repeat it. A formula that no
+// longer parses is kept as text.
+void restoreArrayBlocks(Workbook &book, int sheet, std::map<std::pair<int, int>, QString> &cells)
+{
+    while (!cells.empty()) {
+        const auto [r, c] = cells.begin()->first;
+        const QString text = cells.begin()->second;
+        auto same = [&](int rr, int cc) {
+            auto it = cells.find({rr, cc});
+            return it != cells.end() && it->second == text;
+        };
+        int c2 = c;
+        while (same(r, c2 + 1))
+            ++c2;
+        int r2 = r;
+        while (true) {
+            bool whole = true;
+            for (int cc = c; cc <= c2 && whole; ++cc)
+                whole = same(r2 + 1, cc);
+            if (!whole)
+                break;
+            ++r2;
+        }
+        for (int rr = r; rr <= r2; ++rr)
+            for (int cc = c; cc <= c2; ++cc)
+                cells.erase({rr, cc});
+        if (!book.setArrayFormula(RangeRef{sheet, r, c, r2, c2}, text).ok())
+            for (int rr = r; rr <= r2; ++rr)
+                for (int cc = c; cc <= c2; ++cc)
+                    book.setText(sheet, rr, cc, QStringLiteral("{=") + text + u'}');
+    }
+}
+
+} // namespace
+
 EngineStatus readTabText(const QByteArray &data, Workbook &book, int sheet)
 {
     const QString text = decodeText(data);
@@ -78,7 +118,16 @@ EngineStatus readTabText(const QByteArray &data, Workbook &book, int sheet)
     int row = 0, col = 0;
     QString field;
     bool quoted = false, fieldStarted = false;
+    // Array formulas come as "{=...}" in every cell of their block.
+    std::map<std::pair<int, int>, QString> arrayCells;
     auto flush = [&]() {
+        if (field.size() > 3 && field.startsWith(QLatin1String("{=")) && field.endsWith(u'}') && row < kMaxRows
+            && col < kMaxCols) {
+            arrayCells[{row, col}] = field.mid(2, field.size() - 3);
+            field.clear();
+            fieldStarted = false;
+            return;
+        }
         if (!field.isEmpty() && row < kMaxRows && col < kMaxCols) {
             // A formula that no longer parses is kept as text rather than lost.
             if (!book.setEntry(sheet, row, col, field).ok())
@@ -112,6 +161,7 @@ EngineStatus readTabText(const QByteArray &data, Workbook &book, int sheet)
         fieldStarted = true;
     }
     flush();
+    restoreArrayBlocks(book, sheet, arrayCells);
     book.setAutoCalc(wasAuto);
     book.recalcAll();
     if (row > kMaxRows)

@@ -1,5 +1,6 @@
 // Parses arbitrary text as a formula, prints it back, reparses the printed
-// text and computes it in a small workbook.
+// text and computes it in a small workbook: in one cell, inside an array
+// context, and as an array formula over a block.
 #include "FormulaParser.h"
 #include "Workbook.h"
 
@@ -32,5 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)book->setFormula(0, 7, 7, text);
     (void)book->cellValue(0, 7, 7);
     book->clearContents(0, 7, 7);
+    (void)book->setFormula(0, 7, 7, QStringLiteral("SUMPRODUCT((") + printed + QStringLiteral(")*1)"));
+    (void)book->cellValue(0, 7, 7);
+    book->clearContents(0, 7, 7);
+    if (book->setArrayFormula(RangeRef{0, 8, 7, 10, 8}, text).ok()) {
+        (void)book->cellValue(0, 10, 8);
+        book->clearContents(0, 8, 7);
+    }
     return 0;
 }
