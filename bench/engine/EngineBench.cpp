@@ -114,6 +114,27 @@ static void SortThreeKeys100k(benchmark::State &state)
 }
 BENCHMARK(SortThreeKeys100k)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// 20,000 running totals (=SUM($A$1:A1) filled down): one edit at the top
+// changes every total.
+static void EditUnderRunningTotals(benchmark::State &state)
+{
+    Workbook book;
+    book.setAutoCalc(false);
+    for (int r = 0; r < 20000; ++r) {
+        book.setNumber(0, r, 0, r % 13);
+        book.setFormula(0, r, 1, QStringLiteral("SUM($A$1:A%1)").arg(r + 1));
+    }
+    book.setAutoCalc(true);
+    book.recalcAll();
+    double v = 0;
+    for (auto _ : state) {
+        book.setNumber(0, 0, 0, v);
+        v += 1;
+    }
+    state.counters["check"] = book.cellValue(0, 19999, 1).number;
+}
+BENCHMARK(EditUnderRunningTotals)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // 10,000 SUMPRODUCT formulas, each over 1,000 rows with a function
 // applied element by element inside it.
 static void RecalcSumProductOfFunctions(benchmark::State &state)

@@ -58,6 +58,10 @@ public:
     // by one, the rest as the fill value (see Matrix). Null past the size
     // limits below. Ranges of constants are read once per recalculation.
     std::shared_ptr<const Matrix> rangeMatrix(const RangeRef &range);
+    // The sum of the numbers of a range of constants, taken from running
+    // column totals; false when the range holds formulas or is too wide
+    // (count the cells then), false with `error` set when it holds an error.
+    bool sumOfConstants(const RangeRef &range, double &out, Value &error);
     // Element (i, j) of a range or array argument; scalars repeat.
     Value elementAt(const Value &arg, int i, int j);
     // Rows and columns of an argument that can hold anything: a range is cut

@@ -1,5 +1,6 @@
 #include "EvalContext.h"
 
+#include "ColumnTotals.h"
 #include "DateSerial.h"
 #include "EntryParser.h"
 #include "FormulaCode.h"
@@ -268,6 +269,28 @@ std::shared_ptr<const Matrix> EvalContext::rangeMatrix(const RangeRef &r)
     if (!formulas && !pending)
         book.rememberRangeMatrix(r, m);
     return m;
+}
+
+bool EvalContext::sumOfConstants(const RangeRef &r, double &out, Value &error)
+{
+    error = Value();
+    // Worth it for tall ranges; a few cells are quicker to add one by one.
+    if (r.sheet < 0 || r.sheet >= book.sheetCount() || r.cols() > 16 || r.rows() < 64)
+        return false;
+    const ColumnTotals *columns[16];
+    for (int c = r.c1; c <= r.c2; ++c) {
+        columns[c - r.c1] = book.columnTotals(r.sheet, c);
+        if (!columns[c - r.c1] || columns[c - r.c1]->rowsKnown() <= r.r2)
+            return false;
+    }
+    out = 0;
+    for (int c = r.c1; c <= r.c2; ++c) {
+        double part;
+        if (!columns[c - r.c1]->sum(r.r1, r.r2, part, error))
+            return false;
+        out += part;
+    }
+    return true;
 }
 
 bool EvalContext::spend(std::int64_t units)

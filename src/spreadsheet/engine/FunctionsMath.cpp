@@ -52,6 +52,12 @@ Value fSum(EvalContext &ctx, Args a)
     for (const Value &arg : a) {
         if (arg.isRange() || arg.isArray()) {
             Value e;
+            double part;
+            if (arg.isRange() && ctx.sumOfConstants(arg.range, part, e)) {
+                s += part;
+                continue;
+            }
+            if (e.isError()) return e;
             bool failed = false;
             ctx.forEachValue(arg, [&](const Value &v, bool) {
                 if (failed) return;

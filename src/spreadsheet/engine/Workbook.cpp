@@ -1,6 +1,7 @@
 #include "Workbook.h"
 
 #include "CellAddress.h"
+#include "ColumnTotals.h"
 #include "EntryParser.h"
 #include "EvalContext.h"
 #include "FormulaParser.h"
@@ -130,11 +131,16 @@ struct Workbook::Impl {
     std::map<std::tuple<int, int, int, int, int>, std::shared_ptr<const Matrix>> rangeMatrices;
     std::size_t rangeMatrixElements = 0;
     static constexpr std::size_t kMaxRangeMatrixElements = 4'000'000;
+    std::map<std::pair<int, int>, std::unique_ptr<ColumnTotals>> columnTotals;
+    std::size_t columnTotalRows = 0;
+    static constexpr std::size_t kMaxColumnTotalRows = 16'000'000;
     void forgetRecalcValues()
     {
         nameValues.clear();
         rangeMatrices.clear();
         rangeMatrixElements = 0;
+        columnTotals.clear();
+        columnTotalRows = 0;
     }
 };
 
@@ -1042,6 +1048,18 @@ std::shared_ptr<const Matrix> Workbook::knownRangeMatrix(const RangeRef &r) cons
 {
     auto it = d->rangeMatrices.find({r.sheet, r.r1, r.c1, r.r2, r.c2});
     return it == d->rangeMatrices.end() ? nullptr : it->second;
+}
+
+const ColumnTotals *Workbook::columnTotals(int s, int c)
+{
+    auto &slot = d->columnTotals[{s, c}];
+    if (!slot) {
+        if (d->columnTotalRows >= Impl::kMaxColumnTotalRows)
+            return nullptr;
+        slot = std::make_unique<ColumnTotals>(sheets_[s]->cells, c);
+        d->columnTotalRows += slot->rowsHeld();
+    }
+    return slot.get();
 }
 
 void Workbook::rememberRangeMatrix(const RangeRef &r, std::shared_ptr<const Matrix> m)

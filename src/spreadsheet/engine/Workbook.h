@@ -19,6 +19,7 @@
 
 namespace orvane::engine {
 
+class ColumnTotals;
 class EvalContext;
 struct FormulaSyntax;
 
@@ -175,6 +176,7 @@ private:
     const Value *knownNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col) const;
     void rememberNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col, const Value &v);
     std::shared_ptr<const Matrix> knownRangeMatrix(const RangeRef &range) const;
+    const ColumnTotals *columnTotals(int sheet, int col); // null past the size kept per recalculation
     void rememberRangeMatrix(const RangeRef &range, std::shared_ptr<const Matrix> m);
     void adjustReferences(const std::function<bool(FormulaItem &, int hostSheet)> &fn);
     void shiftLines(int s, bool rows, int at, int count, bool insert);
