@@ -1,6 +1,7 @@
 // Array formulas over a block, implicit intersection outside array
 // contexts, names computed once, and formulas that must not run away.
 #include "FormulaParser.h"
+#include "GridBook.h"
 #include "TabTextFile.h"
 #include "VtsFile.h"
 #include "Workbook.h"
@@ -19,6 +20,7 @@ private slots:
     void blockFollowsItsInputs();
     void blockGoesAsAWhole();
     void blockIsKeptInNativeFiles();
+    void undoSnapshotBringsTheBlockBack();
     void oversizedBlockIsRefused();
     void namesAreComputedOncePerRecalculation();
     void hostileWorkbooksLoadQuickly_data();
@@ -139,6 +141,22 @@ void ArrayFormulaTest::blockIsKeptInNativeFiles()
     QCOMPARE(fromText.cellValue(0, 1, 3).number, 20.0);
     QVERIFY(fromText.arrayFormulaBlock(0, 2, 1, block));
     QCOMPARE(block.rows(), 3);
+}
+
+void ArrayFormulaTest::undoSnapshotBringsTheBlockBack()
+{
+    GridBook grid;
+    column123(grid.book());
+    QVERIFY(grid.book().setArrayFormula(RangeRef{0, 0, 1, 2, 1}, u"A1:A3*2").ok());
+    grid.SelectRange(1, 2, 3, 2);
+    const int handle = grid.SnapshotSelection();
+    grid.ClearSelectedCells(3);
+    QVERIFY(!grid.book().isFormula(0, 1, 1));
+    QVERIFY(grid.RestoreSnapshot(handle));
+    RangeRef block;
+    QVERIFY(grid.book().arrayFormulaBlock(0, 2, 1, block));
+    QCOMPARE(block.r1, 0);
+    QCOMPARE(grid.book().cellValue(0, 2, 1).number, 6.0);
 }
 
 void ArrayFormulaTest::oversizedBlockIsRefused()

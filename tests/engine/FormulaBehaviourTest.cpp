@@ -19,6 +19,7 @@ private slots:
     void deepNestingComputes();
     void lastRowAndColumn();
     void recalculatesDependents();
+    void watchersHearOfChangesInTheirRange();
     void longChainDoesNotRecurse();
     void circularReferenceIsReported();
     void volatileFunctionsRecalculate();
@@ -126,6 +127,26 @@ void FormulaBehaviourTest::recalculatesDependents()
     QCOMPARE(grid.CellNumberAt(2, 1), 3.0 + 30 + 31);
     grid.setCellEntryAt(1, 1, QString()); // cleared cells count as 0
     QCOMPARE(grid.CellNumberAt(2, 1), 0.0 + 0 + 1);
+}
+
+void FormulaBehaviourTest::watchersHearOfChangesInTheirRange()
+{
+    // A chart of B1:B3 is told when its cells change, directly or through
+    // the formulas they hold, and not otherwise.
+    Workbook book;
+    QVERIFY(book.setFormula(0, 0, 1, u"A1*2").ok());
+    int told = 0;
+    const int id = book.watchRange(RangeRef{0, 0, 1, 2, 1}, [&] { ++told; });
+    book.setNumber(0, 0, 0, 5); // B1 follows A1
+    QCOMPARE(told, 1);
+    book.setNumber(0, 2, 1, 7);
+    QCOMPARE(told, 2);
+    book.setNumber(0, 5, 5, 1);
+    QCOMPARE(told, 2);
+    book.unwatchRange(id);
+    book.setNumber(0, 0, 0, 6);
+    QCOMPARE(told, 2);
+    QCOMPARE(book.cellValue(0, 0, 1).number, 12.0);
 }
 
 void FormulaBehaviourTest::longChainDoesNotRecurse()

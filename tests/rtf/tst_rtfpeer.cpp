@@ -5,6 +5,7 @@
 #include "RtfWriter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,6 +39,17 @@ QString TestRtfPeer::convertWithLibreOffice(const QByteArray &rtf)
     return text;
 }
 
+// LibreOffice may be installed without its word processor (the spreadsheet
+// alone reads no RTF): look for Writer's library beside soffice.
+static bool writerInstalled()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return false;
+    const QDir program = QFileInfo(QFileInfo(soffice).canonicalFilePath()).dir();
+    return program.exists(QStringLiteral("libswlo.so"));
+}
+
 QByteArray TestRtfPeer::convert(const QByteArray &rtf, const QString &filter, const QString &extension)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -63,8 +75,8 @@ QByteArray TestRtfPeer::convert(const QByteArray &rtf, const QString &filter, co
 
 void TestRtfPeer::libreOfficeReadsOurText()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
+    if (!writerInstalled())
+        QSKIP("LibreOffice Writer is not installed");
     QVERIFY(dir_.isValid());
     QTextDocument doc;
     QTextCursor c(&doc);
@@ -108,8 +120,8 @@ void TestRtfPeer::libreOfficeReadsOurText()
 void TestRtfPeer::libreOfficeKeepsOurFormatting()
 {
     // Our RTF, opened and saved again by LibreOffice, still has our formatting.
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
+    if (!writerInstalled())
+        QSKIP("LibreOffice Writer is not installed");
     QTextDocument doc;
     QTextCursor c(&doc);
     QTextCharFormat f;

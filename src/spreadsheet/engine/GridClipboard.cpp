@@ -20,6 +20,7 @@ struct GridBook::Snapshot {
         Value value;
         bool formula = false, quoted = false;
         FormulaCode code;
+        int blockRows = 0, blockCols = 0; // an array formula's block, in its top-left cell
         std::uint16_t style = 0;
     };
     std::vector<Cell> cells;
@@ -55,9 +56,17 @@ std::shared_ptr<GridBook::Snapshot> GridBook::capture(int sheet, int r1, int c1,
         cell.value = b.cellValue(sheet, r, c);
         cell.style = rec.style;
         cell.quoted = rec.flags & FlagQuotedText;
-        if (const FormulaCode *code = b.formulaCode(sheet, r, c)) {
+        RangeRef block;
+        const bool inArray = b.arrayFormulaBlock(sheet, r, c, block);
+        if (inArray && (block.r1 != r || block.c1 != c)) {
+            cell.value = Value(); // the block's top-left cell brings it back
+        } else if (const FormulaCode *code = b.formulaCode(sheet, r, c)) {
             cell.formula = true;
             cell.code = *code;
+            if (inArray) {
+                cell.blockRows = block.rows();
+                cell.blockCols = block.cols();
+            }
         }
         snap->cells.push_back(std::move(cell));
     });
@@ -73,7 +82,11 @@ void GridBook::restore(const Snapshot &snap)
     b.setAutoCalc(false);
     b.clearRange(snap.sheet, snap.r1, snap.c1, snap.r2, snap.c2, true, true);
     for (const Snapshot::Cell &cell : snap.cells) {
-        if (cell.formula) {
+        if (cell.formula && cell.blockRows > 0) {
+            b.setArrayFormulaCode(RangeRef{snap.sheet, cell.r, cell.c, cell.r + cell.blockRows - 1,
+                                           cell.c + cell.blockCols - 1},
+                                  cell.code);
+        } else if (cell.formula) {
             b.setFormulaCode(snap.sheet, cell.r, cell.c, cell.code);
         } else {
             switch (cell.value.type) {

@@ -2,6 +2,7 @@
 
 #include "CellAddress.h"
 #include "ColumnTotals.h"
+#include "DependencyGraph.h"
 #include "EntryParser.h"
 #include "EvalContext.h"
 #include "FormulaParser.h"
@@ -19,10 +20,6 @@ namespace orvane::engine {
 namespace {
 constexpr int kMaxNestedEval = 48;
 
-inline std::uint64_t cellKey(int s, int r, int c)
-{
-    return (std::uint64_t(std::uint32_t(s)) << 34) | (std::uint64_t(std::uint32_t(r)) << 14) | std::uint64_t(std::uint32_t(c));
-}
 } // namespace
 
 struct Workbook::FormulaCell {
@@ -32,8 +29,7 @@ struct Workbook::FormulaCell {
     enum State : std::uint8_t { Clean, Dirty, Active } state = Dirty;
     bool alive = true;
     bool circular = false;
-    std::vector<std::uint64_t> cellKeys;
-    std::vector<std::uint32_t> rangeIds;
+    DependencyGraph::Links links; // what it reads
     // An array formula covers a block from its own cell; 0 for one cell.
     int blockRows = 0, blockCols = 0;
     bool isArray() const { return blockRows > 0; }
@@ -55,72 +51,7 @@ struct Workbook::FormulaCell {
 struct Workbook::Impl {
     std::vector<std::unique_ptr<FormulaCell>> formulas;
     std::vector<std::uint32_t> freeIds;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cellDeps;
-    struct RangeListener {
-        RangeRef range;
-        std::uint32_t formula;
-        bool alive;
-    };
-    std::vector<RangeListener> ranges;
-    std::vector<std::uint32_t> freeRanges;
-    // Range listeners by the cells they cover: per column and block of 1024
-    // rows, per column for tall ranges, per sheet for wide ones.
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> rangeBuckets;
-    static constexpr std::uint64_t kAll = 0xFFFFF;
-    static std::uint64_t bucketKey(std::uint64_t sheet, std::uint64_t col, std::uint64_t block)
-    {
-        return (sheet << 40) | (col << 20) | block;
-    }
-    template <typename Fn>
-    static void forEachBucket(const RangeRef &r, Fn fn)
-    {
-        const int b1 = r.r1 >> 10, b2 = r.r2 >> 10;
-        if (r.c2 - r.c1 >= 64) {
-            fn(bucketKey(std::uint64_t(r.sheet), kAll, kAll));
-            return;
-        }
-        for (int c = r.c1; c <= r.c2; ++c) {
-            if (b2 - b1 >= 16) {
-                fn(bucketKey(std::uint64_t(r.sheet), std::uint64_t(c), kAll));
-                continue;
-            }
-            for (int b = b1; b <= b2; ++b)
-                fn(bucketKey(std::uint64_t(r.sheet), std::uint64_t(c), std::uint64_t(b)));
-        }
-    }
-    void removeFromBuckets(std::uint32_t id, const RangeRef &r)
-    {
-        forEachBucket(r, [&](std::uint64_t key) {
-            auto it = rangeBuckets.find(key);
-            if (it == rangeBuckets.end()) return;
-            auto &v = it->second;
-            auto pos = std::find(v.begin(), v.end(), id);
-            if (pos != v.end()) { *pos = v.back(); v.pop_back(); }
-            if (v.empty()) rangeBuckets.erase(it);
-        });
-    }
-    void addToBuckets(std::uint32_t id, const RangeRef &r)
-    {
-        forEachBucket(r, [&](std::uint64_t key) { rangeBuckets[key].push_back(id); });
-    }
-    template <typename Fn>
-    void forRangesCovering(int s, int r, int c, Fn fn)
-    {
-        const std::uint64_t keys[3] = {bucketKey(std::uint64_t(s), std::uint64_t(c), std::uint64_t(r >> 10)),
-                                       bucketKey(std::uint64_t(s), std::uint64_t(c), kAll),
-                                       bucketKey(std::uint64_t(s), kAll, kAll)};
-        for (auto key : keys) {
-            auto it = rangeBuckets.find(key);
-            if (it == rangeBuckets.end())
-                continue;
-            for (auto id : it->second) {
-                const RangeListener &l = ranges[id];
-                if (l.alive && l.range.contains(s, r, c))
-                    fn(l.formula);
-            }
-        }
-    }
-    std::unordered_set<std::uint32_t> volatiles;
+    DependencyGraph deps;
     std::vector<std::uint32_t> dirty;
     std::vector<std::uint32_t> pendingIds;
     bool fullRecalcNeeded = false;
@@ -279,7 +210,6 @@ void Workbook::dropFormula(CellRecord &rec)
                     }
         }
         unregisterDeps(id);
-        d->volatiles.erase(id);
         d->formulas[id].reset();
         d->freeIds.push_back(id);
     }
@@ -365,8 +295,6 @@ std::uint32_t Workbook::addFormula(int s, int r, int c, FormulaCode code)
         id = std::uint32_t(d->formulas.size());
         d->formulas.push_back(std::move(cell));
     }
-    if (d->formulas[id]->code.isVolatile)
-        d->volatiles.insert(id);
     registerDeps(id);
     return id;
 }
@@ -382,6 +310,16 @@ void Workbook::setFormulaCode(int s, int r, int c, FormulaCode code)
 
 EngineStatus Workbook::setArrayFormula(const RangeRef &block, QStringView text)
 {
+    if (block.sheet < 0 || block.sheet >= sheetCount())
+        return EngineStatus::failure(QStringLiteral("The block of the array formula is not on the sheet."));
+    ParsedFormula p = parseFormula(text, syntaxFor(block.sheet));
+    if (!p.ok)
+        return EngineStatus::failure(p.error);
+    return setArrayFormulaCode(block, std::move(p.code));
+}
+
+EngineStatus Workbook::setArrayFormulaCode(const RangeRef &block, FormulaCode code)
+{
     const int s = block.sheet;
     if (s < 0 || s >= sheetCount() || block.r1 < 0 || block.c1 < 0 || block.r2 < block.r1 || block.c2 < block.c1
         || block.r2 >= kMaxRows || block.c2 >= kMaxCols)
@@ -389,9 +327,6 @@ EngineStatus Workbook::setArrayFormula(const RangeRef &block, QStringView text)
     if ((long long)block.rows() * block.cols() > kMaxArrayFormulaCells)
         return EngineStatus::failure(
             QStringLiteral("An array formula may cover at most %1 cells.").arg(kMaxArrayFormulaCells));
-    ParsedFormula p = parseFormula(text, syntaxFor(s));
-    if (!p.ok)
-        return EngineStatus::failure(p.error);
     // Clear the block first, so that no cell of it keeps a formula of its own.
     const bool wasAuto = autoCalc_;
     autoCalc_ = false;
@@ -399,7 +334,7 @@ EngineStatus Workbook::setArrayFormula(const RangeRef &block, QStringView text)
         for (int c = block.c1; c <= block.c2; ++c)
             if (CellRecord *rec = sheets_[s]->cells.findMutable(r, c))
                 dropFormula(*rec);
-    const std::uint32_t id = addFormula(s, block.r1, block.c1, std::move(p.code));
+    const std::uint32_t id = addFormula(s, block.r1, block.c1, std::move(code));
     d->formulas[id]->blockRows = block.rows();
     d->formulas[id]->blockCols = block.cols();
     for (int r = block.r1; r <= block.r2; ++r)
@@ -734,73 +669,33 @@ const DefinedName *Workbook::findName(QStringView name) const
 void Workbook::registerDeps(std::uint32_t id)
 {
     FormulaCell &f = *d->formulas[id];
-    for (const FormulaItem &it : f.code.items) {
-        if ((it.op != Op::Ref && it.op != Op::Area) || (it.flags & Deleted))
-            continue;
-        if (it.op == Op::Ref) {
-            const auto key = cellKey(it.sheet, it.r1, it.c1);
-            d->cellDeps[key].push_back(id);
-            f.cellKeys.push_back(key);
-        } else {
-            std::uint32_t rid;
-            Impl::RangeListener l{RangeRef{it.sheet, it.r1, it.c1, it.r2, it.c2}, id, true};
-            if (!d->freeRanges.empty()) {
-                rid = d->freeRanges.back();
-                d->freeRanges.pop_back();
-                d->ranges[rid] = l;
-            } else {
-                rid = std::uint32_t(d->ranges.size());
-                d->ranges.push_back(l);
-            }
-            d->addToBuckets(rid, l.range);
-            f.rangeIds.push_back(rid);
-        }
-    }
+    d->deps.add(id, f.code, f.links);
 }
 
 void Workbook::unregisterDeps(std::uint32_t id)
 {
     FormulaCell &f = *d->formulas[id];
-    for (auto key : f.cellKeys) {
-        auto it = d->cellDeps.find(key);
-        if (it == d->cellDeps.end())
-            continue;
-        auto &v = it->second;
-        auto pos = std::find(v.begin(), v.end(), id);
-        if (pos != v.end()) {
-            *pos = v.back();
-            v.pop_back();
-        }
-        if (v.empty())
-            d->cellDeps.erase(it);
-    }
-    for (auto rid : f.rangeIds) {
-        d->removeFromBuckets(rid, d->ranges[rid].range);
-        d->ranges[rid].alive = false;
-        d->freeRanges.push_back(rid);
-    }
-    f.cellKeys.clear();
-    f.rangeIds.clear();
+    d->deps.remove(id, f.links);
 }
 
 void Workbook::rebuildDeps()
 {
-    d->cellDeps.clear();
-    d->rangeBuckets.clear();
-    d->ranges.clear();
-    d->freeRanges.clear();
-    d->volatiles.clear();
+    d->deps.clear();
     for (std::uint32_t id = 0; id < d->formulas.size(); ++id) {
         auto &f = d->formulas[id];
         if (!f)
             continue;
-        f->cellKeys.clear();
-        f->rangeIds.clear();
+        f->links = DependencyGraph::Links();
         registerDeps(id);
-        if (f->code.isVolatile)
-            d->volatiles.insert(id);
     }
 }
+
+int Workbook::watchRange(const RangeRef &range, std::function<void()> onChange)
+{
+    return d->deps.watch(range, std::move(onChange));
+}
+
+void Workbook::unwatchRange(int id) { d->deps.unwatch(id); }
 
 void Workbook::changed(int s, int r, int c)
 {
@@ -810,7 +705,6 @@ void Workbook::changed(int s, int r, int c)
         return;
     }
     // Mark every formula that depends on the cell, directly or through others.
-    std::vector<std::uint64_t> todo{cellKey(s, r, c)};
     std::vector<std::tuple<int, int, int>> positions{{s, r, c}};
     std::size_t i = 0;
     auto mark = [&](std::uint32_t id) {
@@ -829,15 +723,15 @@ void Workbook::changed(int s, int r, int c)
     };
     while (i < positions.size()) {
         auto [ps, pr, pc] = positions[i++];
-        auto it = d->cellDeps.find(cellKey(ps, pr, pc));
-        if (it != d->cellDeps.end()) {
-            const auto ids = it->second;
-            for (auto id : ids)
-                mark(id);
-        }
-        d->forRangesCovering(ps, pr, pc, mark);
+        d->deps.forReaders(ps, pr, pc, mark);
     }
+    std::unordered_set<int> watchers;
+    if (d->deps.hasWatchers())
+        for (auto [ps, pr, pc] : positions)
+            d->deps.watchersOf(ps, pr, pc, watchers);
     recalcDirty();
+    for (int w : watchers)
+        d->deps.notify(w);
 }
 
 void Workbook::recalcDirty()
@@ -847,7 +741,7 @@ void Workbook::recalcDirty()
         return;
     }
     d->forgetRecalcValues();
-    for (auto id : d->volatiles) {
+    for (auto id : d->deps.volatiles()) {
         auto &f = d->formulas[id];
         if (f && f->state == FormulaCell::Clean) {
             f->state = FormulaCell::Dirty;

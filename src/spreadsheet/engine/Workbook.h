@@ -71,6 +71,7 @@ public:
     // One formula over a block, computed as arrays and shown element by
     // element (entered with Ctrl+Shift+Enter). Replaces what the block held.
     EngineStatus setArrayFormula(const RangeRef &block, QStringView textWithoutEquals);
+    EngineStatus setArrayFormulaCode(const RangeRef &block, FormulaCode code);
     // The block of the array formula a cell belongs to.
     bool arrayFormulaBlock(int s, int r, int c, RangeRef &block) const;
     static constexpr long long kMaxArrayFormulaCells = 1'048'576;
@@ -114,6 +115,10 @@ public:
     bool autoCalc() const { return autoCalc_; }
     void recalcAll();
     void recalcDirty();
+    // Calls onChange after a cell of the range changed, by an entry or by
+    // recalculation (charts and other views of a range listen this way).
+    int watchRange(const RangeRef &range, std::function<void()> onChange);
+    void unwatchRange(int id);
     std::vector<std::tuple<int, int, int>> circularCells() const;
 
     // Rows and columns, with formula references adjusted.
