@@ -1,6 +1,8 @@
 // orvane-convert INPUT OUTPUT: converts a file by its extensions through the
 // same readers and writers the editors use. Exit status 0 on success; on
-// failure a message on stderr and status 1.
+// failure a message on stderr and status 1; status 2 when the output was
+// written but part of the input could not go into it (the notice the
+// editor would show goes to stderr).
 #include "DocumentConversion.h"
 #include "WorkbookConversion.h"
 
@@ -11,10 +13,20 @@
 #include <vector>
 
 namespace {
+constexpr int kFailed = 1;
+constexpr int kDataLeftOut = 2;
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "orvane-convert: %s\n", message.toLocal8Bit().constData());
-    return 1;
+    return kFailed;
+}
+
+int leftOut(const QString &notice)
+{
+    for (const QString &line : notice.split(u'\n'))
+        std::fprintf(stderr, "orvane-convert: %s\n", line.toLocal8Bit().constData());
+    return kDataLeftOut;
 }
 
 // Conversions in the order they are asked; the first that claims the input wins.
@@ -41,8 +53,10 @@ int main(int argc, char *argv[])
     for (const auto &c : conversions()) {
         if (!c->claims(input, output))
             continue;
-        const QString error = c->convert(input, output);
-        return error.isEmpty() ? 0 : fail(error);
+        const ConversionResult result = c->convert(input, output);
+        if (!result.error.isEmpty())
+            return fail(result.error);
+        return result.notice.isEmpty() ? 0 : leftOut(result.notice);
     }
     return fail(QStringLiteral("Unknown file type: %1").arg(input));
 }
