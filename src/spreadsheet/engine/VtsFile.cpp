@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <string>
 
 namespace orvane::engine {
@@ -20,21 +22,102 @@ constexpr qsizetype kMaxString = 1 << 24;
 
 QString badFile() { return QStringLiteral("The workbook file is damaged and cannot be read."); }
 
-// CBOR encoder feeding a deflate stream: items are encoded into a small
-// buffer which is compressed and handed on whenever it fills, so a large
-// workbook is never held as one document in memory.
+// Compresses the document in pieces, as one zlib stream, on other threads
+// while the next piece is encoded. Each piece is a run of raw deflate
+// blocks primed with the 32 KiB before it and ended on a byte boundary
+// (the last one with the final block), so the pieces joined are one
+// deflate stream; the Adler-32 sums of the pieces are combined in order.
+class PieceDeflater {
+public:
+    explicit PieceDeflater(VtsOutput &out) : out_(out) {}
+    ~PieceDeflater()
+    {
+        for (auto &p : pending_)
+            if (p.valid()) p.wait();
+    }
+
+    // Takes the next piece of the document; false once a write failed.
+    bool add(std::string piece, bool last)
+    {
+        if (!ok_) return false;
+        if (!headerWritten_) {
+            headerWritten_ = true;
+            const char zlibHeader[2] = {'\x78', '\x01'}; // deflate, 32 KiB window, fastest
+            ok_ = out_.write(zlibHeader, 2);
+        }
+        std::string dictionary = tail_;
+        const std::size_t keep = std::min<std::size_t>(piece.size(), kWindow);
+        tail_ = tail_.size() + keep > kWindow ? tail_.substr(tail_.size() + keep - kWindow) : tail_;
+        tail_.append(piece, piece.size() - keep, keep);
+        pending_.push_back(std::async(std::launch::async, [piece = std::move(piece), dictionary = std::move(dictionary), last] {
+            return compress(piece, dictionary, last);
+        }));
+        // A few pieces in flight keep both cores busy without holding the document.
+        while (ok_ && (pending_.size() > kInFlight || (last && !pending_.empty())))
+            takeFront();
+        if (last && ok_) {
+            char sum[4];
+            qToBigEndian<quint32>(quint32(adler_), sum);
+            ok_ = out_.write(sum, 4);
+        }
+        return ok_;
+    }
+
+private:
+    static constexpr std::size_t kWindow = 32768;
+    static constexpr std::size_t kInFlight = 3;
+    struct Compressed {
+        std::string bytes;
+        uLong adler = 1;
+        uLong length = 0;
+        bool ok = false;
+    };
+    VtsOutput &out_;
+    std::deque<std::future<Compressed>> pending_;
+    std::string tail_;
+    uLong adler_ = adler32(0, Z_NULL, 0);
+    bool headerWritten_ = false;
+    bool ok_ = true;
+
+    void takeFront()
+    {
+        Compressed c = pending_.front().get();
+        pending_.pop_front();
+        if (!c.ok || !out_.write(c.bytes.data(), qsizetype(c.bytes.size()))) {
+            ok_ = false;
+            return;
+        }
+        adler_ = adler32_combine(adler_, c.adler, z_off_t(c.length));
+    }
+
+    static Compressed compress(const std::string &piece, const std::string &dictionary, bool last)
+    {
+        Compressed c;
+        c.length = uLong(piece.size());
+        c.adler = adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef *>(piece.data()), uInt(piece.size()));
+        z_stream zs{};
+        if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return c;
+        if (!dictionary.empty())
+            deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(dictionary.data()), uInt(dictionary.size()));
+        c.bytes.resize(deflateBound(&zs, uLong(piece.size())) + 16);
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
+        zs.avail_in = uInt(piece.size());
+        zs.next_out = reinterpret_cast<Bytef *>(c.bytes.data());
+        zs.avail_out = uInt(c.bytes.size());
+        const int rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+        c.ok = last ? rc == Z_STREAM_END : (rc == Z_OK && zs.avail_in == 0);
+        c.bytes.resize(c.bytes.size() - zs.avail_out);
+        deflateEnd(&zs);
+        return c;
+    }
+};
+
+// CBOR encoder: items are encoded into a buffer that goes to the deflater
+// whenever it fills, so a large workbook is never held as one document.
 class CborDeflater {
 public:
-    explicit CborDeflater(VtsOutput &out) : out_(out)
-    {
-        buf_.reserve(kPiece + 64);
-        zs_.zalloc = Z_NULL;
-        zs_.zfree = Z_NULL;
-        zs_.opaque = Z_NULL;
-        ok_ = deflateInit(&zs_, Z_BEST_SPEED) == Z_OK; // saving fast matters more than a few bytes
-        zOut_.resize(kPiece + 1024);
-    }
-    ~CborDeflater() { deflateEnd(&zs_); }
+    explicit CborDeflater(VtsOutput &out) : zip_(out) { buf_.reserve(kPiece + 64); }
 
     void head(unsigned major, quint64 v)
     {
@@ -42,13 +125,20 @@ public:
         if (v < 24) {
             put(char(m | v));
         } else if (v <= 0xFF) {
-            put(char(m | 24)); put(char(v));
+            char b[2] = {char(m | 24), char(v)};
+            bytes(b, 2);
         } else if (v <= 0xFFFF) {
-            put(char(m | 25)); putBig<quint16>(quint16(v));
+            char b[3] = {char(m | 25)};
+            qToBigEndian<quint16>(quint16(v), b + 1);
+            bytes(b, 3);
         } else if (v <= 0xFFFFFFFFull) {
-            put(char(m | 26)); putBig<quint32>(quint32(v));
+            char b[5] = {char(m | 26)};
+            qToBigEndian<quint32>(quint32(v), b + 1);
+            bytes(b, 5);
         } else {
-            put(char(m | 27)); putBig<quint64>(v);
+            char b[9] = {char(m | 27)};
+            qToBigEndian<quint64>(v, b + 1);
+            bytes(b, 9);
         }
     }
     void uint(quint64 v) { head(0, v); }
@@ -65,10 +155,11 @@ public:
     }
     void float64(double d)
     {
-        put(char(0xFB));
         quint64 bits;
         std::memcpy(&bits, &d, 8);
-        putBig<quint64>(bits);
+        char b[9] = {char(0xFB)};
+        qToBigEndian<quint64>(bits, b + 1);
+        bytes(b, 9);
     }
     void boolean(bool b) { put(char(b ? 0xF5 : 0xF4)); }
     void null() { put(char(0xF6)); }
@@ -81,52 +172,34 @@ public:
     // Compresses what is left and ends the stream.
     bool finish()
     {
-        drain(Z_FINISH);
-        return ok_;
+        total_ += buf_.size();
+        return zip_.add(std::move(buf_), true);
     }
     quint64 length() const { return total_ + quint64(buf_.size()); }
 
 private:
-    static constexpr qsizetype kPiece = 1 << 18;
-    VtsOutput &out_;
+    static constexpr std::size_t kPiece = 1 << 20;
+    PieceDeflater zip_;
     std::string buf_;
-    std::string zOut_;
-    z_stream zs_{};
     quint64 total_ = 0;
-    bool ok_ = true;
 
     void put(char c)
     {
         buf_.push_back(c);
-        if (qsizetype(buf_.size()) >= kPiece) drain(Z_NO_FLUSH);
-    }
-    template <typename T> void putBig(T v)
-    {
-        char b[sizeof(T)];
-        qToBigEndian<T>(v, b);
-        bytes(b, sizeof(T));
+        if (buf_.size() >= kPiece) flushPiece();
     }
     void bytes(const char *p, qsizetype n)
     {
         buf_.append(p, std::size_t(n));
-        if (qsizetype(buf_.size()) >= kPiece) drain(Z_NO_FLUSH);
+        if (buf_.size() >= kPiece) flushPiece();
     }
-    void drain(int flush)
+    void flushPiece()
     {
-        if (!ok_) { buf_.clear(); return; }
         total_ += buf_.size();
-        zs_.next_in = reinterpret_cast<Bytef *>(buf_.data());
-        zs_.avail_in = uInt(buf_.size());
-        int rc = Z_OK;
-        do {
-            zs_.next_out = reinterpret_cast<Bytef *>(zOut_.data());
-            zs_.avail_out = uInt(zOut_.size());
-            rc = deflate(&zs_, flush);
-            if (rc == Z_STREAM_ERROR) { ok_ = false; break; }
-            const qsizetype made = qsizetype(zOut_.size() - zs_.avail_out);
-            if (made > 0 && !out_.write(zOut_.data(), made)) { ok_ = false; break; }
-        } while (zs_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-        buf_.clear();
+        std::string piece;
+        piece.reserve(kPiece + 64);
+        piece.swap(buf_);
+        zip_.add(std::move(piece), false);
     }
 };
 
