@@ -40,13 +40,31 @@ std::vector<std::unique_ptr<Conversion>> conversions()
 }
 }
 
+// Workbooks other than Sumpad sheets (whose rows are fitted to their fonts)
+// need no fonts: they convert without starting the GUI side of Qt, which
+// costs more than reading a large CSV file.
+bool needsGui(int argc, char *argv[])
+{
+    if (argc != 3)
+        return true;
+    const QString input = QString::fromLocal8Bit(argv[1]), output = QString::fromLocal8Bit(argv[2]);
+    if (!WorkbookConversion().claims(input, output))
+        return true;
+    return input.endsWith(QLatin1String(".spd"), Qt::CaseInsensitive)
+           || output.endsWith(QLatin1String(".spd"), Qt::CaseInsensitive);
+}
+
 int main(int argc, char *argv[])
 {
     // Headless: documents need fonts and images but never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    std::unique_ptr<QCoreApplication> app;
+    if (needsGui(argc, argv))
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = app->arguments();
     if (args.size() != 3)
         return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT"));
     const QString input = args.at(1), output = args.at(2);
