@@ -3,6 +3,8 @@
 #include "CsvReader.h"
 #include "CsvWriter.h"
 #include "GridBook.h"
+#include "NativeWorkbookFile.h"
+#include "Workbook.h"
 #include "SumpadReader.h"
 #include "SumpadWriter.h"
 
@@ -102,5 +104,42 @@ static void ReadSumpad100k(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(spd).size());
 }
 BENCHMARK(ReadSumpad100k)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The two halves of a CSV to native conversion, and their sum, with the
+// memory the loaded workbook holds per cell.
+static void ReadCsvIntoWorkbook100k(benchmark::State &state)
+{
+    const QString path = bigCsvPath();
+    for (auto _ : state) {
+        Workbook book;
+        if (!readCsvFile(book, path).ok()) state.SkipWithError("read failed");
+        state.counters["bytes/cell"] = double(book.memoryBytes()) / double(book.cellCount());
+        benchmark::DoNotOptimize(book.cellCount());
+    }
+}
+BENCHMARK(ReadCsvIntoWorkbook100k)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+static void WriteNative100k(benchmark::State &state)
+{
+    Workbook book;
+    readCsvFile(book, bigCsvPath());
+    const QString out = tempDir().filePath(QStringLiteral("out.vts"));
+    for (auto _ : state) {
+        if (!writeNativeFile(book, 0, out).ok()) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(out).size());
+}
+BENCHMARK(WriteNative100k)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+static void CsvToNative100k(benchmark::State &state)
+{
+    const QString path = bigCsvPath();
+    const QString out = tempDir().filePath(QStringLiteral("out2.vts"));
+    for (auto _ : state) {
+        Workbook book;
+        if (!readCsvFile(book, path).ok() || !writeNativeFile(book, 0, out).ok()) state.SkipWithError("failed");
+    }
+}
+BENCHMARK(CsvToNative100k)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -72,7 +72,7 @@ bool DocumentOpening::quillmarkOpens(const QString &extension)
 
 bool DocumentOpening::tabulonOpens(const QString &extension)
 {
-    static const QStringList types{".vts", ".xls", ".csv", ".txt", ".tbt"};
+    static const QStringList types{".vts", ".xls", ".csv", ".spd", ".txt", ".tbt"};
     return types.contains(extension.toLower());
 }
 

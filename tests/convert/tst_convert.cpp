@@ -13,6 +13,8 @@ private slots:
     void failures();
     void workbooks_data();
     void workbooks();
+    void leftOutData_data();
+    void leftOutData();
 
 private:
     int run(const QStringList &args, QByteArray *err = nullptr);
@@ -69,6 +71,13 @@ void TestConvert::failures_data()
     QTest::newRow("unwritable output")
         << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf"), "/nonexistent/dir/out.rtf"}
         << QByteArray("out.rtf");
+    // An output name nobody writes is refused, never filled with another format.
+    QTest::newRow("document to unknown type")
+        << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf"), "/tmp/orvane-never-written.pdf"}
+        << QByteArray("Unknown output file type: /tmp/orvane-never-written.pdf");
+    QTest::newRow("workbook to unknown type")
+        << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf") + ".csv", "/tmp/orvane-never-written.ods"}
+        << QByteArray("Unknown output file type: /tmp/orvane-never-written.ods");
 }
 
 void TestConvert::failures()
@@ -78,6 +87,8 @@ void TestConvert::failures()
     QByteArray err;
     QCOMPARE(run(args, &err), 1);
     QVERIFY2(err.contains(message), err.constData());
+    if (args.size() == 2)
+        QVERIFY(!QFile::exists(args.at(1)));
 }
 
 void TestConvert::workbooks_data()
@@ -111,6 +122,45 @@ void TestConvert::workbooks()
     QFile b(back);
     QVERIFY(b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), QByteArray("Item,Price\r\n\"Tea, green\",4.5\r\nMilk,12\r\n"));
+}
+
+void TestConvert::leftOutData_data()
+{
+    // What the window would tell the user goes to stderr, with status 2.
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QByteArray>("notice");
+    QByteArray wide = "x";
+    for (int i = 0; i < 16386; ++i) wide += ",1";
+    QTest::newRow("columns past the last") << "wide.csv" << wide + "\r\n" << "wide.vts"
+                                           << QByteArray("Some lines have more fields than a sheet has columns: 3 fields "
+                                                         "were after column 16,384 not opened.");
+    QTest::newRow("text longer than a cell") << "long.csv" << QByteArray(40000, 'a') + "\r\n" << "long.vts"
+                                             << QByteArray("1 text was longer than 32,767 characters and was cut to that length.");
+    QTest::newRow("Sumpad line naming no cell") << "bad.spd" << QByteArray("A1|x|||||14px|right|||80px\r\nnonsense\r\n")
+                                                << "bad.vts"
+                                                << QByteArray("1 line names no cell and was skipped (the first is line 2).");
+    QTest::newRow("formulas into CSV") << "f.txt" << QByteArray("2\t=A1*3\r\n") << "f.csv"
+                                       << QByteArray("The formulas of this sheet were saved as their values: a CSV file "
+                                                     "holds no formulas.");
+}
+
+void TestConvert::leftOutData()
+{
+    QFETCH(QString, input);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, output);
+    QFETCH(QByteArray, notice);
+    const QString in = dir_.filePath(input);
+    QFile f(in);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QByteArray err;
+    QCOMPARE(run({in, dir_.filePath(output)}, &err), 2);
+    QVERIFY2(err.contains("orvane-convert: " + notice + "\n"), err.constData());
+    QVERIFY(QFile::exists(dir_.filePath(output)));
 }
 
 QTEST_MAIN(TestConvert)

@@ -148,10 +148,61 @@ private slots:
         f.write("OVTS\x01\x00\x00\x00 damaged after the magic");
         f.close();
         auto frame = start();
-        TEditForm *w = frame->openInNewWindow(path, 5);
-        QVERIFY(w);
+        const int windows = frame->documentCount();
+        // A file that cannot be read makes no window and enters no history.
+        prompter_.files.enqueue(ScriptedPrompter::FileChoice{path, 1});
+        frame->openAction()->trigger();
         QVERIFY(prompter_.shown.contains(QStringLiteral("Unable to open file - Invalid Document Format / Document Not Found.")));
+        QVERIFY(prompter_.shown.contains(QStringLiteral("Unable to Open Document or Incompatible Document Type.")));
+        QCOMPARE(frame->documentCount(), windows);
+        QVERIFY(!frame->history().full().contains(path));
+        QVERIFY(!frame->openInNewWindow(path, 5));
+        QCOMPARE(frame->documentCount(), windows);
+
+        // Opening into a window that holds a workbook leaves it as it was.
+        TEditForm *w = active(*frame);
+        w->book().setCellEntryAt(1, 1, QStringLiteral("kept"));
+        QVERIFY(!w->openIntoWindow(path, 5));
+        QCOMPARE(w->book().CellTextAt(1, 1), QStringLiteral("kept"));
         QCOMPARE(w->documentName(), QStringLiteral("Untitled"));
+        QVERIFY(w->book().Modified());
+    }
+
+    void failedSaveAsChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("folder that cannot be written") << "no/such/folder/book.vts" << 1;
+        QTest::newRow("type not written yet") << "book.xls" << 2;
+    }
+
+    void failedSaveAsChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        w->book().setCellEntryAt(1, 1, QStringLiteral("7"));
+        const QString first = folder_->filePath("first.vts");
+        prompter_.files.enqueue(ScriptedPrompter::FileChoice{first, 1});
+        QVERIFY(w->saveAs());
+        w->book().setCellEntryAt(1, 1, QStringLiteral("8"));
+        const QStringList history = frame->history().full();
+        const QString tab = frame->tabStrip()->tabText(0);
+        const QString path = folder_->filePath(name);
+        prompter_.files.enqueue(ScriptedPrompter::FileChoice{path, entry});
+        QVERIFY(!w->saveAs());
+        QCOMPARE(w->documentName(), first);
+        QCOMPARE(w->savePath(), first);
+        QCOMPARE(w->windowTitle(), first);
+        QCOMPARE(frame->tabStrip()->tabText(0), tab);
+        QCOMPARE(frame->history().full(), history);
+        QVERIFY(w->book().Modified());
+        QVERIFY(!QFile::exists(path));
+        // Save goes on writing the file the window has.
+        QVERIFY(w->save());
+        QVERIFY(!w->book().Modified());
+        QCOMPARE(w->documentName(), first);
     }
 
     void closeKeepsTheWindowWhenSaveDoesNotComplete()

@@ -106,6 +106,8 @@ private slots:
         QTest::newRow("rich text by Quillmark") << "a.rtf" << false << false << int(DocumentOpening::Way::Editor) << "Quillmark";
         QTest::newRow("upper-case extension too") << "b.DOC" << false << false << int(DocumentOpening::Way::Editor) << "Quillmark";
         QTest::newRow("workbook by Tabulon") << "c.vts" << false << false << int(DocumentOpening::Way::Editor) << "Tabulon";
+        QTest::newRow("Sumpad sheet by Tabulon") << "c.spd" << true << false << int(DocumentOpening::Way::Editor) << "Tabulon";
+        QTest::newRow("Sumpad sheet, any list") << "c.SPD" << false << false << int(DocumentOpening::Way::Editor) << "Tabulon";
         QTest::newRow("text from Quillmark's list") << "d.txt" << false << false << int(DocumentOpening::Way::Editor) << "Quillmark";
         QTest::newRow("text from Tabulon's list") << "d.txt" << true << false << int(DocumentOpening::Way::Editor) << "Tabulon";
         QTest::newRow("other types by the desktop") << "e.odt" << false << false << int(DocumentOpening::Way::Desktop) << "";

@@ -25,12 +25,21 @@ bool WorkbookConversion::claims(const QString &input, const QString &output) con
     return in == QLatin1String("txt") && isWorkbookOnly(extension(output));
 }
 
-QString WorkbookConversion::convert(const QString &input, const QString &output) const
+ConversionResult WorkbookConversion::convert(const QString &input, const QString &output) const
 {
+    // The window writes its native format under a name nobody writes; a
+    // converter asked for another format must not do that silently.
+    if (WorkbookFiles::typeOfName(output) == WorkbookFiles::Unknown)
+        return {QStringLiteral("Unknown output file type: %1").arg(output), {}};
     orvane::engine::GridBook book;
     const WorkbookIO::Outcome read = WorkbookIO::read(book, input, WorkbookFiles::typeForExtension(input));
     if (!read.ok)
-        return read.error;
+        return {read.error, {}};
     const WorkbookIO::Outcome written = WorkbookIO::write(book, output, WorkbookFiles::typeForExtension(output));
-    return written.ok ? QString() : written.error;
+    if (!written.ok)
+        return {written.error, {}};
+    QStringList notices;
+    if (!read.notice.isEmpty()) notices << read.notice;
+    if (!written.notice.isEmpty()) notices << written.notice;
+    return {{}, notices.join(u'\n')};
 }

@@ -7,5 +7,5 @@
 class WorkbookConversion : public Conversion {
 public:
     bool claims(const QString &input, const QString &output) const override;
-    QString convert(const QString &input, const QString &output) const override;
+    ConversionResult convert(const QString &input, const QString &output) const override;
 };

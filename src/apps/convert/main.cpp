@@ -1,6 +1,8 @@
 // orvane-convert INPUT OUTPUT: converts a file by its extensions through the
 // same readers and writers the editors use. Exit status 0 on success; on
-// failure a message on stderr and status 1.
+// failure a message on stderr and status 1; status 2 when the output was
+// written but part of the input could not go into it (the notice the
+// editor would show goes to stderr).
 #include "DocumentConversion.h"
 #include "WorkbookConversion.h"
 
@@ -11,10 +13,20 @@
 #include <vector>
 
 namespace {
+constexpr int kFailed = 1;
+constexpr int kDataLeftOut = 2;
+
 int fail(const QString &message)
 {
     std::fprintf(stderr, "orvane-convert: %s\n", message.toLocal8Bit().constData());
-    return 1;
+    return kFailed;
+}
+
+int leftOut(const QString &notice)
+{
+    for (const QString &line : notice.split(u'\n'))
+        std::fprintf(stderr, "orvane-convert: %s\n", line.toLocal8Bit().constData());
+    return kDataLeftOut;
 }
 
 // Conversions in the order they are asked; the first that claims the input wins.
@@ -28,21 +40,41 @@ std::vector<std::unique_ptr<Conversion>> conversions()
 }
 }
 
+// Workbooks other than Sumpad sheets (whose rows are fitted to their fonts)
+// need no fonts: they convert without starting the GUI side of Qt, which
+// costs more than reading a large CSV file.
+bool needsGui(int argc, char *argv[])
+{
+    if (argc != 3)
+        return true;
+    const QString input = QString::fromLocal8Bit(argv[1]), output = QString::fromLocal8Bit(argv[2]);
+    if (!WorkbookConversion().claims(input, output))
+        return true;
+    return input.endsWith(QLatin1String(".spd"), Qt::CaseInsensitive)
+           || output.endsWith(QLatin1String(".spd"), Qt::CaseInsensitive);
+}
+
 int main(int argc, char *argv[])
 {
     // Headless: documents need fonts and images but never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    std::unique_ptr<QCoreApplication> app;
+    if (needsGui(argc, argv))
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = app->arguments();
     if (args.size() != 3)
         return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT"));
     const QString input = args.at(1), output = args.at(2);
     for (const auto &c : conversions()) {
         if (!c->claims(input, output))
             continue;
-        const QString error = c->convert(input, output);
-        return error.isEmpty() ? 0 : fail(error);
+        const ConversionResult result = c->convert(input, output);
+        if (!result.error.isEmpty())
+            return fail(result.error);
+        return result.notice.isEmpty() ? 0 : leftOut(result.notice);
     }
     return fail(QStringLiteral("Unknown file type: %1").arg(input));
 }

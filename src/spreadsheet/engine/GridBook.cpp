@@ -2,13 +2,11 @@
 
 #include "CellAddress.h"
 #include "NumberFormat.h"
-#include "TabTextFile.h"
 #include "VtsFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <cmath>
 #include <map>
 
@@ -27,7 +25,6 @@ void registerBook(const std::shared_ptr<Workbook> &b)
     QMutexLocker lock(&registryMutex);
     registry()[reinterpret_cast<quintptr>(b.get())] = b;
 }
-constexpr qint64 kMaxFileBytes = qint64(1) << 31;
 } // namespace
 
 GridBook::GridBook(QObject *parent) : QObject(parent), book_(std::make_shared<Workbook>())
@@ -641,47 +638,18 @@ void GridBook::NewWorkbook()
     TopRow = LeftCol = 1;
 }
 
-EngineStatus GridBook::ReadWorkbookFile(const QString &path, int &fileType)
+void GridBook::TakeLoadedWorkbook(Workbook &loaded, int activeSheet, bool viewSettings)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return EngineStatus::failure(QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, f.errorString()));
-    if (f.size() > kMaxFileBytes)
-        return EngineStatus::failure(QStringLiteral("The file is too large to open."));
-    const QByteArray data = f.readAll();
-    f.close();
-    // The content decides the format, whatever the extension says.
-    const QByteArray ole2("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (looksLikeVts(data)) {
-        int active = 0;
-        const EngineStatus st = readVts(data, *book_, &active);
-        if (!st.ok()) return st;
-        fileType = FileNative;
-        sheet_ = active;
-        loadSettings();
-        book_->setModified(false);
-        return EngineStatus::success();
-    } else if (data.startsWith(ole2)) {
-        fileType = FileExcel5;
-        return EngineStatus::failure(QStringLiteral("Excel 5.0 workbooks are not supported yet."));
-    } else if (data.size() >= 4 && quint8(data[1]) == 0x04 && (quint8(data[0]) == 0x09 || quint8(data[0]) == 0x00)) {
-        fileType = FileExcel4;
-        return EngineStatus::failure(QStringLiteral("Excel 4.0 worksheets are not supported yet."));
-    } else if (looksLikeText(data.left(65536))) {
-        book_->reset();
-        sheet_ = 0;
-        const EngineStatus st = readTabText(data, *book_, 0);
-        fileType = fileType == FileTabValues ? FileTabValues : FileTabText;
-        book_->setModified(false);
-        if (!st.ok()) return st;
-    } else {
-        return EngineStatus::failure(QStringLiteral("The file is not a workbook Tabulon can read."));
-    }
-    book_->setModified(false);
+    book_->swapContents(loaded);
+    sheet_ = std::clamp(activeSheet, 0, book_->sheetCount() - 1);
     PlaceActiveCell(1, 1);
     TopRow = LeftCol = 1;
-    return EngineStatus::success();
+    if (viewSettings)
+        loadSettings();
+    book_->setModified(false);
 }
+
+void GridBook::StoreViewSettings() { saveSettings(); }
 
 // The view and print settings travel in the native file.
 void GridBook::saveSettings()
@@ -739,27 +707,6 @@ void GridBook::loadSettings()
         setFillListText(i, v.toString());
     }
     PlaceActiveCell(num("activeRow", 1, 1, kMaxRows), num("activeCol", 1, 1, kMaxCols));
-}
-
-EngineStatus GridBook::WriteWorkbookFile(const QString &path, int fileType)
-{
-    saveSettings();
-    QByteArray data;
-    switch (fileType) {
-    case FileNative: data = writeVts(*book_, sheet_); break;
-    case FileTabText: data = writeTabText(*book_, sheet_, false); break;
-    case FileTabValues: data = writeTabText(*book_, sheet_, true); break;
-    case FileExcel4: return EngineStatus::failure(QStringLiteral("Writing Excel 4.0 worksheets is not supported yet."));
-    case FileExcel5: return EngineStatus::failure(QStringLiteral("Writing Excel 5.0 workbooks is not supported yet."));
-    default: data = writeVts(*book_, sheet_); break; // unknown types write the native format
-    }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return EngineStatus::failure(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, f.errorString()));
-    if (f.write(data) != data.size() || !f.commit())
-        return EngineStatus::failure(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, f.errorString()));
-    book_->setModified(false);
-    return EngineStatus::success();
 }
 
 } // namespace orvane::engine

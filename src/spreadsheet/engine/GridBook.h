@@ -43,9 +43,6 @@ struct CellBorders {
     QRgb leftColour = 0xFF000000, rightColour = 0xFF000000, topColour = 0xFF000000, bottomColour = 0xFF000000;
 };
 
-// Engine file types.
-enum WorkbookFileType { FileExcel4 = 2, FileTabText = 3, FileExcel5 = 4, FileNative = 5, FileTabValues = 6 };
-
 class GridBook : public QObject {
     Q_OBJECT
 public:
@@ -187,8 +184,14 @@ public:
 
     // Files.
     void NewWorkbook();
-    EngineStatus ReadWorkbookFile(const QString &path, int &fileType);
-    EngineStatus WriteWorkbookFile(const QString &path, int fileType);
+    // Workbook files are read and written by the spreadsheet's file code
+    // (src/spreadsheet/io); these are its hooks into the view.
+    // Puts the view and print settings into the workbook's settings, which the native file keeps.
+    void StoreViewSettings();
+    // Takes over a workbook read from a file in place, so every view sharing
+    // this one shows it; `loaded` gets the old content. With `viewSettings`
+    // the view and print settings come from the file (zero-based active sheet).
+    void TakeLoadedWorkbook(Workbook &loaded, int activeSheet, bool viewSettings);
 
     bool Modified() const { return book_->modified(); }
     void setModified(bool m) { book_->setModified(m); }

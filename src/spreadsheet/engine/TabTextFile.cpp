@@ -55,6 +55,33 @@ bool looksLikeText(const QByteArray &head)
     return true;
 }
 
+QString valueText(const Workbook &book, int sheet, int row, int col)
+{
+    const CellRecord *rec = book.sheet(sheet).cells.find(row, col);
+    if (!rec || rec->kind == StoredKind::Empty)
+        return QString();
+    const QString &format = book.styles().style(rec->style).numberFormat;
+    if (format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
+        double number = 0;
+        bool isNumber = false;
+        if (rec->kind == StoredKind::Number) {
+            number = rec->number;
+            isNumber = true;
+        } else if (rec->kind == StoredKind::Formula) {
+            const Value v = book.cellValue(sheet, row, col);
+            isNumber = v.isNumber();
+            number = v.number;
+        }
+        if (isNumber) {
+            QString t = QString::number(number, 'g', 15);
+            if (t.contains(u'e'))
+                t = t.toUpper();
+            return t;
+        }
+    }
+    return book.displayText(sheet, row, col);
+}
+
 QByteArray writeTabText(const Workbook &book, int sheet, bool valuesOnly)
 {
     const SheetCells &cells = book.sheet(sheet).cells;
@@ -64,7 +91,7 @@ QByteArray writeTabText(const Workbook &book, int sheet, bool valuesOnly)
         const int lastCol = cells.lastUsedColumnOfRow(r);
         for (int c = 0; c <= lastCol; ++c) {
             if (c) out += u'\t';
-            out += quoteField(valuesOnly ? book.displayText(sheet, r, c) : book.entryText(sheet, r, c));
+            out += quoteField(valuesOnly ? valueText(book, sheet, r, c) : book.entryText(sheet, r, c));
         }
         out += QStringLiteral("\r\n");
     }

@@ -4,9 +4,14 @@
 #include "Workbook.h"
 
 #include <QCborStreamReader>
-#include <QCborStreamWriter>
 #include <QtEndian>
 #include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <string>
 
 namespace orvane::engine {
 
@@ -17,42 +22,220 @@ constexpr qsizetype kMaxString = 1 << 24;
 
 QString badFile() { return QStringLiteral("The workbook file is damaged and cannot be read."); }
 
-void writeStyle(QCborStreamWriter &w, const CellStyle &s)
+// Compresses the document in pieces, as one zlib stream, on other threads
+// while the next piece is encoded. Each piece is a run of raw deflate
+// blocks primed with the 32 KiB before it and ended on a byte boundary
+// (the last one with the final block), so the pieces joined are one
+// deflate stream; the Adler-32 sums of the pieces are combined in order.
+class PieceDeflater {
+public:
+    explicit PieceDeflater(VtsOutput &out) : out_(out) {}
+    ~PieceDeflater()
+    {
+        for (auto &p : pending_)
+            if (p.valid()) p.wait();
+    }
+
+    // Takes the next piece of the document; false once a write failed.
+    bool add(std::string piece, bool last)
+    {
+        if (!ok_) return false;
+        if (!headerWritten_) {
+            headerWritten_ = true;
+            const char zlibHeader[2] = {'\x78', '\x01'}; // deflate, 32 KiB window, fastest
+            ok_ = out_.write(zlibHeader, 2);
+        }
+        std::string dictionary = tail_;
+        const std::size_t keep = std::min<std::size_t>(piece.size(), kWindow);
+        tail_ = tail_.size() + keep > kWindow ? tail_.substr(tail_.size() + keep - kWindow) : tail_;
+        tail_.append(piece, piece.size() - keep, keep);
+        pending_.push_back(std::async(std::launch::async, [piece = std::move(piece), dictionary = std::move(dictionary), last] {
+            return compress(piece, dictionary, last);
+        }));
+        // A few pieces in flight keep both cores busy without holding the document.
+        while (ok_ && (pending_.size() > kInFlight || (last && !pending_.empty())))
+            takeFront();
+        if (last && ok_) {
+            char sum[4];
+            qToBigEndian<quint32>(quint32(adler_), sum);
+            ok_ = out_.write(sum, 4);
+        }
+        return ok_;
+    }
+
+private:
+    static constexpr std::size_t kWindow = 32768;
+    static constexpr std::size_t kInFlight = 3;
+    struct Compressed {
+        std::string bytes;
+        uLong adler = 1;
+        uLong length = 0;
+        bool ok = false;
+    };
+    VtsOutput &out_;
+    std::deque<std::future<Compressed>> pending_;
+    std::string tail_;
+    uLong adler_ = adler32(0, Z_NULL, 0);
+    bool headerWritten_ = false;
+    bool ok_ = true;
+
+    void takeFront()
+    {
+        Compressed c = pending_.front().get();
+        pending_.pop_front();
+        if (!c.ok || !out_.write(c.bytes.data(), qsizetype(c.bytes.size()))) {
+            ok_ = false;
+            return;
+        }
+        adler_ = adler32_combine(adler_, c.adler, z_off_t(c.length));
+    }
+
+    static Compressed compress(const std::string &piece, const std::string &dictionary, bool last)
+    {
+        Compressed c;
+        c.length = uLong(piece.size());
+        c.adler = adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef *>(piece.data()), uInt(piece.size()));
+        z_stream zs{};
+        if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return c;
+        if (!dictionary.empty())
+            deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(dictionary.data()), uInt(dictionary.size()));
+        c.bytes.resize(deflateBound(&zs, uLong(piece.size())) + 16);
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
+        zs.avail_in = uInt(piece.size());
+        zs.next_out = reinterpret_cast<Bytef *>(c.bytes.data());
+        zs.avail_out = uInt(c.bytes.size());
+        const int rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+        c.ok = last ? rc == Z_STREAM_END : (rc == Z_OK && zs.avail_in == 0);
+        c.bytes.resize(c.bytes.size() - zs.avail_out);
+        deflateEnd(&zs);
+        return c;
+    }
+};
+
+// CBOR encoder: items are encoded into a buffer that goes to the deflater
+// whenever it fills, so a large workbook is never held as one document.
+class CborDeflater {
+public:
+    explicit CborDeflater(VtsOutput &out) : zip_(out) { buf_.reserve(kPiece + 64); }
+
+    void head(unsigned major, quint64 v)
+    {
+        const unsigned char m = static_cast<unsigned char>(major << 5);
+        if (v < 24) {
+            put(char(m | v));
+        } else if (v <= 0xFF) {
+            char b[2] = {char(m | 24), char(v)};
+            bytes(b, 2);
+        } else if (v <= 0xFFFF) {
+            char b[3] = {char(m | 25)};
+            qToBigEndian<quint16>(quint16(v), b + 1);
+            bytes(b, 3);
+        } else if (v <= 0xFFFFFFFFull) {
+            char b[5] = {char(m | 26)};
+            qToBigEndian<quint32>(quint32(v), b + 1);
+            bytes(b, 5);
+        } else {
+            char b[9] = {char(m | 27)};
+            qToBigEndian<quint64>(v, b + 1);
+            bytes(b, 9);
+        }
+    }
+    void uint(quint64 v) { head(0, v); }
+    void integer(qint64 v) { if (v >= 0) head(0, quint64(v)); else head(1, quint64(-1 - v)); }
+    void real(double d)
+    {
+        // Whole numbers go as integers (the reader takes either); the rest,
+        // and -0, as doubles, so every value comes back bit for bit.
+        if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0 && !(d == 0 && std::signbit(d))) {
+            integer(qint64(d));
+            return;
+        }
+        float64(d);
+    }
+    void float64(double d)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &d, 8);
+        char b[9] = {char(0xFB)};
+        qToBigEndian<quint64>(bits, b + 1);
+        bytes(b, 9);
+    }
+    void boolean(bool b) { put(char(b ? 0xF5 : 0xF4)); }
+    void null() { put(char(0xF6)); }
+    void array(quint64 n) { head(4, n); }
+    void map(quint64 n) { head(5, n); }
+    void text(QLatin1StringView s) { head(3, quint64(s.size())); bytes(s.data(), s.size()); }
+    void text(const QString &s) { const QByteArray u = s.toUtf8(); utf8(u); }
+    void utf8(const QByteArray &u) { head(3, quint64(u.size())); bytes(u.constData(), u.size()); }
+
+    // Compresses what is left and ends the stream.
+    bool finish()
+    {
+        total_ += buf_.size();
+        return zip_.add(std::move(buf_), true);
+    }
+    quint64 length() const { return total_ + quint64(buf_.size()); }
+
+private:
+    static constexpr std::size_t kPiece = 1 << 20;
+    PieceDeflater zip_;
+    std::string buf_;
+    quint64 total_ = 0;
+
+    void put(char c)
+    {
+        buf_.push_back(c);
+        if (buf_.size() >= kPiece) flushPiece();
+    }
+    void bytes(const char *p, qsizetype n)
+    {
+        buf_.append(p, std::size_t(n));
+        if (buf_.size() >= kPiece) flushPiece();
+    }
+    void flushPiece()
+    {
+        total_ += buf_.size();
+        std::string piece;
+        piece.reserve(kPiece + 64);
+        piece.swap(buf_);
+        zip_.add(std::move(piece), false);
+    }
+};
+
+void writeStyle(CborDeflater &w, const CellStyle &s)
 {
     // [font, twips, flags, fontColour, hAlign, wrap, vAlign, orientation,
     //  fillPattern, fillFg, fillBg, border x4, borderColour x4, numberFormat]
-    w.startArray(20);
-    w.append(s.fontName);
-    w.append(qint64(s.fontTwips));
+    w.array(20);
+    w.text(s.fontName);
+    w.integer(s.fontTwips);
     const int flags = (s.bold ? 1 : 0) | (s.italic ? 2 : 0) | (s.underline ? 4 : 0) | (s.strikeout ? 8 : 0)
                       | (s.outline ? 16 : 0) | (s.shadow ? 32 : 0) | (s.locked ? 64 : 0) | (s.hidden ? 128 : 0);
-    w.append(qint64(flags));
-    w.append(qint64(s.fontColour));
-    w.append(qint64(s.hAlign));
-    w.append(s.wrap);
-    w.append(qint64(s.vAlign));
-    w.append(qint64(s.orientation));
-    w.append(qint64(s.fillPattern));
-    w.append(qint64(s.fillFg));
-    w.append(qint64(s.fillBg));
-    for (int i = 0; i < 4; ++i) w.append(qint64(s.border[i]));
-    for (int i = 0; i < 4; ++i) w.append(qint64(s.borderColour[i]));
-    w.append(s.numberFormat);
-    w.endArray();
+    w.integer(flags);
+    w.integer(qint64(s.fontColour));
+    w.integer(s.hAlign);
+    w.boolean(s.wrap);
+    w.integer(s.vAlign);
+    w.integer(s.orientation);
+    w.integer(s.fillPattern);
+    w.integer(qint64(s.fillFg));
+    w.integer(qint64(s.fillBg));
+    for (int i = 0; i < 4; ++i) w.integer(s.border[i]);
+    for (int i = 0; i < 4; ++i) w.integer(s.borderColour[i]);
+    w.text(s.numberFormat);
 }
 
-void writeIntList(QCborStreamWriter &w, const std::set<int> &s)
+void writeIntList(CborDeflater &w, const std::set<int> &s)
 {
-    w.startArray(quint64(s.size()));
-    for (int v : s) w.append(qint64(v));
-    w.endArray();
+    w.array(quint64(s.size()));
+    for (int v : s) w.integer(v);
 }
 
-void writeIntMap(QCborStreamWriter &w, const std::map<int, int> &m)
+void writeIntMap(CborDeflater &w, const std::map<int, int> &m)
 {
-    w.startArray(quint64(m.size() * 2));
-    for (auto [k, v] : m) { w.append(qint64(k)); w.append(qint64(v)); }
-    w.endArray();
+    w.array(quint64(m.size() * 2));
+    for (auto [k, v] : m) { w.integer(k); w.integer(v); }
 }
 
 // A small reader over QCborStreamReader that stops at the first problem.
@@ -149,113 +332,129 @@ bool looksLikeVts(const QByteArray &head)
     return head.size() >= 12 && head.startsWith(QByteArray(kVtsMagic, 4));
 }
 
+bool writeVts(const Workbook &book, int activeSheet, VtsOutput &out)
+{
+    char header[12];
+    memcpy(header, kVtsMagic, 4);
+    qToBigEndian<quint16>(kVtsVersion, header + 4);
+    qToBigEndian<quint16>(0, header + 6);
+    qToBigEndian<quint32>(0, header + 8); // the length follows once the document is written
+    if (!out.write(header, 12))
+        return false;
+    CborDeflater w(out);
+    w.map(7);
+    w.text(QLatin1String("settings"));
+    w.map(quint64(book.settings().size()));
+    for (auto it = book.settings().cbegin(); it != book.settings().cend(); ++it) {
+        w.text(it.key());
+        const QVariant &v = it.value();
+        if (v.typeId() == QMetaType::Bool) w.boolean(v.toBool());
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) w.integer(v.toLongLong());
+        else if (v.typeId() == QMetaType::Double) w.float64(v.toDouble());
+        else w.text(v.toString());
+    }
+    w.text(QLatin1String("app"));
+    w.text(QLatin1String("Orvane Tabulon"));
+    w.text(QLatin1String("active"));
+    w.uint(quint64(std::max(0, activeSheet)));
+    w.text(QLatin1String("palette"));
+    w.array(56);
+    for (int i = 1; i <= 56; ++i) w.uint(quint64(book.paletteColour(i) & 0xFFFFFF));
+    w.text(QLatin1String("styles"));
+    w.array(quint64(book.styles().size()));
+    for (std::size_t i = 0; i < book.styles().size(); ++i) writeStyle(w, book.styles().style(std::uint16_t(i)));
+    w.text(QLatin1String("names"));
+    w.array(quint64(book.names().size()));
+    for (const auto &[key, n] : book.names()) {
+        w.array(2);
+        w.text(n.name);
+        w.text(printFormula(n.code, book.syntaxFor(0)));
+    }
+    // Each text is turned into UTF-8 once, however many cells hold it.
+    std::vector<QByteArray> utf8(book.strings().size());
+    std::vector<bool> encoded(book.strings().size(), false);
+    auto textOf = [&](std::uint32_t id) -> const QByteArray & {
+        static const QByteArray none;
+        if (id >= utf8.size()) return none;
+        if (!encoded[id]) {
+            utf8[id] = book.strings().text(id).toUtf8();
+            encoded[id] = true;
+        }
+        return utf8[id];
+    };
+    w.text(QLatin1String("sheets"));
+    w.array(quint64(book.sheetCount()));
+    for (int s = 0; s < book.sheetCount(); ++s) {
+        const SheetData &sh = book.sheet(s);
+        w.map(10);
+        w.text(QLatin1String("name")); w.text(sh.name);
+        w.text(QLatin1String("protected")); w.boolean(sh.protectedSheet);
+        w.text(QLatin1String("back")); w.uint(quint64(sh.backColour & 0xFFFFFF));
+        w.text(QLatin1String("rowTwips")); writeIntMap(w, sh.rowTwips);
+        w.text(QLatin1String("colTwips")); writeIntMap(w, sh.colTwips);
+        w.text(QLatin1String("hiddenRows")); writeIntList(w, sh.hiddenRows);
+        w.text(QLatin1String("hiddenCols")); writeIntList(w, sh.hiddenCols);
+        w.text(QLatin1String("rowBreaks")); writeIntList(w, sh.rowBreaks);
+        w.text(QLatin1String("colBreaks")); writeIntList(w, sh.colBreaks);
+        w.text(QLatin1String("cells"));
+        w.array(quint64(sh.cells.cellCount() * 5));
+        const FormulaSyntax syn = book.syntaxFor(s);
+        sh.cells.forEach(0, 0, kMaxRows - 1, kMaxCols - 1, [&](int r, int c, const CellRecord &rec) {
+            w.uint(quint64(r));
+            w.uint(quint64(c));
+            switch (rec.kind) {
+            case StoredKind::Empty: w.uint(0); w.null(); break;
+            case StoredKind::Number: w.uint(1); w.real(rec.number); break;
+            case StoredKind::Text:
+                w.uint((rec.flags & FlagQuotedText) ? 6 : 2);
+                w.utf8(textOf(rec.ref));
+                break;
+            case StoredKind::Logical: w.uint(3); w.boolean(rec.number != 0); break;
+            case StoredKind::Error: w.uint(4); w.uint(rec.ref); break;
+            case StoredKind::Formula: {
+                const FormulaCode *code = book.formulaCode(s, r, c);
+                RangeRef block;
+                if (!book.arrayFormulaBlock(s, r, c, block)) {
+                    w.uint(5);
+                    w.text(code ? printFormula(*code, syn) : QString());
+                } else if (block.r1 == r && block.c1 == c) {
+                    // An array formula: its text and block, in its top-left cell.
+                    w.uint(7);
+                    w.array(3);
+                    w.text(code ? printFormula(*code, syn) : QString());
+                    w.uint(quint64(block.rows()));
+                    w.uint(quint64(block.cols()));
+                } else {
+                    // The other cells of the block keep only their style.
+                    w.uint(0);
+                    w.null();
+                }
+                break;
+            }
+            }
+            w.uint(rec.style);
+        });
+    }
+    if (w.length() > kMaxDocument)
+        return false; // readers refuse documents this large
+    const quint64 length = w.length();
+    return w.finish() && out.patchLength(quint32(length));
+}
+
 QByteArray writeVts(const Workbook &book, int activeSheet)
 {
-    QByteArray doc;
-    {
-        QCborStreamWriter w(&doc);
-        w.startMap(7);
-        w.append(QLatin1String("settings"));
-        w.startMap(quint64(book.settings().size()));
-        for (auto it = book.settings().cbegin(); it != book.settings().cend(); ++it) {
-            w.append(it.key());
-            const QVariant &v = it.value();
-            if (v.typeId() == QMetaType::Bool) w.append(v.toBool());
-            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) w.append(qint64(v.toLongLong()));
-            else if (v.typeId() == QMetaType::Double) w.append(v.toDouble());
-            else w.append(v.toString());
+    class Bytes : public VtsOutput {
+    public:
+        QByteArray data;
+        bool write(const char *p, qsizetype n) override { data.append(p, n); return true; }
+        bool patchLength(quint32 length) override
+        {
+            qToBigEndian<quint32>(length, data.data() + 8);
+            return true;
         }
-        w.endMap();
-        w.append(QLatin1String("app"));
-        w.append(QLatin1String("Orvane Tabulon"));
-        w.append(QLatin1String("active"));
-        w.append(quint64(std::max(0, activeSheet)));
-        w.append(QLatin1String("palette"));
-        w.startArray(56);
-        for (int i = 1; i <= 56; ++i) w.append(quint64(book.paletteColour(i) & 0xFFFFFF));
-        w.endArray();
-        w.append(QLatin1String("styles"));
-        w.startArray(quint64(book.styles().size()));
-        for (std::size_t i = 0; i < book.styles().size(); ++i) writeStyle(w, book.styles().style(std::uint16_t(i)));
-        w.endArray();
-        w.append(QLatin1String("names"));
-        w.startArray(quint64(book.names().size()));
-        for (const auto &[key, n] : book.names()) {
-            w.startArray(2);
-            w.append(n.name);
-            w.append(printFormula(n.code, book.syntaxFor(0)));
-            w.endArray();
-        }
-        w.endArray();
-        w.append(QLatin1String("sheets"));
-        w.startArray(quint64(book.sheetCount()));
-        for (int s = 0; s < book.sheetCount(); ++s) {
-            const SheetData &sh = book.sheet(s);
-            w.startMap(10);
-            w.append(QLatin1String("name")); w.append(sh.name);
-            w.append(QLatin1String("protected")); w.append(sh.protectedSheet);
-            w.append(QLatin1String("back")); w.append(quint64(sh.backColour & 0xFFFFFF));
-            w.append(QLatin1String("rowTwips")); writeIntMap(w, sh.rowTwips);
-            w.append(QLatin1String("colTwips")); writeIntMap(w, sh.colTwips);
-            w.append(QLatin1String("hiddenRows")); writeIntList(w, sh.hiddenRows);
-            w.append(QLatin1String("hiddenCols")); writeIntList(w, sh.hiddenCols);
-            w.append(QLatin1String("rowBreaks")); writeIntList(w, sh.rowBreaks);
-            w.append(QLatin1String("colBreaks")); writeIntList(w, sh.colBreaks);
-            w.append(QLatin1String("cells"));
-            w.startArray(quint64(sh.cells.cellCount() * 5));
-            const FormulaSyntax syn = book.syntaxFor(s);
-            sh.cells.forEach(0, 0, kMaxRows - 1, kMaxCols - 1, [&](int r, int c, const CellRecord &rec) {
-                w.append(quint64(r));
-                w.append(quint64(c));
-                switch (rec.kind) {
-                case StoredKind::Empty: w.append(quint64(0)); w.append(nullptr); break;
-                case StoredKind::Number: w.append(quint64(1)); w.append(rec.number); break;
-                case StoredKind::Text:
-                    w.append(quint64((rec.flags & FlagQuotedText) ? 6 : 2));
-                    w.append(book.strings().text(rec.ref));
-                    break;
-                case StoredKind::Logical: w.append(quint64(3)); w.append(rec.number != 0); break;
-                case StoredKind::Error: w.append(quint64(4)); w.append(quint64(rec.ref)); break;
-                case StoredKind::Formula: {
-                    const FormulaCode *code = book.formulaCode(s, r, c);
-                    RangeRef block;
-                    if (!book.arrayFormulaBlock(s, r, c, block)) {
-                        w.append(quint64(5));
-                        w.append(code ? printFormula(*code, syn) : QString());
-                    } else if (block.r1 == r && block.c1 == c) {
-                        // An array formula: its text and block, in its top-left cell.
-                        w.append(quint64(7));
-                        w.startArray(3);
-                        w.append(code ? printFormula(*code, syn) : QString());
-                        w.append(quint64(block.rows()));
-                        w.append(quint64(block.cols()));
-                        w.endArray();
-                    } else {
-                        // The other cells of the block keep only their style.
-                        w.append(quint64(0));
-                        w.append(nullptr);
-                    }
-                    break;
-                }
-                }
-                w.append(quint64(rec.style));
-            });
-            w.endArray();
-            w.endMap();
-        }
-        w.endArray();
-        w.endMap();
-    }
-    uLongf bound = compressBound(uLong(doc.size()));
-    QByteArray out(12 + qsizetype(bound), Qt::Uninitialized);
-    memcpy(out.data(), kVtsMagic, 4);
-    qToBigEndian<quint16>(kVtsVersion, out.data() + 4);
-    qToBigEndian<quint16>(0, out.data() + 6);
-    qToBigEndian<quint32>(quint32(doc.size()), out.data() + 8);
-    compress2(reinterpret_cast<Bytef *>(out.data() + 12), &bound, reinterpret_cast<const Bytef *>(doc.constData()),
-              uLong(doc.size()), Z_BEST_SPEED); // saving fast matters more than a few bytes
-    out.resize(12 + qsizetype(bound));
-    return out;
+    } out;
+    writeVts(book, activeSheet, out);
+    return out.data;
 }
 
 EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)

@@ -35,6 +35,19 @@ constexpr char kVtsMagic[4] = {'O', 'V', 'T', 'S'};
 constexpr int kVtsVersion = 1;
 
 bool looksLikeVts(const QByteArray &head);
+
+// Where the file's bytes go while it is written: pieces in order, then the
+// CBOR length into the header's field at offset 8 once it is known.
+class VtsOutput {
+public:
+    virtual ~VtsOutput() = default;
+    virtual bool write(const char *data, qsizetype size) = 0;
+    virtual bool patchLength(quint32 length) = 0;
+};
+// Streams the file: the CBOR document is encoded and compressed piece by
+// piece, never held whole. False when `out` refused a piece or the document
+// is too large for the format.
+bool writeVts(const Workbook &book, int activeSheet, VtsOutput &out);
 QByteArray writeVts(const Workbook &book, int activeSheet);
 // Replaces the workbook's content; on failure the workbook is left empty.
 EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet = nullptr);

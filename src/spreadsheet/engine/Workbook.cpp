@@ -98,6 +98,20 @@ void Workbook::reset()
     modified_ = false;
 }
 
+void Workbook::swapContents(Workbook &other) noexcept
+{
+    std::swap(d, other.d);
+    std::swap(sheets_, other.sheets_);
+    std::swap(strings_, other.strings_);
+    std::swap(styles_, other.styles_);
+    std::swap(names_, other.names_);
+    std::swap(palette_, other.palette_);
+    std::swap(settings_, other.settings_);
+    std::swap(lastPaletteWrite_, other.lastPaletteWrite_);
+    std::swap(autoCalc_, other.autoCalc_);
+    std::swap(modified_, other.modified_);
+}
+
 // ---- sheets ---------------------------------------------------------------
 
 int Workbook::sheetIndex(QStringView name) const

@@ -50,6 +50,9 @@ public:
     Workbook &operator=(const Workbook &) = delete;
 
     void reset(); // one empty sheet "Sheet1"
+    // Exchanges everything two workbooks hold: a file is read into a fresh
+    // workbook and taken over only when it was read whole.
+    void swapContents(Workbook &other) noexcept;
 
     // Sheets
     int sheetCount() const { return int(sheets_.size()); }

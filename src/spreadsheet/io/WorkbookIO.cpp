@@ -3,68 +3,130 @@
 #include "CsvReader.h"
 #include "CsvWriter.h"
 #include "GridBook.h"
+#include "NativeWorkbookFile.h"
 #include "SumpadReader.h"
 #include "SumpadWriter.h"
+#include "TabTextWorkbookFile.h"
 #include "WorkbookFiles.h"
+
+#include <QFile>
 
 namespace WorkbookIO {
 
 using namespace orvane::sheetfiles;
+using orvane::engine::GridBook;
+using orvane::engine::Workbook;
 
-Outcome read(orvane::engine::GridBook &book, const QString &path, int fileType)
+namespace {
+QByteArray headOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(65536) : QByteArray();
+}
+
+Outcome fromRead(const ReadOutcome &read, int fileType)
 {
     Outcome out;
+    out.ok = read.ok();
+    out.error = read.error;
+    out.notice = read.droppedText();
     out.fileType = fileType;
-    book.NewWorkbook();
-    switch (WorkbookFiles::writerFor(path)) {
-    case WorkbookFiles::Writer::Engine: {
-        const auto status = book.ReadWorkbookFile(path, out.fileType);
-        out.ok = status.ok();
-        out.error = status.error();
-        break;
-    }
-    case WorkbookFiles::Writer::Csv:
-    case WorkbookFiles::Writer::Sumpad: {
-        const ReadOutcome read = WorkbookFiles::writerFor(path) == WorkbookFiles::Writer::Csv ? readCsvFile(book, path)
-                                                                                               : readSumpadFile(book, path);
-        out.ok = read.ok();
-        out.error = read.error;
-        out.notice = read.droppedText();
-        out.fileType = WorkbookFiles::Native;
-        break;
-    }
-    case WorkbookFiles::Writer::None:
-        out.error = QStringLiteral("\"%1\" is not a workbook file.").arg(path);
-        break;
-    }
-    if (!out.ok)
-        book.NewWorkbook(); // nothing half-read stays behind
     return out;
 }
 
-Outcome write(orvane::engine::GridBook &book, const QString &path, int fileType)
+Outcome fromWrite(const WriteOutcome &written, int fileType)
 {
     Outcome out;
+    out.ok = written.ok();
+    out.error = written.error;
+    out.notice = written.notice;
     out.fileType = fileType;
-    switch (WorkbookFiles::writerFor(path)) {
-    case WorkbookFiles::Writer::Csv:
-    case WorkbookFiles::Writer::Sumpad: {
-        const WriteOutcome written = WorkbookFiles::writerFor(path) == WorkbookFiles::Writer::Csv
-                                         ? writeCsvFile(book, path)
-                                         : writeSumpadFile(book, path);
-        out.ok = written.ok();
-        out.error = written.error;
-        out.notice = written.notice;
+    return out;
+}
+} // namespace
+
+Outcome read(GridBook &book, const QString &path, int fileType)
+{
+    const WorkbookFiles::Type type = WorkbookFiles::readTypeFor(path, headOf(path), fileType);
+    Outcome out;
+    out.fileType = fileType;
+    if (WorkbookFiles::typeOfName(path) == WorkbookFiles::Unknown) {
+        out.error = QStringLiteral("\"%1\" is not a workbook file.").arg(path);
+        return out;
+    }
+    // Each reader fills a workbook of its own; the book takes it over only
+    // when the file was read.
+    Workbook loaded;
+    switch (type) {
+    case WorkbookFiles::Native: {
+        int active = 0;
+        out = fromRead(readNativeFile(loaded, path, active), WorkbookFiles::Native);
+        if (out.ok) book.TakeLoadedWorkbook(loaded, active, true);
+        return out;
+    }
+    case WorkbookFiles::TabText:
+    case WorkbookFiles::TabValues:
+        out = fromRead(readTabTextFile(loaded, path), type);
+        if (out.ok) book.TakeLoadedWorkbook(loaded, 0, false);
+        return out;
+    case WorkbookFiles::Csv:
+        out = fromRead(readCsvFile(loaded, path), WorkbookFiles::Native);
+        if (out.ok) book.TakeLoadedWorkbook(loaded, 0, false);
+        return out;
+    case WorkbookFiles::Sumpad: {
+        // The Sumpad reader sets fonts and fits rows through a grid of its own.
+        GridBook scratch;
+        out = fromRead(readSumpadFile(scratch, path), WorkbookFiles::Native);
+        if (out.ok) book.TakeLoadedWorkbook(scratch.book(), 0, false);
+        return out;
+    }
+    case WorkbookFiles::Excel50:
+        out.fileType = WorkbookFiles::Excel50;
+        out.error = QStringLiteral("Excel 5.0 workbooks are not supported yet.");
+        return out;
+    case WorkbookFiles::Excel40:
+        out.fileType = WorkbookFiles::Excel40;
+        out.error = QStringLiteral("Excel 4.0 worksheets are not supported yet.");
+        return out;
+    case WorkbookFiles::Unknown:
         break;
     }
-    case WorkbookFiles::Writer::Engine:
-    case WorkbookFiles::Writer::None: {
-        const auto status = book.WriteWorkbookFile(path, fileType);
-        out.ok = status.ok();
-        out.error = status.error();
+    out.error = QStringLiteral("The file is not a workbook Tabulon can read.");
+    return out;
+}
+
+Outcome write(GridBook &book, const QString &path, int fileType)
+{
+    const WorkbookFiles::Type type = WorkbookFiles::writeTypeFor(path, fileType);
+    const int sheet = book.Sheet() - 1;
+    Outcome out;
+    switch (type) {
+    case WorkbookFiles::Csv:
+        out = fromWrite(writeCsvFile(book.book(), sheet, path), fileType);
+        break;
+    case WorkbookFiles::Sumpad:
+        out = fromWrite(writeSumpadFile(book, path), fileType);
+        break;
+    case WorkbookFiles::TabText:
+    case WorkbookFiles::TabValues:
+        book.StoreViewSettings();
+        out = fromWrite(writeTabTextFile(book.book(), sheet, type == WorkbookFiles::TabValues, path), fileType);
+        break;
+    case WorkbookFiles::Excel40:
+        out.fileType = fileType;
+        out.error = QStringLiteral("Writing Excel 4.0 worksheets is not supported yet.");
+        return out;
+    case WorkbookFiles::Excel50:
+        out.fileType = fileType;
+        out.error = QStringLiteral("Writing Excel 5.0 workbooks is not supported yet.");
+        return out;
+    case WorkbookFiles::Native:
+    case WorkbookFiles::Unknown:
+        book.StoreViewSettings();
+        out = fromWrite(writeNativeFile(book.book(), sheet, path), fileType);
         break;
     }
-    }
+    if (out.ok) book.setModified(false);
     return out;
 }
 

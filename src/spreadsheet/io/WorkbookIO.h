@@ -1,8 +1,8 @@
 #pragma once
 // Reading and writing a workbook file the way the workbook window does:
-// the lower-cased extension decides who reads and writes it (the engine for
-// its own formats, the text-file code for ".csv" and ".spd"), and the file
-// type decides how the engine writes. The window and orvane-convert share it.
+// the format table (WorkbookFiles) picks the reader and the writer, and
+// each format's own code does the work. The window and orvane-convert share
+// it. A file that cannot be read leaves the book exactly as it was.
 #include <QString>
 
 namespace orvane::engine {
@@ -10,13 +10,17 @@ class GridBook;
 }
 
 namespace WorkbookIO {
+// What the window says when a workbook cannot be opened.
+inline const QString kCannotOpen = QStringLiteral("Unable to open file - Invalid Document Format / Document Not Found.");
+
 struct Outcome {
     bool ok = false;
     QString error;   // why it failed
     QString notice;  // what could not be read or written, to tell the user once
-    int fileType = 5; // the type the engine found when reading
+    int fileType = 5; // the type the file was found to be when reading
 };
-// Replaces the book's content with the file's.
+// Replaces the book's content with the file's, in place (views sharing the
+// book show the new content), or changes nothing when the file cannot be read.
 Outcome read(orvane::engine::GridBook &book, const QString &path, int fileType);
 // A name no writer knows gets the engine's output of the chosen type, so nothing is lost.
 Outcome write(orvane::engine::GridBook &book, const QString &path, int fileType);

@@ -703,28 +703,38 @@ void TEditForm::saveRecoveryCopy()
     prompter_.warning(QStringLiteral("Out of memory. Your document will now be saved."));
     undo_.ownUndoMode = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto written = book().WriteWorkbookFile(recoveryPath(), WorkbookFiles::Native);
+    const bool modified = book().Modified();
+    const WorkbookIO::Outcome written = WorkbookIO::write(book(), recoveryPath(), WorkbookFiles::Native);
+    book().setModified(modified); // the document itself is not saved
     QApplication::restoreOverrideCursor();
-    if (!written.ok())
-        prompter_.error(written.error());
+    if (!written.ok)
+        prompter_.error(written.error);
 }
 
 // ---------------------------------------------------------------- files
 
 bool TEditForm::openIntoWindow(const QString &path, int fileType)
 {
-    GridBook &b = book();
+    // The file is read into a book of its own; this window changes only when it was read.
+    GridBook loaded;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const WorkbookIO::Outcome read = WorkbookIO::read(b, path, fileType);
+    const WorkbookIO::Outcome read = WorkbookIO::read(loaded, path, fileType);
     QApplication::restoreOverrideCursor();
-    Editor->refresh();
     if (!read.ok) {
-        // The window stays, empty, with the name it had.
-        refreshStatus();
-        prompter_.ask(QStringLiteral("Unable to open file - Invalid Document Format / Document Not Found."),
-                      Prompter::Icon::Information, Prompter::Buttons::Ok);
+        prompter_.ask(WorkbookIO::kCannotOpen, Prompter::Icon::Information, Prompter::Buttons::Ok);
         return false;
     }
+    showOpenedWorkbook(loaded, path, read);
+    return true;
+}
+
+void TEditForm::showOpenedWorkbook(GridBook &loaded, const QString &path, const WorkbookIO::Outcome &read)
+{
+    GridBook &b = book();
+    const bool native = read.fileType == WorkbookFiles::Native && WorkbookFiles::typeOfName(path) != WorkbookFiles::Csv
+                        && WorkbookFiles::typeOfName(path) != WorkbookFiles::Sumpad;
+    b.TakeLoadedWorkbook(loaded.book(), loaded.Sheet() - 1, native);
+    Editor->refresh();
     fileType_ = read.fileType;
     if (WorkbookFiles::isTemplate(path))
         documentName_ = savePath_ = QStringLiteral("Untitled"); // a template opens as a new workbook
@@ -738,7 +748,6 @@ bool TEditForm::openIntoWindow(const QString &path, int fileType)
     QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Tabulon"));
     if (!read.notice.isEmpty())
         prompter_.information(read.notice);
-    return true;
 }
 
 bool TEditForm::writeWorkbook()
@@ -787,30 +796,42 @@ bool TEditForm::saveAs()
     const auto choice = prompter_.saveFile(dialog);
     if (!choice)
         return false;
-    fileType_ = WorkbookFiles::typeForSaveFilter(choice->filterIndex);
-    documentName_ = choice->path;
-    if (!WorkbookFiles::isTemplate(documentName_))
-        frame_.history().enterSaved(documentName_);
-    setWindowTitle(documentName_);
-    QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Tabulon"));
-    named_ = true;
-    savePath_ = choice->path;
-    book().TableName = choice->path;
-    return save();
+    return saveUnderNewName(choice->path, WorkbookFiles::typeForSaveFilter(choice->filterIndex), false);
 }
 
 bool TEditForm::saveUnder(const QString &path)
 {
-    documentName_ = path;
-    fileType_ = WorkbookFiles::Native;
-    if (!WorkbookFiles::isTemplate(path))
-        frame_.history().addShownOnly(path);
-    setWindowTitle(path);
-    QApplication::setApplicationName(fileNameOf(path) + QStringLiteral(" - Orvane Tabulon"));
-    named_ = true;
+    return saveUnderNewName(path, WorkbookFiles::Native, true);
+}
+
+bool TEditForm::saveUnderNewName(const QString &path, int fileType, bool historyShownOnly)
+{
+    // Written first: a failed save leaves the name, caption, tab and history as they were.
+    const int oldType = fileType_;
+    const bool oldNamed = named_;
+    const QString oldSavePath = savePath_, oldTable = book().TableName;
+    fileType_ = fileType;
     savePath_ = path;
     book().TableName = path;
-    return save();
+    named_ = true; // written even when nothing changed since the last save
+    if (!writeWorkbook()) {
+        fileType_ = oldType;
+        savePath_ = oldSavePath;
+        book().TableName = oldTable;
+        named_ = oldNamed;
+        return false;
+    }
+    documentName_ = path;
+    if (!WorkbookFiles::isTemplate(path)) {
+        if (historyShownOnly)
+            frame_.history().addShownOnly(path);
+        else
+            frame_.history().enterSaved(path);
+    }
+    setWindowTitle(path);
+    QApplication::setApplicationName(fileNameOf(path) + QStringLiteral(" - Orvane Tabulon"));
+    frame_.renameTabOfWindow(this, fileNameOf(path));
+    return true;
 }
 
 void TEditForm::openCloudPage(HandOff::Page page)

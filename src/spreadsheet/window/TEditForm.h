@@ -10,6 +10,8 @@
 #include <QKeySequence>
 #include <functional>
 
+namespace WorkbookIO { struct Outcome; }
+
 class QAction;
 class QFontComboBox;
 class QLabel;
@@ -54,8 +56,11 @@ public:
 
     // A new empty workbook in the frame's defaults.
     void startNewWorkbook();
-    // Loads a file by its extension; false (after saying so) when it fails.
+    // Loads a file by its extension; false (after saying so) when it fails,
+    // leaving the window as it was.
     bool openIntoWindow(const QString &path, int fileType);
+    // Shows a workbook already read from `path` (`loaded` gets this window's old content).
+    void showOpenedWorkbook(orvane::engine::GridBook &loaded, const QString &path, const WorkbookIO::Outcome &read);
     bool save();
     bool saveAs();
     bool saveUnder(const QString &path);
@@ -88,6 +93,8 @@ private:
     void saveRecoveryCopy();
     TBlobType takeSnapshot(int kind, const QString &text);
     bool writeWorkbook();
+    // Saves under a new name; the window takes the name only once the file is written.
+    bool saveUnderNewName(const QString &path, int fileType, bool historyShownOnly);
     void updateLockKeys();
     void setStatus(int panel, const QString &text);
     void toggleSidebar(int which);

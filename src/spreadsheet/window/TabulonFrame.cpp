@@ -6,6 +6,8 @@
 #include "StartupRules.h"
 #include "TEditForm.h"
 #include "WorkbookFiles.h"
+#include "WorkbookIO.h"
+#include "GridBook.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -28,9 +30,7 @@ TabulonFrame::TabulonFrame(Prompter &prompter, Launcher &launcher, QStringList a
         newWorkbookZoom_ = options->viewScale;
     }
     history_ = std::make_unique<FrameHistory>(*this, HistoryFlavour::tabulon(), [this](const QString &path) {
-        setNextTabCaption(QFileInfo(path).fileName());
-        TEditForm *window = createWorkbookWindow();
-        return window->openIntoWindow(path, HistoryFlavour::tabulonFileType(path));
+        return readIntoNewWindow(path, HistoryFlavour::tabulonFileType(path)) != nullptr;
     });
 }
 
@@ -67,15 +67,32 @@ void TabulonFrame::openDocument()
     const auto choice = prompter().openFile(dialog);
     if (!choice)
         return;
-    history().enterOpened(choice->path);
-    openInNewWindow(choice->path, WorkbookFiles::typeForOpenFilter(choice->filterIndex));
+    // Only a workbook that opened goes into the history.
+    if (openInNewWindow(choice->path, WorkbookFiles::typeForOpenFilter(choice->filterIndex)))
+        history().enterOpened(choice->path);
+}
+
+TEditForm *TabulonFrame::readIntoNewWindow(const QString &path, int fileType)
+{
+    // Read before any window is made: a file that cannot be read leaves the frame as it was.
+    orvane::engine::GridBook loaded;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WorkbookIO::Outcome read = WorkbookIO::read(loaded, path, fileType);
+    QApplication::restoreOverrideCursor();
+    if (!read.ok) {
+        prompter().ask(WorkbookIO::kCannotOpen, Prompter::Icon::Information, Prompter::Buttons::Ok);
+        return nullptr;
+    }
+    setNextTabCaption(QFileInfo(path).fileName());
+    TEditForm *window = createWorkbookWindow();
+    window->showOpenedWorkbook(loaded, path, read);
+    return window;
 }
 
 TEditForm *TabulonFrame::openInNewWindow(const QString &path, int fileType)
 {
-    setNextTabCaption(QFileInfo(path).fileName());
-    TEditForm *window = createWorkbookWindow();
-    if (!window->openIntoWindow(path, fileType))
+    TEditForm *window = readIntoNewWindow(path, fileType);
+    if (!window)
         prompter().ask(QStringLiteral("Unable to Open Document or Incompatible Document Type."),
                        Prompter::Icon::Information, Prompter::Buttons::Ok);
     return window;

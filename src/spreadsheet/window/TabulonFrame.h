@@ -32,7 +32,9 @@ public:
 
     TEditForm *createWorkbookWindow();
     // Creates a window and opens the file in it; the message when it fails.
+    // A new window holding the file, or nullptr (after saying so) when it cannot be read.
     TEditForm *openInNewWindow(const QString &path, int fileType);
+    TEditForm *readIntoNewWindow(const QString &path, int fileType); // without the frame's own message
 
     void newDocument() override;
     void openDocument() override;

@@ -16,6 +16,10 @@ namespace orvane::sheetfiles {
 
 // Told once per save when cells beyond column Z were left out.
 inline const QString kCellsBeyondZNotSaved = QStringLiteral("Cells beyond column Z were not saved.");
+// Told when a Windows-1252 file had to become UTF-8.
+inline const QString kSumpadSavedAsUtf8 =
+    QStringLiteral("Some characters have no place in the Windows-1252 encoding the file was read in, so it was "
+                   "saved as UTF-8.");
 
 // Replaces the file at `path` as a whole, or leaves it as it was.
 WriteOutcome writeSumpadFile(engine::GridBook &grid, const QString &path);

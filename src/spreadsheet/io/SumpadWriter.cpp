@@ -3,6 +3,9 @@
 #include "AtomicFileWrite.h"
 #include "GridBook.h"
 #include "SumpadFields.h"
+#include "Workbook.h"
+
+#include <QStringList>
 
 #include <cmath>
 #include <vector>
@@ -92,12 +95,15 @@ QString lineFor(GridBook &g, int row, int col)
 
 } // namespace
 
-bool writeSumpad(GridBook &grid, QIODevice &out, bool &beyondZ)
+namespace {
+bool writeSumpadLines(GridBook &grid, QIODevice &out, bool &beyondZ, TextEncoding encoding, bool &unencodable)
 {
     beyondZ = false;
     GridViewScope keep(grid);
     grid.setColWidthUnits(1); // twips
     ChunkedWriter w(out);
+    w.append(QByteArrayView(byteOrderMark(encoding)));
+    QByteArray bytes;
     const int lastRow = grid.LastRow();
     for (int r = 1; r <= lastRow; ++r) {
         int lastCol = grid.LastUsedColumnOfRow(r);
@@ -105,17 +111,46 @@ bool writeSumpad(GridBook &grid, QIODevice &out, bool &beyondZ)
             beyondZ = true;
             lastCol = kSumpadLastColumn;
         }
-        for (int c = 1; c <= lastCol; ++c) w.append(lineFor(grid, r, c));
+        for (int c = 1; c <= lastCol; ++c) {
+            if (!encodeText(lineFor(grid, r, c), encoding, bytes)) {
+                unencodable = true;
+                return false;
+            }
+            w.append(QByteArrayView(bytes));
+        }
         if (w.failed()) return false;
     }
     return w.flush();
 }
+} // namespace
+
+bool writeSumpad(GridBook &grid, QIODevice &out, bool &beyondZ)
+{
+    bool unencodable = false;
+    return writeSumpadLines(grid, out, beyondZ, rememberedEncoding(grid.book()), unencodable);
+}
 
 WriteOutcome writeSumpadFile(GridBook &grid, const QString &path)
 {
-    bool beyondZ = false;
-    WriteOutcome out = writeFileAtomically(path, [&](QIODevice &dev) { return writeSumpad(grid, dev, beyondZ); });
-    if (out.ok() && beyondZ) out.notice = kCellsBeyondZNotSaved;
+    bool beyondZ = false, unencodable = false;
+    TextEncoding encoding = rememberedEncoding(grid.book());
+    auto write = [&] {
+        return writeFileAtomically(path, [&](QIODevice &dev) {
+            return writeSumpadLines(grid, dev, beyondZ, encoding, unencodable);
+        });
+    };
+    WriteOutcome out = write();
+    QStringList notices;
+    if (unencodable) {
+        // Nothing was written; the text goes out as UTF-8 rather than lose characters.
+        encoding = TextEncoding::Utf8;
+        unencodable = false;
+        out = write();
+        notices << kSumpadSavedAsUtf8;
+    }
+    if (!out.ok()) return out;
+    if (beyondZ) notices.prepend(kCellsBeyondZNotSaved);
+    out.notice = notices.join(u'\n');
     return out;
 }
 

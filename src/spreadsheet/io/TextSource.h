@@ -6,6 +6,8 @@
 // has a mark or its bytes are valid UTF-8, else Windows-1252, as older
 // files are.
 // Fields are decoded one at a time and never longer than a cell holds.
+#include "TextFileOutcome.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -25,6 +27,7 @@ public:
     const QString &error() const;
     QByteArrayView text() const;
     bool isUtf8() const;
+    TextEncoding encoding() const; // as the file was found, to write it back the same way
 
     // Decodes `bytes` into at most `maxChars` characters; `cut` is set when
     // more were there.

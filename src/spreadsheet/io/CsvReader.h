@@ -11,10 +11,13 @@
 #include <QByteArray>
 #include <QString>
 
-namespace orvane::engine { class GridBook; }
+namespace orvane::engine { class GridBook; class Workbook; }
 
 namespace orvane::sheetfiles {
 
+// Into sheet 1 of `book`, as a file is opened.
+ReadOutcome readCsvFile(engine::Workbook &book, const QString &path, const TextFileLimits &limits = engineLimits());
+// Into the current sheet of the grid's workbook.
 ReadOutcome readCsvFile(engine::GridBook &grid, const QString &path, const TextFileLimits &limits = engineLimits());
 ReadOutcome readCsvBytes(engine::GridBook &grid, const QByteArray &data, const TextFileLimits &limits = engineLimits());
 

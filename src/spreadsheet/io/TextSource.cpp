@@ -68,6 +68,7 @@ struct TextSource::Impl {
     QByteArray owned;
     QByteArrayView text;
     bool utf8 = true;
+    TextEncoding encoding = TextEncoding::Utf8;
     QString error;
 
     void settle(QByteArrayView all)
@@ -76,7 +77,9 @@ struct TextSource::Impl {
         if (all.startsWith("\xEF\xBB\xBF")) {
             text = all.sliced(3);
             marked = true;
+            encoding = TextEncoding::Utf8Bom;
         } else if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF")) {
+            encoding = all.startsWith("\xFF\xFE") ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
             QStringDecoder dec(all.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
             owned = QString(dec.decode(all.sliced(2))).toUtf8();
             text = owned;
@@ -90,6 +93,8 @@ struct TextSource::Impl {
             return;
         }
         utf8 = marked || validUtf8(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+        if (!utf8)
+            encoding = TextEncoding::Windows1252;
     }
 };
 
@@ -140,6 +145,7 @@ TextSource TextSource::fromBytes(QByteArray data)
 const QString &TextSource::error() const { return d->error; }
 QByteArrayView TextSource::text() const { return d->text; }
 bool TextSource::isUtf8() const { return d->utf8; }
+TextEncoding TextSource::encoding() const { return d->encoding; }
 
 QString TextSource::decode(QByteArrayView bytes, int maxChars, bool &cut) const
 {

@@ -2,6 +2,8 @@
 
 #include "GridBook.h"
 #include "TextSource.h"
+#include "Workbook.h"
+#include "WorkbookSink.h"
 
 #include <cstring>
 #include <new>
@@ -12,8 +14,8 @@ namespace {
 
 class CsvParser {
 public:
-    CsvParser(const TextSource &source, engine::GridBook &grid, const TextFileLimits &limits)
-        : src_(source), text_(source.text()), grid_(grid), limits_(limits)
+    CsvParser(const TextSource &source, WorkbookSink &sink, const TextFileLimits &limits)
+        : src_(source), text_(source.text()), sink_(sink), limits_(limits)
     {
     }
 
@@ -50,7 +52,7 @@ public:
 private:
     const TextSource &src_;
     QByteArrayView text_;
-    engine::GridBook &grid_;
+    WorkbookSink &sink_;
     const TextFileLimits &limits_;
     ReadLosses losses_;
     qint64 row_ = 1, line_ = 0;
@@ -141,47 +143,56 @@ private:
             return;
         }
         if (bytes.isEmpty()) return; // an empty entry in an empty workbook leaves the cell empty
-        bool cut = false;
-        const QString entry = src_.decode(bytes, limits_.maxCellChars, cut);
-        if (cut) ++losses_.textsCut;
-        grid_.setCellEntryAt(int(row_), col, entry);
+        sink_.entry(int(row_) - 1, col - 1, bytes, [&] {
+            bool cut = false;
+            QString entry = src_.decode(bytes, limits_.maxCellChars, cut);
+            if (cut) ++losses_.textsCut;
+            return entry;
+        });
     }
 };
 
 } // namespace
 
-static ReadOutcome readCsv(engine::GridBook &grid, const TextSource &source, const TextFileLimits &limits)
+static ReadOutcome readCsv(engine::Workbook &book, int sheet, const TextSource &source, const TextFileLimits &limits)
 {
     ReadOutcome out;
     if (!source.error().isEmpty()) {
         out.error = source.error();
         return out;
     }
-    engine::Workbook &book = grid.book();
+    out.encoding = source.encoding();
     const bool autoCalc = book.autoCalc();
     book.setAutoCalc(false); // formulas are worked out once, after every cell is in
     try {
-        CsvParser parser(source, grid, limits);
+        WorkbookSink sink(book, sheet);
+        CsvParser parser(source, sink, limits);
         out.losses = parser.run();
     } catch (const std::bad_alloc &) {
         out.error = QStringLiteral("There is not enough memory to open the file.");
         out.losses = {};
-        grid.NewWorkbook();
+        book.reset();
     }
     book.setAutoCalc(autoCalc);
     book.recalcAll();
+    rememberEncoding(book, out.encoding);
     out.dropped = out.losses.messages(limits);
     return out;
 }
 
+ReadOutcome readCsvFile(engine::Workbook &book, const QString &path, const TextFileLimits &limits)
+{
+    return readCsv(book, 0, TextSource::fromFile(path), limits);
+}
+
 ReadOutcome readCsvFile(engine::GridBook &grid, const QString &path, const TextFileLimits &limits)
 {
-    return readCsv(grid, TextSource::fromFile(path), limits);
+    return readCsv(grid.book(), grid.Sheet() - 1, TextSource::fromFile(path), limits);
 }
 
 ReadOutcome readCsvBytes(engine::GridBook &grid, const QByteArray &data, const TextFileLimits &limits)
 {
-    return readCsv(grid, TextSource::fromBytes(data), limits);
+    return readCsv(grid.book(), grid.Sheet() - 1, TextSource::fromBytes(data), limits);
 }
 
 } // namespace orvane::sheetfiles

@@ -198,6 +198,7 @@ ReadOutcome readSumpad(GridBook &grid, const TextSource &source, const TextFileL
         out.error = source.error();
         return out;
     }
+    out.encoding = source.encoding();
     engine::Workbook &book = grid.book();
     const bool autoCalc = book.autoCalc();
     book.setAutoCalc(false);
@@ -215,6 +216,7 @@ ReadOutcome readSumpad(GridBook &grid, const TextSource &source, const TextFileL
     }
     book.setAutoCalc(autoCalc);
     book.recalcAll();
+    rememberEncoding(book, out.encoding);
     out.dropped = out.losses.messages(limits);
     return out;
 }

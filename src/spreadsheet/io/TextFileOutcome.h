@@ -6,7 +6,20 @@
 #include <QString>
 #include <QStringList>
 
+namespace orvane::engine { class Workbook; }
+
 namespace orvane::sheetfiles {
+
+// How a text file was encoded, so saving it again keeps that encoding.
+enum class TextEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+// The encoding travels with the workbook (in its settings) from the file it
+// was read from to the text file it is saved as; new workbooks write UTF-8.
+void rememberEncoding(engine::Workbook &book, TextEncoding encoding);
+TextEncoding rememberedEncoding(const engine::Workbook &book);
+// The bytes of `text` in `encoding`; false when a character has no place in
+// Windows-1252 (the bytes are then not usable).
+bool encodeText(const QString &text, TextEncoding encoding, QByteArray &out);
+QByteArray byteOrderMark(TextEncoding encoding);
 
 // How much of a file a sheet takes. The defaults are what the engine holds;
 // tests lower them to show the behaviour at the edge on small files.
@@ -32,7 +45,8 @@ struct ReadLosses {
 };
 
 struct ReadOutcome {
-    QString error;        // not empty: the file could not be read; the sheet holds nothing from it
+    QString error;
+    TextEncoding encoding = TextEncoding::Utf8;        // not empty: the file could not be read; the sheet holds nothing from it
     ReadLosses losses;
     QStringList dropped;  // one sentence per kind of loss, empty when everything was read
 

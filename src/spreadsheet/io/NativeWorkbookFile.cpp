@@ -1,0 +1,107 @@
+#include "NativeWorkbookFile.h"
+
+#include "VtsFile.h"
+#include "Workbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <new>
+
+namespace orvane::sheetfiles {
+
+namespace {
+constexpr qint64 kMaxFileBytes = qint64(1) << 31;
+
+QString cannotOpen(const QString &path, const QString &why)
+{
+    return QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, why);
+}
+QString cannotWrite(const QString &path, const QString &why)
+{
+    return QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, why);
+}
+
+class SaveFileOutput : public engine::VtsOutput {
+public:
+    explicit SaveFileOutput(QSaveFile &f) : f_(f) {}
+    bool write(const char *data, qsizetype size) override { return f_.write(data, size) == size; }
+    bool patchLength(quint32 length) override
+    {
+        char b[4];
+        qToBigEndian<quint32>(length, b);
+        return f_.seek(8) && f_.write(b, 4) == 4;
+    }
+
+private:
+    QSaveFile &f_;
+};
+} // namespace
+
+ReadOutcome readNativeFile(engine::Workbook &book, const QString &path, int &activeSheet)
+{
+    ReadOutcome out;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        out.error = QStringLiteral("\"%1\" is not a file.").arg(path);
+        return out;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = cannotOpen(path, f.errorString());
+        return out;
+    }
+    if (f.size() > kMaxFileBytes) {
+        out.error = QStringLiteral("The file is too large to open.");
+        return out;
+    }
+    // Mapped, not copied; the reader inflates the document from it.
+    QByteArray owned;
+    QByteArray data;
+    if (uchar *m = f.size() > 0 ? f.map(0, f.size()) : nullptr) {
+        data = QByteArray::fromRawData(reinterpret_cast<const char *>(m), f.size());
+    } else {
+        owned = f.readAll();
+        data = owned;
+    }
+    try {
+        const engine::EngineStatus st = engine::readVts(data, book, &activeSheet);
+        if (!st.ok()) out.error = st.error();
+    } catch (const std::bad_alloc &) {
+        book.reset();
+        out.error = QStringLiteral("There is not enough memory to open the file.");
+    }
+    return out;
+}
+
+WriteOutcome writeNativeFile(const engine::Workbook &book, int activeSheet, const QString &path)
+{
+    WriteOutcome out;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        out.error = cannotWrite(path, f.errorString());
+        return out;
+    }
+    SaveFileOutput sink(f);
+    bool written = false;
+    try {
+        written = engine::writeVts(book, activeSheet, sink);
+    } catch (const std::bad_alloc &) {
+        f.cancelWriting();
+        out.error = QStringLiteral("There is not enough memory to write \"%1\".").arg(path);
+        return out;
+    }
+    if (!written) {
+        const QString why = f.error() != QFileDevice::NoError ? f.errorString()
+                                                              : QStringLiteral("the workbook is too large for the file format");
+        f.cancelWriting();
+        out.error = cannotWrite(path, why);
+        return out;
+    }
+    if (!f.commit())
+        out.error = cannotWrite(path, f.errorString());
+    return out;
+}
+
+} // namespace orvane::sheetfiles

@@ -1,0 +1,48 @@
+#include "TabTextWorkbookFile.h"
+
+#include "AtomicFileWrite.h"
+#include "TabTextFile.h"
+#include "Workbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <new>
+
+namespace orvane::sheetfiles {
+
+ReadOutcome readTabTextFile(engine::Workbook &book, const QString &path)
+{
+    ReadOutcome out;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        out.error = QStringLiteral("\"%1\" is not a file.").arg(path);
+        return out;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, f.errorString());
+        return out;
+    }
+    if (f.size() > (qint64(1) << 31)) {
+        out.error = QStringLiteral("The file is too large to open.");
+        return out;
+    }
+    try {
+        const engine::EngineStatus st = engine::readTabText(f.readAll(), book, 0);
+        if (!st.ok()) out.error = st.error();
+    } catch (const std::bad_alloc &) {
+        book.reset();
+        out.error = QStringLiteral("There is not enough memory to open the file.");
+    }
+    return out;
+}
+
+WriteOutcome writeTabTextFile(const engine::Workbook &book, int sheet, bool valuesOnly, const QString &path)
+{
+    return writeFileAtomically(path, [&](QIODevice &dev) {
+        const QByteArray data = engine::writeTabText(book, sheet, valuesOnly);
+        return dev.write(data) == data.size();
+    });
+}
+
+} // namespace orvane::sheetfiles

@@ -1,0 +1,507 @@
+// Workbook files as the window opens and saves them: native ".vts" and
+// tab-delimited text round trips, recognition by content, refusal of
+// damaged input, and the format table's dispatch.
+#include "GridBook.h"
+#include "TabTextFile.h"
+#include "VtsFile.h"
+#include "WorkbookFiles.h"
+#include "WorkbookIO.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace orvane::engine;
+
+namespace {
+EngineStatus readFile(GridBook &g, const QString &path, int &type)
+{
+    const WorkbookIO::Outcome out = WorkbookIO::read(g, path, type);
+    type = out.fileType;
+    return out.ok ? EngineStatus::success() : EngineStatus::failure(out.error);
+}
+EngineStatus writeFile(GridBook &g, const QString &path, int type)
+{
+    const WorkbookIO::Outcome out = WorkbookIO::write(g, path, type);
+    return out.ok ? EngineStatus::success() : EngineStatus::failure(out.error);
+}
+constexpr int FileNative = WorkbookFiles::Native, FileTabText = WorkbookFiles::TabText,
+              FileExcel4 = WorkbookFiles::Excel40;
+}
+
+class WorkbookFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void nativeRoundTripKeepsEverything();
+    void nativeIsRecognisedByContent();
+    void damagedNative_data();
+    void damagedNative();
+    void tabTextRoundTrip();
+    void tabValuesWritesShownText();
+    void olderExcelFormatsAreNotSupportedYet();
+    void missingFileIsReported();
+    void dispatch_data();
+    void dispatch();
+    void dialogEntries();
+    void failedReadChangesNothing_data();
+    void failedReadChangesNothing();
+    void numbersKeepTheirDigits_data();
+    void numbersKeepTheirDigits();
+    void textEncodingIsKept();
+    void characterOutsideTheEncoding();
+    void formulasSavedAsValuesIsToldOnce();
+    void largeNativeStreamsRoundTrip();
+
+private:
+    static void fill(GridBook &g);
+    QTemporaryDir dir;
+};
+
+void WorkbookFilesTest::fill(GridBook &g)
+{
+    g.InsertSheetsAt(2, 1);
+    QVERIFY(g.setSheetName(2, QStringLiteral("Data")).ok());
+    g.setSheet(2);
+    g.setCellNumberAt(2, 2, 10);
+    g.setSheet(1);
+    g.setCellNumberAt(1, 1, 3.25);
+    g.setCellTextAt(1, 2, QStringLiteral("tab\there \"quoted\" ü"));
+    g.setCellEntryAt(1, 3, QStringLiteral("TRUE"));
+    g.setCellEntryAt(1, 4, QStringLiteral("#N/A"));
+    g.setCellEntryAt(1, 5, QStringLiteral("'007"));
+    QVERIFY(g.setCellFormulaAt(2, 1, QStringLiteral("=A1*2+Data!B2")).ok());
+    QVERIFY(g.setCellFormulaAt(2, 2, QStringLiteral("=SUM(Total)")).ok());
+    g.setCellEntryAt(3, 1, QStringLiteral("2024-01-15"));
+    g.SelectRange(1, 1, 1, 2);
+    g.WriteCellFont(QStringLiteral("Liberation Serif"), 14, true, true, false, true, qRgb(255, 0, 0), false, false);
+    g.WriteFill(1, qRgb(255, 255, 0), qRgb(0, 0, 0));
+    g.WriteBorders(5, -1, -1, -1, -1, 0, qRgb(0, 0, 255), 0, 0, 0, 0);
+    g.WriteAlignment(3, true, 2, 0);
+    g.SelectRange(4, 1, 4, 1);
+    g.setCellNumberAt(4, 1, 0.5);
+    g.setNumberFormat(QStringLiteral("0.0%"));
+    g.setColumnSize(2, 4000);
+    g.setRowSizeTwips(5, 600);
+    g.setRowHiddenFlag(7, true);
+    g.setColumnHiddenFlag(9, true);
+    g.AddRowBreak(20);
+    g.setPaletteColour(40, qRgb(1, 2, 3));
+    g.FixedRows = 2;
+    g.ViewScale = 135;
+    g.ShowFormulas = true;
+    g.PrintLandscape = true;
+    g.PrintTopMargin = 0.5;
+    g.PrintArea = QStringLiteral("A1:C9");
+    g.setFillListText(5, QStringLiteral("Low;High"));
+    QVERIFY(g.book().defineName(QStringLiteral("Total"), QStringLiteral("Sheet1!$A$1:$A$2")).ok());
+}
+
+void WorkbookFilesTest::nativeRoundTripKeepsEverything()
+{
+    GridBook a;
+    fill(a);
+    QCOMPARE(a.CellNumberAt(2, 1), 16.5);
+    QCOMPARE(a.CellNumberAt(2, 2), 3.25 + 16.5);
+    const QString path = dir.filePath(QStringLiteral("book.vts"));
+    QVERIFY(writeFile(a, path, FileNative).ok());
+    QVERIFY(!a.Modified());
+
+    GridBook b;
+    int type = 0;
+    const EngineStatus st = readFile(b, path, type);
+    QVERIFY2(st.ok(), qPrintable(st.error()));
+    QCOMPARE(type, int(FileNative));
+    QCOMPARE(b.SheetCount(), 2);
+    QCOMPARE(b.SheetName(2), QStringLiteral("Data"));
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 5; ++c) {
+            QCOMPARE(b.CellEntryAt(r, c), a.CellEntryAt(r, c));
+            QCOMPARE(b.CellKindAt(r, c), a.CellKindAt(r, c));
+            QCOMPARE(b.CellTextAt(r, c), a.CellTextAt(r, c));
+        }
+    QCOMPARE(b.CellFormulaAt(2, 1), QStringLiteral("=A1*2+Data!B2"));
+    QCOMPARE(b.CellNumberAt(2, 2), 3.25 + 16.5);
+    QCOMPARE(b.CellTextAt(4, 1), QStringLiteral("50.0%"));
+    b.PlaceActiveCell(1, 2);
+    const CellFont f = b.ReadCellFont();
+    QCOMPARE(f.name, QStringLiteral("Liberation Serif"));
+    QCOMPARE(f.sizeTwips, 280);
+    QVERIFY(f.bold && f.italic && !f.underline && f.strikeout);
+    QCOMPARE(f.colour, qRgb(255, 0, 0));
+    QCOMPARE(b.ReadFill().pattern, 1);
+    QCOMPARE(b.ReadFill().foreground, qRgb(255, 255, 0));
+    QCOMPARE(b.ReadBorders().right, 5);
+    QCOMPARE(b.ReadBorders().left, 0);
+    QCOMPARE(b.ReadAlignment().horizontal, 3);
+    QVERIFY(b.ReadAlignment().wrap);
+    b.setColWidthUnits(1);
+    a.setColWidthUnits(1);
+    QCOMPARE(b.ColumnSize(2), a.ColumnSize(2));
+    QCOMPARE(b.RowSizeTwips(5), 600);
+    QVERIFY(b.RowHiddenFlag(7));
+    QVERIFY(b.ColumnHiddenFlag(9));
+    QVERIFY(b.book().sheet(0).rowBreaks.count(19));
+    QCOMPARE(b.PaletteColour(40), qRgb(1, 2, 3));
+    QVERIFY(b.book().findName(QStringLiteral("total")));
+    QCOMPARE(b.FixedRows, 2);
+    QCOMPARE(b.ViewScale, 135);
+    QVERIFY(b.ShowFormulas && b.PrintLandscape);
+    QCOMPARE(b.PrintTopMargin, 0.5);
+    QCOMPARE(b.PrintArea, QStringLiteral("A1:C9"));
+    QCOMPARE(b.FillListText(5), QStringLiteral("Low;High"));
+    // Styles stay shared records, not a copy per cell.
+    QVERIFY(b.book().styles().size() <= a.book().styles().size());
+    QCOMPARE(b.book().styleId(0, 0, 0), b.book().styles().intern(a.book().cellStyle(0, 0, 0)));
+}
+
+void WorkbookFilesTest::nativeIsRecognisedByContent()
+{
+    GridBook a;
+    a.setCellNumberAt(1, 1, 7);
+    const QString path = dir.filePath(QStringLiteral("really-native.txt"));
+    QVERIFY(writeFile(a, path, FileNative).ok());
+    GridBook b;
+    int type = FileTabText;
+    QVERIFY(readFile(b, path, type).ok());
+    QCOMPARE(type, int(FileNative));
+    QCOMPARE(b.CellNumberAt(1, 1), 7.0);
+}
+
+void WorkbookFilesTest::damagedNative_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::newRow("truncated") << 0;
+    QTest::newRow("flipped byte in stream") << 1;
+    QTest::newRow("huge declared length") << 2;
+    QTest::newRow("newer version") << 3;
+    QTest::newRow("not CBOR inside") << 4;
+}
+
+void WorkbookFilesTest::damagedNative()
+{
+    QFETCH(int, damage);
+    GridBook a;
+    fill(a);
+    QByteArray data = writeVts(a.book(), 0);
+    switch (damage) {
+    case 0: data.truncate(data.size() / 2); break;
+    case 1: data[data.size() / 2] = char(data[data.size() / 2] ^ 0x5A); break;
+    case 2: qToBigEndian<quint32>(0x7FFFFFFF, data.data() + 8); break;
+    case 3: qToBigEndian<quint16>(99, data.data() + 4); break;
+    case 4: {
+        // A valid zlib stream holding bytes that are no workbook.
+        QByteArray junk = qCompress(QByteArray(64, '\xFF')).mid(4);
+        data = data.left(12) + junk;
+        qToBigEndian<quint32>(64, data.data() + 8);
+        break;
+    }
+    }
+    Workbook book;
+    const EngineStatus st = readVts(data, book);
+    QVERIFY(!st.ok());
+    QVERIFY(!st.error().isEmpty());
+    QCOMPARE(book.sheetCount(), 1); // left as an empty workbook
+}
+
+void WorkbookFilesTest::tabTextRoundTrip()
+{
+    GridBook a;
+    fill(a);
+    const QString path = dir.filePath(QStringLiteral("book.txt"));
+    QVERIFY(writeFile(a, path, FileTabText).ok());
+    GridBook b;
+    int type = FileTabText;
+    QVERIFY(readFile(b, path, type).ok());
+    QCOMPARE(type, int(FileTabText));
+    QCOMPARE(b.SheetCount(), 1);
+    QCOMPARE(b.CellTextAt(1, 2), QStringLiteral("tab\there \"quoted\" ü"));
+    QCOMPARE(b.CellEntryAt(1, 5), QStringLiteral("'007"));
+    QCOMPARE(b.CellKindAt(1, 3), 3);
+    QCOMPARE(b.CellKindAt(1, 4), 4);
+    QCOMPARE(b.CellNumberAt(3, 1), 45306.0);
+    // The formula refers to a sheet the text cannot carry: it becomes #REF!.
+    QCOMPARE(b.CellKindAt(2, 1), -4);
+}
+
+void WorkbookFilesTest::tabValuesWritesShownText()
+{
+    GridBook a;
+    a.setCellNumberAt(1, 1, 0.5);
+    a.SelectRange(1, 1, 1, 1);
+    a.ApplyNumberPreset(3);
+    QVERIFY(a.setCellFormulaAt(1, 2, QStringLiteral("=A1*4")).ok());
+    a.setCellTextAt(3, 1, QStringLiteral("x"));
+    const QByteArray text = writeTabText(a.book(), 0, true);
+    QCOMPARE(text, QByteArray("50%\t2\r\n\r\nx\r\n"));
+    QCOMPARE(writeTabText(a.book(), 0, false), QByteArray("50%\t=A1*4\r\n\r\nx\r\n"));
+}
+
+void WorkbookFilesTest::olderExcelFormatsAreNotSupportedYet()
+{
+    const QString path = dir.filePath(QStringLiteral("old.xls"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    f.close();
+    GridBook b;
+    int type = FileNative;
+    const EngineStatus st = readFile(b, path, type);
+    QVERIFY(!st.ok());
+    QVERIFY(st.error().contains(QLatin1String("not supported yet")));
+    QVERIFY(!writeFile(b, dir.filePath(QStringLiteral("x.xls")), FileExcel4).ok());
+}
+
+void WorkbookFilesTest::missingFileIsReported()
+{
+    GridBook b;
+    int type = FileNative;
+    QVERIFY(!readFile(b, dir.filePath(QStringLiteral("nope.vts")), type).ok());
+}
+
+void WorkbookFilesTest::dispatch_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("write");
+    const QByteArray vts("OVTS\x00\x01\x00\x00\x00\x00\x00\x10", 12);
+    const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10);
+    const QByteArray biff4("\x09\x04\x06\x00\x00\x00", 6);
+    using namespace WorkbookFiles;
+    QTest::newRow("native by content") << "a.vts" << vts << 5 << int(Native) << int(Native);
+    QTest::newRow("template is native") << "a.TBT" << vts << 5 << int(Native) << int(Native);
+    QTest::newRow("native under .txt") << "a.txt" << vts << 3 << int(Native) << int(TabText);
+    QTest::newRow("text under .vts") << "a.vts" << QByteArray("1\t2\r\n") << 5 << int(TabText) << int(Native);
+    QTest::newRow("tab values chosen") << "a.txt" << QByteArray("x\r\n") << 6 << int(TabValues) << int(TabValues);
+    QTest::newRow("UTF-16 text") << "a.txt" << QByteArray("\xFF\xFE" "a\0", 4) << 3 << int(TabText) << int(TabText);
+    QTest::newRow("Excel 5.0 compound file") << "a.xls" << ole << 2 << int(Excel50) << int(Excel40);
+    QTest::newRow("Excel 4.0 worksheet") << "a.xls" << biff4 << 4 << int(Excel40) << int(Excel50);
+    QTest::newRow("binary") << "a.vts" << QByteArray("\x01\x02\x03\x00", 4) << 5 << int(Unknown) << int(Native);
+    QTest::newRow("csv by name") << "a.CSV" << vts << 5 << int(Csv) << int(Csv);
+    QTest::newRow("sumpad by name") << "a.spd" << QByteArray("A1|x") << 3 << int(Sumpad) << int(Sumpad);
+    QTest::newRow("unknown name refused, written native") << "a.ods" << vts << 5 << int(Unknown) << int(Native);
+    QTest::newRow("unknown type number writes native") << "a" << QByteArray() << 99 << int(Unknown) << int(Native);
+}
+
+void WorkbookFilesTest::dispatch()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, head);
+    QFETCH(int, chosen);
+    QTEST(int(WorkbookFiles::readTypeFor(name, head, chosen)), "read");
+    QTEST(int(WorkbookFiles::writeTypeFor(name, chosen)), "write");
+}
+
+void WorkbookFilesTest::dialogEntries()
+{
+    // The dialogs list label and pattern pairs; each entry's type is its position's.
+    const QStringList open = WorkbookFiles::openFilters().split(u'|');
+    const QStringList save = WorkbookFiles::saveFilters().split(u'|');
+    QCOMPARE(open.size(), 14);
+    QCOMPARE(save.size(), 16);
+    QCOMPARE(open.at(12), QStringLiteral("CSV - Comma Separated Values File (*.csv)"));
+    QCOMPARE(save.at(10), QStringLiteral("Tabulon Spreadsheet Template (*.tbt)"));
+    // Whatever entry was chosen, the name's extension picks the text writers.
+    for (int entry = 1; entry <= 8; ++entry) {
+        const QString pattern = save.at(2 * entry - 1);
+        const QString name = QStringLiteral("book") + pattern.mid(1);
+        const int type = WorkbookFiles::writeTypeFor(name, WorkbookFiles::typeForSaveFilter(entry));
+        if (pattern == QLatin1String("*.csv")) QCOMPARE(type, int(WorkbookFiles::Csv));
+        else if (pattern == QLatin1String("*.spd")) QCOMPARE(type, int(WorkbookFiles::Sumpad));
+        else QCOMPARE(type, WorkbookFiles::typeForSaveFilter(entry));
+    }
+}
+
+void WorkbookFilesTest::failedReadChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("damaged native") << "bad.vts" << QByteArray("OVTS\x00\x01\x00\x00\x00\x00\x00\x40garbage", 19);
+    QTest::newRow("Excel 5.0") << "old.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10);
+    QTest::newRow("binary text file") << "b.txt" << QByteArray("\x01\x00\x02", 3);
+    QTest::newRow("binary csv") << "b.csv" << QByteArray("a,\x00,b", 5);
+    QTest::newRow("unknown extension") << "b.ods" << QByteArray("1,2");
+    QTest::newRow("missing") << "" << QByteArray();
+}
+
+void WorkbookFilesTest::failedReadChangesNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QString path = dir.filePath(QStringLiteral("never-there.vts"));
+    if (!name.isEmpty()) {
+        path = dir.filePath(name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    GridBook g;
+    fill(g);
+    g.setSheet(2);
+    g.setModified(true);
+    GridBook view; // a second view of the same workbook, as a split window has
+    QVERIFY(view.ShareBook(g.BookIdentity()));
+    int type = WorkbookFiles::Native;
+    QVERIFY(!readFile(g, path, type).ok());
+    QCOMPARE(g.Sheet(), 2);
+    QCOMPARE(g.SheetCount(), 2);
+    QCOMPARE(g.CellNumberAt(2, 2), 10.0);
+    QVERIFY(g.Modified());
+    view.setSheet(1);
+    QCOMPARE(view.CellNumberAt(1, 1), 3.25);
+
+    // And a file that reads replaces the content in place, for every view.
+    const QString good = dir.filePath(QStringLiteral("good.csv"));
+    QFile f(good);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("42\r\n");
+    f.close();
+    QVERIFY(readFile(g, good, type).ok());
+    QCOMPARE(view.SheetCount(), 1);
+    QCOMPARE(view.CellNumberAt(1, 1), 42.0);
+}
+
+void WorkbookFilesTest::numbersKeepTheirDigits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::newRow("csv") << "n.csv" << int(WorkbookFiles::Native);
+    QTest::newRow("tab values") << "n.txt" << int(WorkbookFiles::TabValues);
+    QTest::newRow("tab text") << "n.txt" << int(WorkbookFiles::TabText);
+    QTest::newRow("sumpad") << "n.spd" << int(WorkbookFiles::Native);
+}
+
+void WorkbookFilesTest::numbersKeepTheirDigits()
+{
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    GridBook g;
+    g.setCellNumberAt(1, 1, 123456789012.0);
+    g.setCellNumberAt(1, 2, 3.14159265358979);
+    g.setCellNumberAt(1, 3, 0.1 + 0.2);
+    g.setCellNumberAt(1, 4, -1.5e-20);
+    QVERIFY(g.setCellFormulaAt(2, 1, QStringLiteral("=A1/7")).ok());
+    g.setCellNumberAt(2, 2, 0.25);
+    g.SelectRange(2, 2, 2, 2);
+    g.setNumberFormat(QStringLiteral("0.0%")); // formatted cells are written as shown
+    const QString path = dir.filePath(name);
+    QVERIFY(writeFile(g, path, type).ok());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    for (const char *digits : {"123456789012", "3.14159265358979", "0.3", "-1.5E-20", "25.0%"})
+        QVERIFY2(text.contains(digits), text.constData());
+    if (!name.endsWith(QLatin1String(".spd")) && type != WorkbookFiles::TabText) QVERIFY2(text.contains("17636684144.5714"), text.constData());
+    // Read back, every General number is the one that was saved.
+    GridBook back;
+    int readType = type;
+    QVERIFY(readFile(back, path, readType).ok());
+    QCOMPARE(back.CellNumberAt(1, 1), 123456789012.0);
+    QCOMPARE(back.CellNumberAt(1, 2), 3.14159265358979);
+    QCOMPARE(back.CellNumberAt(1, 4), -1.5e-20);
+}
+
+void WorkbookFilesTest::textEncodingIsKept()
+{
+    // A Windows-1252 file is written back in Windows-1252, byte for byte.
+    const QByteArray cp1252("caf\xE9,\x80 5,\"a, b\"\r\nna\xEFve,2\r\n");
+    const QString in = dir.filePath(QStringLiteral("cp1252.csv"));
+    QFile f(in);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(cp1252);
+    f.close();
+    GridBook g;
+    int type = WorkbookFiles::Native;
+    QVERIFY(readFile(g, in, type).ok());
+    QCOMPARE(g.CellTextAt(1, 1), QStringLiteral("caf\u00E9"));
+    QCOMPARE(g.CellTextAt(1, 2), QStringLiteral("\u20AC 5"));
+    const QString out = dir.filePath(QStringLiteral("cp1252-again.csv"));
+    const WorkbookIO::Outcome written = WorkbookIO::write(g, out, WorkbookFiles::Native);
+    QVERIFY(written.ok);
+    QCOMPARE(written.notice, QString());
+    QFile o(out);
+    QVERIFY(o.open(QIODevice::ReadOnly));
+    QCOMPARE(o.readAll(), cp1252);
+    o.close();
+    // A UTF-8 file with a byte-order mark keeps its mark.
+    const QString bom = dir.filePath(QStringLiteral("bom.csv"));
+    QFile b(bom);
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.write("\xEF\xBB\xBF\xC3\xBC\r\n");
+    b.close();
+    QVERIFY(readFile(g, bom, type).ok());
+    QVERIFY(WorkbookIO::write(g, out, WorkbookFiles::Native).ok);
+    QVERIFY(o.open(QIODevice::ReadOnly));
+    QCOMPARE(o.readAll(), QByteArray("\xEF\xBB\xBF\xC3\xBC\r\n"));
+}
+
+void WorkbookFilesTest::characterOutsideTheEncoding()
+{
+    const QString in = dir.filePath(QStringLiteral("latin.csv"));
+    QFile f(in);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("caf\xE9\r\n");
+    f.close();
+    GridBook g;
+    int type = WorkbookFiles::Native;
+    QVERIFY(readFile(g, in, type).ok());
+    g.setCellTextAt(2, 1, QStringLiteral("\u4E2D"));
+    const WorkbookIO::Outcome written = WorkbookIO::write(g, in, WorkbookFiles::Native);
+    QVERIFY(written.ok);
+    QCOMPARE(written.notice, QStringLiteral("Some characters have no place in the Windows-1252 encoding the file was "
+                                            "read in, so it was saved as UTF-8."));
+    QFile o(in);
+    QVERIFY(o.open(QIODevice::ReadOnly));
+    QCOMPARE(o.readAll(), QByteArray("caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n"));
+}
+
+void WorkbookFilesTest::formulasSavedAsValuesIsToldOnce()
+{
+    GridBook g;
+    g.setCellNumberAt(1, 1, 2);
+    QVERIFY(g.setCellFormulaAt(1, 2, QStringLiteral("=A1*3")).ok());
+    QVERIFY(g.setCellFormulaAt(2, 2, QStringLiteral("=B1+1")).ok());
+    const QString path = dir.filePath(QStringLiteral("formulas.csv"));
+    const WorkbookIO::Outcome written = WorkbookIO::write(g, path, WorkbookFiles::Native);
+    QVERIFY(written.ok);
+    QCOMPARE(written.notice,
+             QStringLiteral("The formulas of this sheet were saved as their values: a CSV file holds no formulas."));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("2,6\r\n,7\r\n"));
+    // Without formulas there is nothing to tell.
+    g.setCellNumberAt(1, 2, 6);
+    g.setCellNumberAt(2, 2, 7);
+    QCOMPARE(WorkbookIO::write(g, path, WorkbookFiles::Native).notice, QString());
+}
+
+void WorkbookFilesTest::largeNativeStreamsRoundTrip()
+{
+    // Large enough that the document is compressed in many pieces.
+    GridBook a;
+    Workbook &book = a.book();
+    for (int r = 0; r < 60000; ++r) {
+        book.setNumber(0, r, 0, r * 1.25);
+        book.setNumber(0, r, 1, -r);
+        book.setText(0, r, 2, QStringLiteral("row %1").arg(r % 500));
+    }
+    book.setNumber(0, 0, 3, -0.0);
+    const QString path = dir.filePath(QStringLiteral("large.vts"));
+    QVERIFY(writeFile(a, path, FileNative).ok());
+    GridBook b;
+    int type = FileNative;
+    QVERIFY(readFile(b, path, type).ok());
+    QCOMPARE(b.LastRow(), 60000);
+    QCOMPARE(b.CellNumberAt(60000, 1), 59999 * 1.25);
+    QCOMPARE(b.CellNumberAt(60000, 2), -59999.0);
+    QCOMPARE(b.CellTextAt(60000, 3), QStringLiteral("row 499"));
+    QVERIFY(std::signbit(b.book().cellValue(0, 0, 3).number));
+    // The same bytes as the in-memory encoder.
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), writeVts(a.book(), 0));
+}
+
+QTEST_GUILESS_MAIN(WorkbookFilesTest)
+#include "WorkbookFilesTest.moc"
