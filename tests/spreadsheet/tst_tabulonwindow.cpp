@@ -201,8 +201,7 @@ private slots:
         book.SelectRange(3, 3, 3, 3);
         w->pushUndoSnapshot(1);
         book.setCellEntryAt(3, 3, QStringLiteral("after"));
-        w->undo(); // the first Undo goes to the engine's own undo
-        w->undo();
+        w->undo(); // the first Undo undoes the last step
         QCOMPARE(book.CellTextAt(3, 3), QStringLiteral("before"));
         QCOMPARE(w->undoSteps().redoCount(), 1);
         w->redo();
