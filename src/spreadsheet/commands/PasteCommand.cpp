@@ -104,8 +104,12 @@ void PasteCommand::pasteClip(engine::GridBook &book, const QPoint &at)
         if (sameBook)
             return std::optional<engine::FormulaCode>(std::move(shifted));
         text = engine::printFormula(shifted, sourceSyntax);
-        engine::ParsedFormula p = engine::parseFormula(text, wb.syntaxFor(s));
-        return p.ok ? std::optional<engine::FormulaCode>(std::move(p.code)) : std::nullopt;
+        // A sheet the workbook lacks would read as #REF!: such a formula stays text.
+        const engine::FormulaSyntax here = wb.syntaxFor(s);
+        engine::ParsedFormula p = engine::parseFormula(text, here);
+        if (!p.ok || engine::printFormula(p.code, here) != text)
+            return std::optional<engine::FormulaCode>();
+        return std::optional<engine::FormulaCode>(std::move(p.code));
     };
 
     for (const CellClip::Cell &cell : clip_->cells) {
