@@ -110,4 +110,11 @@ void AutoFillCommand::process(engine::GridBook &book, const QRect &target)
     }
 }
 
+void AutoFillCommand::postProcessing(engine::GridBook &book)
+{
+    const QRect t = region().front();
+    if (direction_ != Direction::None)
+        book.SelectRange(t.top(), t.left(), t.bottom(), t.right());
+}
+
 } // namespace orvane::spreadsheet

@@ -7,7 +7,7 @@
 //    direction of the drag: up and left count down);
 //  - a text found in a fill list continues the list;
 //  - anything else repeats, formulas shifted like a copy.
-// Only the cells beyond the source are written.
+// Only the cells beyond the source are written; the whole block ends selected.
 #include "RegionCommand.h"
 
 #include <functional>
@@ -25,6 +25,7 @@ public:
 protected:
     std::vector<SheetArea> writeExtent(const engine::GridBook &book) const override;
     void process(engine::GridBook &book, const QRect &range) override;
+    void postProcessing(engine::GridBook &book) override; // the filled block ends selected
 
 private:
     QRect source_;

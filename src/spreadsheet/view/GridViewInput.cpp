@@ -433,12 +433,9 @@ void GridView::mouseReleaseEvent(QMouseEvent *e)
     if (was == Private::Drag::Fill) {
         const std::vector<QRect> list = d->ranges();
         if (list.size() == 1 && AutoFillCommand::directionOf(list[0], d->fillTarget) != AutoFillCommand::Direction::None) {
-            // The filled block stays selected; a refused fill leaves the selection as it was.
-            const QRect t = d->fillTarget;
-            const CellPos active{d->book.Row(), d->book.Col()};
-            d->setSelection({t}, active);
-            AutoFillCommand command(list[0], t);
-            if (!d->run(command)) d->setSelection(list, active);
+            // The filled block ends selected; a refused fill leaves the selection as it was.
+            AutoFillCommand command(list[0], d->fillTarget);
+            d->run(command);
         }
         viewport()->update();
         return;
