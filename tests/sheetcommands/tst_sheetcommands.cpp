@@ -168,6 +168,12 @@ private slots:
         QTest::newRow("fill down: below the first row") << MakeCommand([](GridBook &) {
             return std::make_unique<FillCommand>(std::vector<QRect>{cells(1, 1, 4, 2)}, FillCommand::Direction::Down);
         }) << QStringList{"0:2,1:4,2"};
+        QTest::newRow("fill down past the used rows") << MakeCommand([](GridBook &) {
+            return std::make_unique<FillCommand>(std::vector<QRect>{cells(1, 1, 8, 1)}, FillCommand::Direction::Down);
+        }) << QStringList{"0:2,1:8,1"};
+        QTest::newRow("fill down a whole column: as far as it is used") << MakeCommand([](GridBook &) {
+            return std::make_unique<FillCommand>(std::vector<QRect>{cells(1, 1, 1048576, 1)}, FillCommand::Direction::Down);
+        }) << QStringList{"0:2,1:5,1"};
         QTest::newRow("paste: the pasted block") << MakeCommand([](GridBook &) {
             return std::make_unique<PasteCommand>(std::vector<QRect>{cells(7, 2, 9, 9)}, QStringLiteral("1\t2\r\n3\r\n"), false);
         }) << QStringList{"0:7,2:8,3"};

@@ -78,17 +78,19 @@ FillCommand::FillCommand(std::vector<QRect> region, Direction direction)
 }
 
 // The cells a range's fill writes: all but its first row (column). Whole
-// rows or columns are filled as far as the sheet is in use, so a filled
+// columns (rows) are filled as far as the sheet is in use, so a filled
 // column does not become a million copies.
 QRect FillCommand::target(const engine::GridBook &book, const QRect &range) const
 {
     QRect t = range;
     if (direction_ == Direction::Down) {
         t.setTop(range.top() + 1);
-        t.setBottom(std::min(range.bottom(), std::max(book.LastRow(), range.top() + 1)));
+        if (range.bottom() == engine::kMaxRows)
+            t.setBottom(std::max(book.LastRow(), range.top() + 1));
     } else {
         t.setLeft(range.left() + 1);
-        t.setRight(std::min(range.right(), std::max(book.LastCol(), range.left() + 1)));
+        if (range.right() == engine::kMaxCols)
+            t.setRight(std::max(book.LastCol(), range.left() + 1));
     }
     return t;
 }
