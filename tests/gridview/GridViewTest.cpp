@@ -1,5 +1,6 @@
 // The grid view driven as a user drives it: keys, clicks and drags on an
 // offscreen window, checked through the engine it edits and the pixels it paints.
+#include "CommandHistory.h"
 #include "GridBook.h"
 #include "FunctionPicker.h"
 #include "GridView.h"
@@ -406,6 +407,46 @@ private slots:
         drag(*view, view->cellRect(5, 1).bottomRight() + QPoint(1, 1), centre(*view, 3, 1));
         QCOMPARE(changing.count(), 1);
         QCOMPARE(b.Selection(), QStringLiteral("A1:A5"));
+    }
+
+    void fillHandleFillsEveryWay_data()
+    {
+        QTest::addColumn<QRect>("source");   // c1/r1/c2/r2, seeds 1, 2 ... along it
+        QTest::addColumn<QPoint>("dropAt");  // the cell the handle is dropped on (col, row)
+        QTest::addColumn<QString>("filled"); // the selection afterwards
+        QTest::addColumn<QList<double>>("values"); // the new cells, nearest the source first
+        QTest::newRow("up") << QRect(QPoint(2, 4), QPoint(2, 5)) << QPoint(2, 1) << "B1:B5" << QList<double>{3, 2, 1};
+        QTest::newRow("left") << QRect(QPoint(3, 2), QPoint(4, 2)) << QPoint(1, 2) << "A2:D2" << QList<double>{2, 1};
+        QTest::newRow("right") << QRect(QPoint(1, 2), QPoint(2, 2)) << QPoint(4, 2) << "A2:D2" << QList<double>{3, 4};
+    }
+
+    // The handle fills whichever way it is dragged; the fill is one undo step.
+    void fillHandleFillsEveryWay()
+    {
+        QFETCH(QRect, source);
+        QFETCH(QPoint, dropAt);
+        QFETCH(QString, filled);
+        QFETCH(QList<double>, values);
+        auto view = openView();
+        GridBook &b = view->book();
+        const bool vertical = source.width() == 1;
+        const double first = vertical ? source.top() : source.left();
+        for (int r = source.top(); r <= source.bottom(); ++r)
+            for (int c = source.left(); c <= source.right(); ++c)
+                b.setCellNumberAt(r, c, first + (vertical ? r - source.top() : c - source.left()));
+        b.SelectRange(source.top(), source.left(), source.bottom(), source.right());
+        drag(*view, view->cellRect(source.bottom(), source.right()).bottomRight() + QPoint(1, 1),
+             centre(*view, dropAt.y(), dropAt.x()));
+        QCOMPARE(b.Selection(), filled);
+        const int dRow = dropAt.y() < source.top() ? -1 : 0, dCol = dropAt.x() < source.left() ? -1 : (dropAt.x() > source.right() ? 1 : 0);
+        QPoint at(dCol < 0 ? source.left() : source.right(), dRow < 0 ? source.top() : source.bottom());
+        for (double v : values) {
+            at += QPoint(dCol, dRow);
+            QCOMPARE(b.CellNumberAt(at.y(), at.x()), v);
+        }
+        QVERIFY(view->commandHistory().undo(b));
+        QCOMPARE(b.CellKindAt(at.y(), at.x()), 0);
+        QCOMPARE(b.Selection(), QStringLiteral("%1").arg(b.CellRefText(source.top(), source.left()) + u':' + b.CellRefText(source.bottom(), source.right())));
     }
 
     void atMost256Ranges()

@@ -12,6 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -40,6 +44,24 @@ class TestTabulonWindow : public QObject {
         return frame;
     }
     static TEditForm *active(TabulonFrame &frame) { return static_cast<TEditForm *>(frame.activeDocument()); }
+
+    // Keys as a user presses them: to whatever has the focus, so the window's shortcuts see them.
+    static void press(const QString &keys)
+    {
+        for (const QString &one : keys.split(u',', Qt::SkipEmptyParts)) {
+            const QKeyCombination k = QKeySequence::fromString(one.trimmed())[0];
+            QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers());
+        }
+    }
+    static void dragFillHandle(orvane::spreadsheet::GridView &view, int row, int col, int toRow, int toCol)
+    {
+        const QPoint from = view.cellRect(row, col).bottomRight() + QPoint(1, 1), to = view.cellRect(toRow, toCol).center();
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), view.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &move);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, to);
+    }
 
 private slots:
     void init()
@@ -252,12 +274,130 @@ private slots:
         book.SelectRange(3, 3, 3, 3);
         w->pushUndoSnapshot(1);
         book.setCellEntryAt(3, 3, QStringLiteral("after"));
-        w->undo(); // the first Undo goes to the engine's own undo
-        w->undo();
+        w->undo(); // the first Undo undoes the last step
         QCOMPARE(book.CellTextAt(3, 3), QStringLiteral("before"));
         QCOMPARE(w->undoSteps().redoCount(), 1);
         w->redo();
         QCOMPARE(book.CellTextAt(3, 3), QStringLiteral("after"));
+    }
+
+    // Each gesture is one step: the first Ctrl+Z undoes the last gesture,
+    // formulas and formats come back, Ctrl+Y puts back what was undone.
+    void ctrlZAndCtrlYAfterGestures()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        auto *view = w->editor();
+        auto &b = w->book();
+        b.setCellEntryAt(1, 1, QStringLiteral("=2*3"));
+        b.SelectRange(1, 1, 1, 1);
+        b.setNumberFormat(QStringLiteral("0.00"));
+        view->refresh();
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+
+        press(QStringLiteral("5,Return,Up")); // typing over the formula
+        QCOMPARE(b.CellNumberAt(1, 1), 5.0);
+        press(QStringLiteral("Ctrl+Z"));
+        QCOMPARE(b.CellFormulaAt(1, 1), QStringLiteral("=2*3"));
+        QCOMPARE(b.CellTextAt(1, 1), QStringLiteral("6.00"));
+        press(QStringLiteral("Ctrl+Y"));
+        QCOMPARE(b.CellTextAt(1, 1), QStringLiteral("5.00"));
+
+        b.PlaceActiveCell(1, 1);
+        press(QStringLiteral("Delete"));
+        QCOMPARE(b.CellKindAt(1, 1), 0);
+        press(QStringLiteral("Ctrl+Z")); // the Delete, not the typing before it
+        QCOMPARE(b.CellTextAt(1, 1), QStringLiteral("5.00"));
+        press(QStringLiteral("Ctrl+Z"));
+        QCOMPARE(b.CellFormulaAt(1, 1), QStringLiteral("=2*3"));
+        press(QStringLiteral("Ctrl+Y,Ctrl+Y"));
+        QCOMPARE(b.CellKindAt(1, 1), 0);
+        press(QStringLiteral("Ctrl+Z"));
+
+        b.setCellEntryAt(2, 1, QStringLiteral("=A1+1"));
+        b.SelectRange(1, 1, 2, 1);
+        view->refresh();
+        dragFillHandle(*view, 2, 1, 2, 3); // right
+        QCOMPARE(b.CellFormulaAt(2, 3), QStringLiteral("=C1+1"));
+        press(QStringLiteral("Ctrl+Z"));
+        QCOMPARE(b.CellKindAt(2, 2), 0);
+        QCOMPARE(b.CellTextAt(1, 1), QStringLiteral("5.00")); // the fill alone was undone
+        QCOMPARE(b.Selection(), QStringLiteral("A1:A2"));
+        press(QStringLiteral("Ctrl+Y"));
+        QCOMPARE(b.CellFormulaAt(2, 3), QStringLiteral("=C1+1"));
+        QVERIFY(prompter_.shown.isEmpty());
+    }
+
+    void cellCommandsInTheMenus()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        auto &b = w->book();
+        for (const char *name : {"Cut", "Copy", "Paste", "Paste Values", "Clear", "Fill Down", "Fill Right", "Rows", "Columns"})
+            QVERIFY2(w->action(QString::fromLatin1(name))->isEnabled(), name);
+        QStringList items;
+        for (QAction *a : w->gridContextMenu()->actions())
+            if (!a->isSeparator()) {
+                items << a->text();
+                QVERIFY(a->isEnabled());
+            }
+        QCOMPARE(items, (QStringList{"Cut", "Copy", "Paste", "Clear", "Insert Rows", "Insert Columns", "Delete Rows",
+                                      "Delete Columns", "Fill Down", "Fill Right"}));
+
+        b.setCellNumberAt(1, 1, 4);
+        b.setCellEntryAt(2, 1, QStringLiteral("=A1*2"));
+        b.SelectRange(1, 1, 2, 1);
+        w->action("Copy")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4\r\n8\r\n"));
+        b.SelectRange(1, 3, 1, 3);
+        w->action("Paste")->trigger();
+        QCOMPARE(b.CellFormulaAt(2, 3), QStringLiteral("=C1*2"));
+        // Text another program put on the clipboard goes in as entries.
+        QGuiApplication::clipboard()->setText(QStringLiteral("x\t=1+2\r\n"));
+        b.SelectRange(5, 1, 5, 1);
+        w->action("Paste")->trigger();
+        QCOMPARE(b.CellNumberAt(5, 2), 3.0);
+        w->undo();
+        QCOMPARE(b.CellKindAt(5, 2), 0);
+        QCOMPARE(b.CellFormulaAt(2, 3), QStringLiteral("=C1*2"));
+
+        b.SelectRange(1, 1, 1, 1);
+        for (QAction *a : w->gridContextMenu()->actions())
+            if (a->text() == QLatin1String("Insert Rows")) a->trigger();
+        QCOMPARE(b.CellFormulaAt(3, 1), QStringLiteral("=A2*2"));
+        w->undo();
+        QCOMPARE(b.CellFormulaAt(2, 1), QStringLiteral("=A1*2"));
+
+        b.SelectRange(1, 1, 3, 1);
+        w->action("Fill Down")->trigger();
+        QCOMPARE(b.CellNumberAt(3, 1), 4.0);
+        w->undo();
+        QCOMPARE(b.CellKindAt(3, 1), 0);
+
+        // A refusal is shown through the prompter and changes nothing.
+        b.EnableProtection = true;
+        w->action("Clear")->trigger();
+        QCOMPARE(prompter_.shown.last(), QStringLiteral("The cell is protected. Unprotect the worksheet to change it."));
+        QCOMPARE(b.CellNumberAt(1, 1), 4.0);
+    }
+
+    void renameSheetByDoubleClickingItsTab()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        QTabBar *tabs = w->editor()->sheetTabs();
+        w->editor()->setShowTabs(1);
+        const QPoint tab = tabs->tabRect(0).center();
+        prompter_.inputs.enqueue(QStringLiteral("Bad/Name"));
+        prompter_.inputs.enqueue(QStringLiteral("Totals"));
+        QTest::mouseDClick(tabs, Qt::LeftButton, {}, tab);
+        QCOMPARE(prompter_.shown, (QStringList{"Sheet name:", "A sheet name may not contain : \\ / ? * [ or ]."}));
+        QCOMPARE(w->book().SheetName(1), QStringLiteral("Sheet1"));
+        QTest::mouseDClick(tabs, Qt::LeftButton, {}, tab);
+        QCOMPARE(w->book().SheetName(1), QStringLiteral("Totals"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Totals"));
+        QCOMPARE(prompter_.shown.size(), 3);
     }
 
     void recoveryCopyNeverOverwritesTheDocument()

@@ -23,7 +23,9 @@ class GridBook;
 
 namespace orvane::spreadsheet {
 
+class CommandHistory;
 class FunctionPicker;
+class RegionCommand;
 
 class GridView : public QAbstractScrollArea {
     Q_OBJECT
@@ -100,6 +102,15 @@ public:
     void insertFunction(const QString &name);
     QTabBar *sheetTabs() const;
 
+    // The undo history the view's gestures (typing, Delete, the fill handle)
+    // go into. The window gives one history to every view of its workbook;
+    // the history must outlive the view's use of it.
+    void setCommandHistory(CommandHistory *history);
+    CommandHistory &commandHistory() const;
+    // Runs a command on this view's book through that history; false (and
+    // EntryRefused with the reason) when it is refused.
+    bool runCommand(RegionCommand &command);
+
 signals:
     // The events of the grid engine, raised for this view.
     void OnSelChange();
@@ -111,9 +122,8 @@ signals:
     void OnKeyDown(QKeyEvent *event);
     // An entry or change refused (an invalid formula, a locked cell of a protected sheet), with the reason to show.
     void EntryRefused(int row, int col, const QString &message);
-    // Raised before the view itself writes cells (Delete clears the selection,
-    // the fill handle fills it); the selection then covers every cell to be
-    // written, so an undo snapshot of the selection can be taken.
+    // Raised before the view runs a command that writes cells (typing, Delete,
+    // the fill handle, an array formula); the command may still be refused.
     void AboutToChangeCells();
     void SheetTabDoubleClicked(int sheet);
 

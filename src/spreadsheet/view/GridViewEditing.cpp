@@ -3,6 +3,7 @@
 // and the protection of locked cells.
 #include "GridView.h"
 
+#include "CellCommands.h"
 #include "FormulaParser.h"
 #include "GridViewPrivate.h"
 
@@ -17,58 +18,14 @@ bool GridView::Private::cellLocked(int row, int col) const
     return book.EnableProtection && book.book().cellStyle(book.Sheet() - 1, row - 1, col - 1).locked;
 }
 
-bool GridView::Private::selectionLocked() const
-{
-    if (!book.EnableProtection) return false;
-    const engine::Workbook &wb = book.book();
-    const engine::SheetData &sheet = wb.sheet(book.Sheet() - 1);
-    for (const QRect &r : ranges()) {
-        // Cells without a record carry the default style.
-        long long records = 0;
-        bool locked = false;
-        sheet.cells.forEach(r.top() - 1, r.left() - 1, r.bottom() - 1, r.right() - 1,
-                            [&](int, int, const engine::CellRecord &rec) {
-                                ++records;
-                                locked |= wb.styles().style(rec.style).locked;
-                            });
-        if (locked || (records < (long long)r.width() * r.height() && wb.styles().style(0).locked)) return true;
-    }
-    return false;
-}
-
 void GridView::Private::refuseLocked(int row, int col)
 {
-    emit q->EntryRefused(row, col, QStringLiteral("The cell is protected. Unprotect the worksheet to change it."));
-}
-
-bool GridView::Private::splitsArrayFormula(const std::vector<QRect> &targets) const
-{
-    const engine::Workbook &wb = book.book();
-    const int sheet = book.Sheet() - 1;
-    auto covered = [&](const engine::RangeRef &block) {
-        for (const QRect &t : targets)
-            if (t.top() - 1 <= block.r1 && t.bottom() - 1 >= block.r2 && t.left() - 1 <= block.c1
-                && t.right() - 1 >= block.c2)
-                return true;
-        return false;
-    };
-    for (const QRect &t : targets) {
-        bool split = false;
-        wb.sheet(sheet).cells.forEach(t.top() - 1, t.left() - 1, t.bottom() - 1, t.right() - 1,
-                                      [&](int r, int c, const engine::CellRecord &rec) {
-                                          engine::RangeRef block;
-                                          if (!split && rec.kind == engine::StoredKind::Formula
-                                              && wb.arrayFormulaBlock(sheet, r, c, block) && !covered(block))
-                                              split = true;
-                                      });
-        if (split) return true;
-    }
-    return false;
+    emit q->EntryRefused(row, col, refusalText(Refusal::Protected));
 }
 
 void GridView::Private::refusePartOfArray(int row, int col)
 {
-    emit q->EntryRefused(row, col, QStringLiteral("You cannot change part of an array."));
+    emit q->EntryRefused(row, col, refusalText(Refusal::PartOfArray));
 }
 
 // Ctrl+Shift+Enter: the formula goes over the selected block as one array
@@ -92,7 +49,8 @@ bool GridView::Private::commitArrayFormula()
                                      sel.front().right() - 1};
     }
     const QRect target(QPoint(block.c1 + 1, block.r1 + 1), QPoint(block.c2 + 1, block.r2 + 1));
-    if (splitsArrayFormula({target})) {
+    // Refused before the entry closes, so it can be put right.
+    if (splitsArrayFormula(book, {SheetArea{sheet, target}})) {
         refusePartOfArray(editRow, editCol);
         return false;
     }
@@ -102,19 +60,27 @@ bool GridView::Private::commitArrayFormula()
         return false;
     }
     finishEdit();
-    // The selection covers the block, so the undo step takes all of it.
+    // The selection covers the block, as it will after the formula is in.
     setSelection({target}, {editRow, editCol});
+    ArrayFormulaCommand command(target, text.mid(1));
+    return run(command);
+}
+
+bool GridView::Private::run(RegionCommand &command)
+{
     emit q->AboutToChangeCells();
-    const engine::EngineStatus st = wb.setArrayFormula(block, QStringView(text).mid(1));
-    if (!st.ok()) {
-        emit q->EntryRefused(editRow, editCol, st.error());
+    const CommandResult result = history->run(book, command);
+    if (!result.ok()) {
+        emit q->EntryRefused(result.row, result.col, result.message);
         return false;
     }
-    wb.setModified(true);
-    emit book.OnModified();
     q->viewport()->update();
     return true;
 }
+
+void GridView::setCommandHistory(CommandHistory *history) { d->history = history ? history : &d->ownHistory; }
+CommandHistory &GridView::commandHistory() const { return *d->history; }
+bool GridView::runCommand(RegionCommand &command) { return d->run(command); }
 
 bool GridView::isEditing() const { return d->editing; }
 
@@ -225,8 +191,8 @@ bool GridView::commitEdit()
         }
     }
     d->finishEdit();
-    d->book.setText(text);
-    return true;
+    EntryCommand command(d->editRow, d->editCol, text);
+    return d->run(command);
 }
 
 void GridView::cancelEdit()

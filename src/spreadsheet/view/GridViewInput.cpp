@@ -2,6 +2,8 @@
 // ranges, resizing rows and columns, the fill handle.
 #include "GridView.h"
 
+#include "AutoFillCommand.h"
+#include "CellCommands.h"
 #include "GridViewPrivate.h"
 
 #include <QApplication>
@@ -165,18 +167,11 @@ bool GridView::Private::handleKey(QKeyEvent *e)
         }
         break;
     case Qt::Key_Backspace: q->startEdit(QString()); return true;
-    case Qt::Key_Delete:
-        if (selectionLocked()) {
-            refuseLocked(book.Row(), book.Col());
-            return true;
-        }
-        if (splitsArrayFormula(ranges())) {
-            refusePartOfArray(book.Row(), book.Col());
-            return true;
-        }
-        emit q->AboutToChangeCells();
-        book.ClearSelectedCells(3);
+    case Qt::Key_Delete: {
+        ClearCommand command(ranges(), ClearCommand::What::Contents);
+        run(command);
         return true;
+    }
     case Qt::Key_A:
         if (ctrl && !alt) {
             setSelection({QRect(QPoint(1, 1), QPoint(kMaxCols, kMaxRows))}, {book.Row(), book.Col()});
@@ -359,17 +354,14 @@ void GridView::mouseMoveEvent(QMouseEvent *e)
         viewport()->update();
         return;
     case Private::Drag::Fill: {
-        // The fill handle stretches the selection downwards.
-        const QRect from = d->ranges().front();
-        const CellPos cell = d->cellAtClamped(pos);
-        QRect target = from;
-        if (cell.row > from.bottom()) target.setBottom(cell.row);
+        const QRect target = d->fillTargetFor(d->cellAtClamped(pos));
         if (target != d->fillTarget) {
             d->fillTarget = target;
             viewport()->update();
         }
-        if (pos.y() >= rl.extent() && !d->autoScroll.isActive()) d->autoScroll.start();
-        if (pos.y() < rl.extent()) d->autoScroll.stop();
+        const bool outside = pos.y() >= rl.extent() || pos.x() >= cl.extent();
+        if (outside && !d->autoScroll.isActive()) d->autoScroll.start();
+        if (!outside) d->autoScroll.stop();
         return;
     }
     case Private::Drag::Point: {
@@ -386,13 +378,30 @@ void GridView::mouseMoveEvent(QMouseEvent *e)
     d->dragTo(d->cellAtClamped(pos));
 }
 
+// The fill handle stretches the selection towards the cell under the mouse,
+// down, up, right or left, whichever way the mouse has gone furthest.
+QRect GridView::Private::fillTargetFor(CellPos cell) const
+{
+    const QRect from = ranges().front();
+    const int down = cell.row - from.bottom(), up = from.top() - cell.row;
+    const int right = cell.col - from.right(), left = from.left() - cell.col;
+    const int most = std::max({down, up, right, left});
+    QRect target = from;
+    if (most <= 0) return target;
+    if (most == down) target.setBottom(cell.row);
+    else if (most == up) target.setTop(cell.row);
+    else if (most == right) target.setRight(cell.col);
+    else target.setLeft(cell.col);
+    return target;
+}
+
 void GridView::Private::autoScrollTick()
 {
-    if (drag == Drag::Fill && lastMouse.y() >= rowLayout.extent()) {
-        q->setTopRow(advance(book.TopRow, 1, true));
+    if (drag == Drag::Fill) {
+        if (lastMouse.y() >= rowLayout.extent()) q->setTopRow(advance(book.TopRow, 1, true));
+        if (lastMouse.x() >= colLayout.extent()) q->setLeftCol(advance(book.LeftCol, 1, false));
         layout();
-        const CellPos cell = cellAtClamped(lastMouse);
-        if (cell.row > fillTarget.bottom()) fillTarget.setBottom(cell.row);
+        fillTarget = fillTargetFor(cellAtClamped(lastMouse));
         q->viewport()->update();
         return;
     }
@@ -423,16 +432,10 @@ void GridView::mouseReleaseEvent(QMouseEvent *e)
     const Private::Drag was = std::exchange(d->drag, Private::Drag::None);
     if (was == Private::Drag::Fill) {
         const std::vector<QRect> list = d->ranges();
-        if (list.size() == 1 && d->fillTarget.bottom() > list[0].bottom()) {
-            const QRect t = d->fillTarget;
-            d->setSelection({t}, {d->book.Row(), d->book.Col()});
-            if (d->selectionLocked()) {
-                d->setSelection(list, {d->book.Row(), d->book.Col()});
-                d->refuseLocked(d->book.Row(), d->book.Col());
-            } else {
-                emit AboutToChangeCells();
-                d->book.AutoFillSelection();
-            }
+        if (list.size() == 1 && AutoFillCommand::directionOf(list[0], d->fillTarget) != AutoFillCommand::Direction::None) {
+            // The filled block ends selected; a refused fill leaves the selection as it was.
+            AutoFillCommand command(list[0], d->fillTarget);
+            d->run(command);
         }
         viewport()->update();
         return;

@@ -2,6 +2,7 @@
 // State shared by the view's source files (not part of the interface).
 #include "AxisLayout.h"
 #include "AxisMetrics.h"
+#include "CommandHistory.h"
 #include "GridBook.h"
 #include "GridView.h"
 
@@ -63,7 +64,8 @@ struct GridView::Private {
     int resizeLine = 0;
     double resizeStart = 0, resizePos = 0;
     QPoint lastMouse;
-    QRect fillTarget;            // rows the fill handle is dragged over (c1/r1/c2/r2)
+    QRect fillTarget;            // the block the fill handle is dragged over (c1/r1/c2/r2)
+    QRect fillTargetFor(CellPos cell) const;
     QTimer autoScroll;
 
     int wheelRows = 1;
@@ -127,12 +129,16 @@ struct GridView::Private {
 
     // Protection: locked cells of a protected sheet refuse changes.
     bool cellLocked(int row, int col) const;
-    bool selectionLocked() const;
     void refuseLocked(int row, int col);
-    // Whether writing these ranges would change only part of an array formula's block.
-    bool splitsArrayFormula(const std::vector<QRect> &targets) const;
     void refusePartOfArray(int row, int col);
     bool commitArrayFormula();
+
+    // The view's gestures change cells through commands, kept in the
+    // window's history when it gives one, else in the view's own.
+    CommandHistory ownHistory;
+    CommandHistory *history = &ownHistory;
+    // Runs a command on the book; a refusal is raised as EntryRefused.
+    bool run(RegionCommand &command);
 
     // Notify every view that shows the same workbook.
     void broadcastChange();

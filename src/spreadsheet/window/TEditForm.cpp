@@ -5,6 +5,10 @@
 #include "HandOff.h"
 #include "GridBook.h"
 #include "GridView.h"
+#include "CellCommands.h"
+#include "CellClip.h"
+#include "LineCommands.h"
+#include "PasteCommand.h"
 #include "HistoryLists.h"
 #include "LastOpened.h"
 #include "KeyboardLocks.h"
@@ -34,6 +38,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -46,7 +51,17 @@
 #include <QVBoxLayout>
 
 using orvane::engine::GridBook;
+using orvane::spreadsheet::CellClip;
+using orvane::spreadsheet::CellSnapshot;
+using orvane::spreadsheet::ClearCommand;
+using orvane::spreadsheet::DeleteLinesCommand;
+using orvane::spreadsheet::FillCommand;
 using orvane::spreadsheet::GridView;
+using orvane::spreadsheet::InsertLinesCommand;
+using orvane::spreadsheet::Lines;
+using orvane::spreadsheet::PasteCommand;
+using orvane::spreadsheet::RegionCommand;
+using orvane::spreadsheet::SheetArea;
 
 namespace tabulon {
 
@@ -56,11 +71,11 @@ constexpr int kPanelWidths[] = {150, 90, 45, 45, 65, 95, 155, 225, 175, 200, 250
 }
 
 TEditForm::TEditForm(TabulonFrame &frame)
-    : DocumentWindow(nullptr), frame_(frame), prompter_(frame.prompter()),
-      undo_([this](int handle) { book().FreeSnapshot(handle); })
+    : DocumentWindow(nullptr), frame_(frame), prompter_(frame.prompter())
 {
     buildLayout();
     buildMenus();
+    buildGridContextMenu();
     buildToolBars();
     buildSidebar();
     frame_.registerDocumentTab(this);
@@ -78,19 +93,17 @@ TEditForm::TEditForm(TabulonFrame &frame)
             updateSelectionStatus();
     });
     connect(Editor, &GridView::OnModified, this, [this] { setStatus(1, QStringLiteral("Modified")); });
-    connect(Editor, &GridView::OnStartEdit, this, [this] {
-        try {
-            pushUndoSnapshot(2, book().Text());
-            undo_.clearRedo();
-            undo_.ownUndoMode = false;
-            Editor->setShowEditBar(true);
-        } catch (const std::bad_alloc &) {
-            book().UndoLastEdit();
-            saveRecoveryCopy();
-        }
-    });
-    connect(Editor, &GridView::AboutToChangeCells, this, [this] { pushUndoSnapshot(1); });
-    connect(Editor, &GridView::EntryRefused, this, [this](int, int, const QString &message) { prompter_.error(message); });
+    connect(Editor, &GridView::OnStartEdit, this, [this] { Editor->setShowEditBar(true); });
+    // The views' gestures go through one undo history; refusals are shown here.
+    for (GridView *view : {Editor, Editor2, Editor3}) {
+        view->setCommandHistory(&history_);
+        connect(view, &GridView::EntryRefused, this, [this](int, int, const QString &message) { prompter_.error(message); });
+        connect(view, &GridView::SheetTabDoubleClicked, this, [this](int sheet) { renameSheet(sheet); });
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
+            gridMenu_->popup(view->viewport()->mapToGlobal(pos));
+        });
+    }
     connect(Editor, &GridView::OnKeyDown, this, [this](QKeyEvent *event) {
         switch (event->key()) {
         case Qt::Key_Insert:
@@ -108,7 +121,8 @@ TEditForm::TEditForm(TabulonFrame &frame)
 
 TEditForm::~TEditForm()
 {
-    undo_.clear(); // frees the engine buffers while the engine is still there
+    for (GridView *view : {Editor, Editor2, Editor3})
+        view->setCommandHistory(nullptr); // the views may outlive the history by a moment
 }
 
 GridBook &TEditForm::book() const { return Editor->book(); }
@@ -248,8 +262,23 @@ void TEditForm::buildMenus()
     addCommand(editMenu_, QStringLiteral("Undo Action"), K(Qt::CTRL | Qt::Key_Z), [this] { undo(); });
     addCommand(editMenu_, QStringLiteral("Redo Action"), K(Qt::CTRL | Qt::Key_Y), [this] { redo(); });
     editMenu_->addSeparator();
-    for (const char *item : {"Cut", "Copy", "Paste", "Paste Values", "Clear", "Fill Down", "Fill Right", "Find and Replace..."})
-        addCommand(editMenu_, QString::fromLatin1(item), {}, nullptr);
+    addCommand(editMenu_, QStringLiteral("Cut"), K(Qt::CTRL | Qt::Key_X), [this] { copySelection(true); });
+    addCommand(editMenu_, QStringLiteral("Copy"), K(Qt::CTRL | Qt::Key_C), [this] { copySelection(false); });
+    addCommand(editMenu_, QStringLiteral("Paste"), K(Qt::CTRL | Qt::Key_V), [this] { pasteClipboard(false); });
+    addCommand(editMenu_, QStringLiteral("Paste Values"), {}, [this] { pasteClipboard(true); });
+    addCommand(editMenu_, QStringLiteral("Clear"), {}, [this] {
+        ClearCommand command(selectedRanges(), ClearCommand::What::Contents);
+        runCommand(command);
+    });
+    addCommand(editMenu_, QStringLiteral("Fill Down"), K(Qt::CTRL | Qt::Key_D), [this] {
+        FillCommand command(selectedRanges(), FillCommand::Direction::Down);
+        runCommand(command);
+    });
+    addCommand(editMenu_, QStringLiteral("Fill Right"), K(Qt::CTRL | Qt::Key_R), [this] {
+        FillCommand command(selectedRanges(), FillCommand::Direction::Right);
+        runCommand(command);
+    });
+    addCommand(editMenu_, QStringLiteral("Find and Replace..."), {}, nullptr);
 
     viewMenu_ = new QMenu(QStringLiteral("View"), this);
     addCommand(viewMenu_, QStringLiteral("Zoom In"), K(Qt::Key_F7), [this] { zoomIn(); });
@@ -298,7 +327,15 @@ void TEditForm::buildMenus()
     viewMenu_->addAction(frame_.stepAction());
 
     insertMenu_ = new QMenu(QStringLiteral("&Insert"), this);
-    for (const char *item : {"Rows", "Columns", "Worksheet", "Picture...", "Chart...", "Current Date", "Current Time"})
+    addCommand(insertMenu_, QStringLiteral("Rows"), {}, [this] {
+        InsertLinesCommand command(selectedRanges(), Lines::Rows);
+        runCommand(command);
+    });
+    addCommand(insertMenu_, QStringLiteral("Columns"), {}, [this] {
+        InsertLinesCommand command(selectedRanges(), Lines::Columns);
+        runCommand(command);
+    });
+    for (const char *item : {"Worksheet", "Picture...", "Chart...", "Current Date", "Current Time"})
         addCommand(insertMenu_, QString::fromLatin1(item), {}, nullptr);
     formatMenu_ = new QMenu(QStringLiteral("F&ormat"), this);
     for (const char *item : {"Cells...", "Font...", "Alignment...", "Borders...", "Number Format...", "Row Height...", "Column Width..."})
@@ -419,6 +456,7 @@ void TEditForm::applyCreationSettings()
 void TEditForm::startNewWorkbook()
 {
     book().NewWorkbook();
+    history_.clear();
     book().SetDefaultFont(FontComboBox1->currentFont().family(), SpinEdit1->value());
     zoom_ = frame_.newWorkbookZoom();
     Editor->refresh();
@@ -623,69 +661,177 @@ void TEditForm::showPluginForm(const QString &library, const QString &notLoaded,
 
 // ---------------------------------------------------------------- undo
 
-TBlobType TEditForm::takeSnapshot(int kind, const QString &text)
-{
-    TBlobType step;
-    if (kind == 1)
-        step.buffer = book().SnapshotSelection(0);
-    else
-        step.text = text;
-    book().ReadActiveCell(step.row, step.column);
-    step.sheet = book().Sheet();
-    return step;
-}
-
 void TEditForm::pushUndoSnapshot(int kind, const QString &text)
 {
-    undo_.pushUndo(takeSnapshot(kind, text));
-}
-
-void TEditForm::restoreStep(const TBlobType &step)
-{
+    Q_UNUSED(text); // the snapshot keeps the cell's entry itself
     GridBook &b = book();
-    if (step.buffer != 0)
-        b.RestoreSnapshot(step.buffer, 0); // frees the buffer too
-    b.setSheet(step.sheet);
-    b.MarkSheetSelected(step.sheet, true);
-    b.PlaceActiveCell(step.row, step.column);
-    if (step.buffer == 0)
-        b.setText(step.text);
-    Editor->refresh();
-    Editor->ScrollToActiveCell();
-    Editor->setFocus();
+    std::vector<SheetArea> areas;
+    if (kind == 1) {
+        for (const QRect &r : selectedRanges())
+            areas.push_back({b.Sheet() - 1, r});
+    } else {
+        areas.push_back({b.Sheet() - 1, QRect(QPoint(b.Col(), b.Row()), QPoint(b.Col(), b.Row()))});
+    }
+    history_.record(b, QStringLiteral("Change"), CellSnapshot::take(b.book(), std::move(areas)));
 }
 
 void TEditForm::undo()
 {
     Editor->setShowEditBar(true);
-    if (undo_.hasUndo())
-        runUndoStep(true);
+    stepHistory(true);
 }
 
-void TEditForm::redo() { runUndoStep(false); }
+void TEditForm::redo() { stepHistory(false); }
 
-void TEditForm::runUndoStep(bool undoing)
+void TEditForm::stepHistory(bool undoing)
 {
+    for (GridView *view : {Editor, Editor2, Editor3})
+        view->cancelEdit();
+    if (undoing ? !history_.canUndo() : !history_.canRedo())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const bool ownStep = undo_.ownUndoMode && (undoing || undo_.hasRedo());
-        if (ownStep) {
-            // The present state goes to the other stack first.
-            const TBlobType present = takeSnapshot(1, {});
-            undoing ? undo_.pushRedo(present) : undo_.pushUndo(present);
-            restoreStep(undoing ? undo_.popUndo() : undo_.popRedo());
-        } else {
-            undo_.ownUndoMode = true;
-            book().UndoLastEdit();
-            Editor->refresh();
-        }
+        undoing ? history_.undo(book()) : history_.redo(book());
     } catch (const std::bad_alloc &) {
         QApplication::restoreOverrideCursor();
         saveRecoveryCopy();
         return;
     }
     QApplication::restoreOverrideCursor();
+    Editor->refresh();
+    Editor->ScrollToActiveCell();
+    Editor->setFocus();
     refreshStatus();
+}
+
+// ---------------------------------------------------------------- cell commands
+
+GridView *TEditForm::activeView() const
+{
+    for (GridView *view : {Editor2, Editor3})
+        if (view->isVisible() && view->isAncestorOf(QApplication::focusWidget()))
+            return view;
+    for (GridView *view : {Editor2, Editor3})
+        if (view->isVisible() && QApplication::focusWidget() == view)
+            return view;
+    return Editor;
+}
+
+std::vector<QRect> TEditForm::selectedRanges() const
+{
+    const GridBook &b = activeView()->book();
+    std::vector<QRect> out;
+    for (int i = 0, r1, c1, r2, c2; b.ReadSelectionRange(i, r1, c1, r2, c2); ++i)
+        out.push_back(QRect(QPoint(c1, r1), QPoint(c2, r2)));
+    return out;
+}
+
+bool TEditForm::runCommand(RegionCommand &command)
+{
+    GridView *view = activeView();
+    if (view->isEditing() && !view->commitEdit())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool done = false;
+    try {
+        done = view->runCommand(command); // a refusal reaches the prompter through EntryRefused
+    } catch (const std::bad_alloc &) {
+        QApplication::restoreOverrideCursor();
+        saveRecoveryCopy();
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    view->refresh();
+    refreshStatus();
+    return done;
+}
+
+namespace {
+// What the last Copy or Cut in any workbook window took.
+std::shared_ptr<CellClip> &currentClip()
+{
+    static std::shared_ptr<CellClip> clip;
+    return clip;
+}
+} // namespace
+
+void TEditForm::copySelection(bool cut)
+{
+    GridView *view = activeView();
+    if (view->isEditing())
+        return;
+    const std::vector<QRect> ranges = selectedRanges();
+    if (ranges.empty())
+        return;
+    // Of several ranges the first is copied.
+    auto clip = orvane::spreadsheet::copyCells(view->book(), ranges.front(), cut);
+    auto *mime = new QMimeData;
+    mime->setText(clip->text);
+    mime->setHtml(clip->html);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    currentClip() = std::move(clip);
+}
+
+void TEditForm::pasteClipboard(bool valuesOnly)
+{
+    // Cells copied here go in as cells while the clipboard still holds their
+    // text; anything else on the clipboard is text from another program.
+    const QString text = QGuiApplication::clipboard()->text();
+    const std::shared_ptr<CellClip> &clip = currentClip();
+    if (clip && (text.isEmpty() || text == clip->text)) {
+        PasteCommand command(selectedRanges(), clip, valuesOnly);
+        runCommand(command);
+    } else {
+        PasteCommand command(selectedRanges(), text, valuesOnly);
+        runCommand(command);
+    }
+}
+
+void TEditForm::renameSheet(int sheet)
+{
+    GridBook &b = book();
+    if (sheet < 1 || sheet > b.SheetCount())
+        return;
+    const QString old = b.SheetName(sheet);
+    const auto name = prompter_.input(QStringLiteral("Rename Sheet"), QStringLiteral("Sheet name:"), old);
+    if (!name || *name == old)
+        return;
+    const auto renamed = b.setSheetName(sheet, *name);
+    if (!renamed.ok()) {
+        prompter_.error(renamed.error());
+        return;
+    }
+    for (GridView *view : {Editor, Editor2, Editor3})
+        view->refresh();
+}
+
+void TEditForm::buildGridContextMenu()
+{
+    // The grid's own menu: the enabled cell commands of the window's menus.
+    gridMenu_ = new QMenu(this);
+    for (const char *item : {"Cut", "Copy", "Paste"})
+        gridMenu_->addAction(action(QString::fromLatin1(item)));
+    gridMenu_->addAction(action(QStringLiteral("Clear")));
+    gridMenu_->addSeparator();
+    auto lines = [this](const QString &caption, bool insert, Lines which) {
+        QAction *a = addCommand(nullptr, caption, {}, [this, insert, which] {
+            if (insert) {
+                InsertLinesCommand command(selectedRanges(), which);
+                runCommand(command);
+            } else {
+                DeleteLinesCommand command(selectedRanges(), which);
+                runCommand(command);
+            }
+        });
+        gridMenu_->addAction(a);
+    };
+    lines(QStringLiteral("Insert Rows"), true, Lines::Rows);
+    lines(QStringLiteral("Insert Columns"), true, Lines::Columns);
+    lines(QStringLiteral("Delete Rows"), false, Lines::Rows);
+    lines(QStringLiteral("Delete Columns"), false, Lines::Columns);
+    gridMenu_->addSeparator();
+    gridMenu_->addAction(action(QStringLiteral("Fill Down")));
+    gridMenu_->addAction(action(QStringLiteral("Fill Right")));
 }
 
 QString TEditForm::recoveryPath() const
@@ -701,7 +847,6 @@ QString TEditForm::recoveryPath() const
 void TEditForm::saveRecoveryCopy()
 {
     prompter_.warning(QStringLiteral("Out of memory. Your document will now be saved."));
-    undo_.ownUndoMode = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool modified = book().Modified();
     const WorkbookIO::Outcome written = WorkbookIO::write(book(), recoveryPath(), WorkbookFiles::Native);
@@ -734,6 +879,7 @@ void TEditForm::showOpenedWorkbook(GridBook &loaded, const QString &path, const 
     const bool native = read.fileType == WorkbookFiles::Native && WorkbookFiles::typeOfName(path) != WorkbookFiles::Csv
                         && WorkbookFiles::typeOfName(path) != WorkbookFiles::Sumpad;
     b.TakeLoadedWorkbook(loaded.book(), loaded.Sheet() - 1, native);
+    history_.clear(); // its steps belong to the workbook the window held before
     Editor->refresh();
     fileType_ = read.fileType;
     if (WorkbookFiles::isTemplate(path))

@@ -4,10 +4,12 @@
 // the window's File, View and Help menus, merged into the frame's.
 #include "DocumentWindow.h"
 #include "HandOff.h"
-#include "UndoSnapshots.h"
+#include "CommandHistory.h"
 
 #include <QHash>
 #include <QKeySequence>
+#include <QRect>
+#include <vector>
 #include <functional>
 
 namespace WorkbookIO { struct Outcome; }
@@ -26,6 +28,7 @@ class GridBook;
 }
 namespace orvane::spreadsheet {
 class GridView;
+class RegionCommand;
 }
 
 namespace tabulon {
@@ -65,11 +68,21 @@ public:
     bool saveAs();
     bool saveUnder(const QString &path);
 
-    // Undo steps: kind 1 copies the selected range, kind 2 keeps the active cell's text.
+    // Keeps an undo step for a change about to be made outside the cell
+    // commands: kind 1 the selected ranges, kind 2 the active cell.
     void pushUndoSnapshot(int kind, const QString &text = {});
     void undo();
     void redo();
-    const UndoSnapshots &undoSteps() const { return undo_; }
+    const orvane::spreadsheet::CommandHistory &undoSteps() const { return history_; }
+
+    // Runs a cell command on the active view's selection through the undo
+    // history; a refusal is shown with its message. False when refused.
+    bool runCommand(orvane::spreadsheet::RegionCommand &command);
+    void copySelection(bool cut);
+    void pasteClipboard(bool valuesOnly);
+    // Double-clicking a sheet tab: a new name through an input box.
+    void renameSheet(int sheet);
+    QMenu *gridContextMenu() const { return gridMenu_; }
 
     void refreshStatus();
     void updateSelectionStatus();
@@ -87,11 +100,12 @@ private:
     void buildToolBars();
     void buildSidebar();
     void applyCreationSettings();
-    void restoreStep(const TBlobType &step);
-    void runUndoStep(bool undoing);
+    void stepHistory(bool undoing);
+    orvane::spreadsheet::GridView *activeView() const;
+    std::vector<QRect> selectedRanges() const;
+    void buildGridContextMenu();
     // After running out of memory: the workbook goes to a recovery file beside the document.
     void saveRecoveryCopy();
-    TBlobType takeSnapshot(int kind, const QString &text);
     bool writeWorkbook();
     // Saves under a new name; the window takes the name only once the file is written.
     bool saveUnderNewName(const QString &path, int fileType, bool historyShownOnly);
@@ -136,7 +150,8 @@ private:
     int zoom_ = 100;
     int defaultFontSize_ = 10;
     bool overwrite_ = false; // the Insert key's toggle
-    UndoSnapshots undo_;
+    orvane::spreadsheet::CommandHistory history_; // shared by the three views
+    QMenu *gridMenu_ = nullptr;
 };
 
 }
