@@ -4,6 +4,7 @@
 // the window's File, View and Help menus, merged into the frame's.
 #include "DocumentWindow.h"
 #include "HandOff.h"
+#include "CircularWarning.h"
 #include "UndoSnapshots.h"
 
 #include <QHash>
@@ -89,6 +90,8 @@ private:
     TBlobType takeSnapshot(int kind, const QString &text);
     bool writeWorkbook();
     void updateLockKeys();
+    // Warns once about each new cycle of formulas (after the change that made it).
+    void checkCircularReferences();
     void setStatus(int panel, const QString &text);
     void toggleSidebar(int which);
     void toggleTabbedInterface();
@@ -98,6 +101,8 @@ private:
     void printWorkbook(bool selectionOnly);
     void lastOpenedWorkbook();
     void openCloudPage(HandOff::Page page);
+    // A web page whose address is a setting of [Web Addresses]; http and https only.
+    void openWebPage(const QString &key, const QString &fallback);
     void customCloudStorage();
     void sendByMail();
     void closeWindow();
@@ -130,6 +135,8 @@ private:
     int defaultFontSize_ = 10;
     bool overwrite_ = false; // the Insert key's toggle
     UndoSnapshots undo_;
+    CircularWarning circular_;
+    bool circularCheckQueued_ = false;
 };
 
 }
