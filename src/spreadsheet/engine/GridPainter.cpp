@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <cmath>
+#include <optional>
 
 namespace orvane::engine {
 
@@ -196,7 +197,9 @@ void GridBook::DrawCellBlock(QPainter &p, const QRect &target, int firstRow, int
         for (double x : xs) p.drawLine(QPointF(x, ys.front()), QPointF(x, ys.back()));
         for (double y : ys) p.drawLine(QPointF(xs.front(), y), QPointF(xs.back(), y));
     }
-    // Texts.
+    // Texts. Most cells share a font: its metrics are kept from cell to cell.
+    std::optional<QFontMetricsF> metrics;
+    QFont metricsFont;
     for (int i = 0; i < shownRows; ++i) {
         const int r = firstRow + i;
         if (ys[i + 1] - ys[i] <= 0)
@@ -245,9 +248,12 @@ void GridBook::DrawCellBlock(QPainter &p, const QRect &target, int firstRow, int
                 if (v.isNumber()) {
                     // A number never runs over its cell's edges, nor is it cut:
                     // it is shortened to what fits (see formatValueToFit).
-                    const QFontMetricsF metrics(font, p.device());
+                    if (!metrics || font != metricsFont) {
+                        metrics.emplace(font, p.device());
+                        metricsFont = font;
+                    }
                     fv = formatValueToFit(v, format, std::max(0.0, turned ? box.height() : box.width()),
-                                          [&metrics](const QString &t) { return metrics.horizontalAdvance(t); });
+                                          [&metrics](const QString &t) { return metrics->horizontalAdvance(t); });
                 } else {
                     fv = formatValue(v, format);
                 }
