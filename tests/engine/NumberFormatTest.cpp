@@ -15,6 +15,8 @@ private slots:
     void textValues();
     void presets_data();
     void presets();
+    void fitToCell_data();
+    void fitToCell();
 };
 
 void NumberFormatTest::render_data()
@@ -128,6 +130,47 @@ void NumberFormatTest::presets()
     grid.SelectRange(2, 2, 2, 2);
     grid.ApplyNumberPreset(preset);
     QCOMPARE(grid.CellTextAt(2, 2), text);
+}
+
+// A cell `room` characters wide, every character one unit: what a number
+// shows when its full text is wider.
+void NumberFormatTest::fitToCell_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fits as it is") << QVariant(1.0 / 7) << "General" << 11 << "0.142857143";
+    QTest::newRow("fraction loses decimals") << QVariant(1.0 / 7) << "General" << 9 << "0.1428571";
+    QTest::newRow("fraction rounds up") << QVariant(2.0 / 3) << "General" << 4 << "0.67";
+    QTest::newRow("negative keeps its sign") << QVariant(-1234.5678) << "General" << 7 << "-1234.6";
+    QTest::newRow("whole part only") << QVariant(-1234.5678) << "General" << 5 << "-1235";
+    QTest::newRow("whole part wider: scientific") << QVariant(123456789.0) << "General" << 8 << "1.23E+08";
+    QTest::newRow("rounding carries a digit") << QVariant(99999.99) << "General" << 5 << "1E+05";
+    QTest::newRow("large scientific shortened") << QVariant(1234567890123.0) << "General" << 8 << "1.23E+12";
+    QTest::newRow("large scientific shortest") << QVariant(1234567890123.0) << "General" << 5 << "1E+12";
+    QTest::newRow("large scientific does not fit") << QVariant(1234567890123.0) << "General" << 4 << "####";
+    QTest::newRow("small number never rounds to zero") << QVariant(0.000012345) << "General" << 5 << "1E-05";
+    QTest::newRow("small number in decimals") << QVariant(0.000123456) << "General" << 6 << "0.0001";
+    QTest::newRow("fixed decimals do not round") << QVariant(123456.0) << "0.00" << 6 << "######";
+    QTest::newRow("date does not fit") << QVariant(45366.0) << "yyyy-mm-dd" << 8 << "########";
+    QTest::newRow("date fits") << QVariant(45366.0) << "yyyy-mm-dd" << 10 << "2024-03-15";
+    QTest::newRow("general with a unit is formatted") << QVariant(1234567.0) << "General\" kg\"" << 6 << "######";
+    QTest::newRow("at least one hash") << QVariant(45366.0) << "yyyy-mm-dd" << 0 << "#";
+    QTest::newRow("text is not shortened") << QVariant(QStringLiteral("a long text")) << "General" << 3 << "a long text";
+}
+
+void NumberFormatTest::fitToCell()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(int, room);
+    QFETCH(QString, text);
+    const Value v = value.typeId() == QMetaType::QString ? Value::fromText(value.toString()) : Value::fromNumber(value.toDouble());
+    const auto characters = [](const QString &t) { return double(t.size()); };
+    QCOMPARE(formatValueToFit(v, format, room, characters).text, text);
+    // The colour of the format's section stays with the shortened text.
+    QCOMPARE(formatValueToFit(Value::fromNumber(-5e9), QStringLiteral("0;[Red]-0"), 4, characters).colour, QColor(255, 0, 0));
 }
 
 QTEST_GUILESS_MAIN(NumberFormatTest)

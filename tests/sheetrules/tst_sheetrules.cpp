@@ -1,5 +1,8 @@
-// The workbook window's rules: file types, status texts, zoom, undo steps
-// and the quick preview's page walk.
+// The workbook window's rules: file types, status texts, zoom, undo steps,
+// the quick preview's page walk, print placement and the circular
+// reference warning.
+#include "CircularWarning.h"
+#include "PrintLayout.h"
 #include "QuickPreviewWalk.h"
 #include "UndoSnapshots.h"
 #include "WorkbookFiles.h"
@@ -117,6 +120,72 @@ private slots:
         cramped.topMargin = cramped.bottomMargin = 6.0;
         QuickPreviewWalk refused(cramped);
         QVERIFY(refused.setLandscape(false).has_value());
+    }
+
+    // A4 at 600 dpi: 4961 x 7016 pixels.
+    void printPlacement_data()
+    {
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("right");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<QRectF>("area");
+        QTest::addColumn<QRectF>("block"); // where a 1200 x 600 block goes
+        QTest::newRow("margins from the paper's edge") << 0.5 << 1.0 << 0.25 << 2.0 << false << false
+                                                       << QRectF(300, 600, 4511, 5216) << QRectF(300, 600, 1200, 600);
+        QTest::newRow("centred across") << 1.0 << 1.0 << 1.0 << 1.0 << true << false
+                                        << QRectF(600, 600, 3761, 5816) << QRectF(600 + 1280.5, 600, 1200, 600);
+        QTest::newRow("centred down") << 1.0 << 1.0 << 1.0 << 1.0 << false << true
+                                      << QRectF(600, 600, 3761, 5816) << QRectF(600, 600 + 2608, 1200, 600);
+        QTest::newRow("no margins") << 0.0 << 0.0 << 0.0 << 0.0 << true << true
+                                    << QRectF(0, 0, 4961, 7016) << QRectF(1880.5, 3208, 1200, 600);
+        QTest::newRow("negative margins count as none") << -1.0 << 0.0 << 0.0 << 0.0 << false << false
+                                                        << QRectF(0, 0, 4961, 7016) << QRectF(0, 0, 1200, 600);
+    }
+    void printPlacement()
+    {
+        QFETCH(double, left);
+        QFETCH(double, top);
+        QFETCH(double, right);
+        QFETCH(double, bottom);
+        QFETCH(bool, across);
+        QFETCH(bool, down);
+        QFETCH(QRectF, area);
+        QFETCH(QRectF, block);
+        const PrintLayout::Setup setup{left, top, right, bottom, across, down};
+        const QRectF printable = PrintLayout::printableArea(QSizeF(4961, 7016), 600, setup);
+        QCOMPARE(printable, area);
+        QCOMPARE(PrintLayout::placeBlock(printable, QSizeF(1200, 600), setup), block);
+    }
+
+    void printEdgeCases()
+    {
+        // Margins that leave nothing give no area; a block wider than the area starts at its edge.
+        QVERIFY(PrintLayout::printableArea(QSizeF(4961, 7016), 600, {4.5, 1, 4, 1, false, false}).isEmpty());
+        const PrintLayout::Setup centred{1, 1, 1, 1, true, true};
+        QCOMPARE(PrintLayout::placeBlock(QRectF(600, 600, 3761, 5816), QSizeF(9000, 9000), centred).topLeft(), QPointF(600, 600));
+        QCOMPARE(PrintLayout::jobName("/home/ann/budgets/2024.vts"), QStringLiteral("2024"));
+        QCOMPARE(PrintLayout::jobName("Book.tar.vts"), QStringLiteral("Book.tar"));
+        QCOMPARE(PrintLayout::jobName(""), QStringLiteral("Workbook"));
+    }
+
+    void circularWarningOncePerCycle()
+    {
+        CircularWarning warning;
+        QCOMPARE(warning.update({}), std::nullopt);
+        const auto first = warning.update({{"Sheet1!B1", "Sheet1!A1"}});
+        QCOMPARE(first, CircularWarning::message("Sheet1!B1"));
+        QVERIFY(first->contains("Sheet1!B1"));
+        // The same cycle, whichever of its cells comes first, and as it grows: quiet.
+        QCOMPARE(warning.update({{"Sheet1!A1", "Sheet1!B1"}}), std::nullopt);
+        QCOMPARE(warning.update({{"Sheet1!A1", "Sheet1!B1", "Sheet1!C1"}}), std::nullopt);
+        // A second cycle beside the first is new; the message names its cell.
+        QCOMPARE(warning.update({{"Sheet1!A1", "Sheet1!B1"}, {"'Q 2'!C3"}}), CircularWarning::message("'Q 2'!C3"));
+        // Broken, then made again: told again.
+        QCOMPARE(warning.update({}), std::nullopt);
+        QCOMPARE(warning.update({{"Sheet1!A1", "Sheet1!B1"}}), CircularWarning::message("Sheet1!A1"));
     }
 };
 

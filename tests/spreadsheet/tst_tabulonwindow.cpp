@@ -9,6 +9,7 @@
 #include "SettingsFile.h"
 #include "TEditForm.h"
 #include "TabulonFrame.h"
+#include "WorkbookPrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -454,6 +460,154 @@ private slots:
         QCOMPARE(SettingsFile::traylet().readBool("View SideBars", "SideBar1", before), !before);
         w->action("Tabbed Document Interface")->trigger();
         QVERIFY(frame->tabStrip()->isVisibleTo(frame.get()));
+    }
+
+    void sidebarsStartHidden()
+    {
+        // Even when the setting says the first sidebar was open.
+        SettingsFile::traylet().writeBool("View SideBars", "SideBar1", true);
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        QVERIFY(!w->sidebarVisible());
+        QVERIFY(!w->action("Worksheet Formatting Sidebar")->isChecked());
+    }
+
+    // The window fits its frame on common screens: the status panels give
+    // way (their texts stay whole), and the frame scrolls nothing.
+    void statusPanelsFitTheWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1366 pixels") << 1366;
+        QTest::newRow("1600 pixels") << 1600;
+        QTest::newRow("narrow frame") << 900;
+    }
+    void statusPanelsFitTheWindow()
+    {
+        QFETCH(int, width);
+        auto frame = start();
+        frame->resize(width, 700);
+        TEditForm *w = active(*frame);
+        w->book().SelectRange(2, 2, 400, 300);
+        w->updateSelectionStatus();
+        QTest::qWait(50);
+        auto *mdi = frame->findChild<QMdiArea *>();
+        QVERIFY(mdi);
+        QTRY_VERIFY(w->width() <= mdi->viewport()->width());
+        QVERIFY(!mdi->horizontalScrollBar()->isVisible());
+        const QList<QLabel *> panels = w->findChild<QWidget *>("StatusBar1")->findChildren<QLabel *>();
+        QCOMPARE(panels.size(), 12);
+        for (QLabel *panel : panels)
+            QVERIFY(panel->geometry().right() < w->width());
+        QCOMPARE(w->statusText(10), QStringLiteral("Rows: 399  Cols: 299  Cells: 119301"));
+    }
+
+    void helpWebPages()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        QAction *updates = w->action("Check for Updates..."), *online = w->action("Tabulon Online Edition...");
+        QVERIFY(updates->isEnabled());
+        QVERIFY(online->isEnabled());
+        launcher_.addresses.clear();
+        updates->trigger();
+        online->trigger();
+        QCOMPARE(launcher_.addresses, QStringList({"https://orvane.example.org/updates/", "https://orvane.example.org/online/tabulon/"}));
+        // The addresses are settings; anything but a web page is refused.
+        SettingsFile::traylet().writeString("Web Addresses", "Updates", "http://updates.example.com/tabulon");
+        SettingsFile::traylet().writeString("Web Addresses", "Tabulon Online", "file:///etc/passwd");
+        updates->trigger();
+        online->trigger();
+        QCOMPARE(launcher_.addresses.size(), 3);
+        QCOMPARE(launcher_.addresses.last(), QStringLiteral("http://updates.example.com/tabulon"));
+        QCOMPARE(prompter_.shown.last(), QStringLiteral("\"file:///etc/passwd\" is not a web address."));
+    }
+
+    void ctrlWIsNormalView()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        w->setZoom(150);
+        w->editor()->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w->editor(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(w->zoom(), 100);
+        QCOMPARE(w->editor()->ViewScale(), 100);
+        QApplication::processEvents();
+        QCOMPARE(frame->documentCount(), 1); // the window did not close
+    }
+
+    void circularReferenceWarnsOncePerCycle()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        const QRegularExpression warning(QStringLiteral(
+            "^Circular reference: the formula in Sheet1!(A1|B1) depends on its own result, directly or through other "
+            "cells\\. The cells of the cycle show #REF! until it is broken\\.$"));
+        const auto warnings = [&] {
+            int n = 0;
+            for (const QString &text : prompter_.shown)
+                n += warning.match(text).hasMatch();
+            return n;
+        };
+        w->book().setCellEntryAt(1, 1, QStringLiteral("=B1+1"));
+        w->book().setCellEntryAt(1, 2, QStringLiteral("=A1+1"));
+        QTRY_COMPARE(warnings(), 1);
+        w->book().setCellEntryAt(1, 3, QStringLiteral("5"));
+        w->book().setCellEntryAt(1, 1, QStringLiteral("=B1+2")); // the same cycle
+        QTest::qWait(20);
+        QCOMPARE(prompter_.shown.size(), 1);
+        w->book().setCellEntryAt(1, 1, QStringLiteral("1")); // broken
+        QTest::qWait(20);
+        w->book().setCellEntryAt(1, 1, QStringLiteral("=B1")); // and made again
+        QTRY_COMPARE(warnings(), 2);
+        QCOMPARE(prompter_.shown.size(), 2);
+    }
+
+    void printingFollowsPageSetup()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        auto &book = w->book();
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 2; ++c)
+                book.setCellEntryAt(r, c, QString::number(r * c));
+        const QString path = folder_->filePath("budget.vts");
+        prompter_.files.enqueue(ScriptedPrompter::FileChoice{path, 1});
+        QVERIFY(w->saveAs());
+        book.PrintLeftMargin = 1.5;
+        book.PrintTopMargin = 0.5;
+        book.PrintRightMargin = 0.5;
+        book.PrintHCenter = true;
+        book.PrintVCenter = false;
+
+        QPrinter printer(QPrinter::HighResolution);
+        WorkbookPrinter::preparePrinter(printer, book);
+        // The job (and a print-to-file suggestion built from it) carries no folder.
+        QCOMPARE(printer.docName(), QStringLiteral("budget"));
+        const QString pdf = folder_->filePath("budget.pdf");
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        const auto placed = WorkbookPrinter::printRange(book, printer, 1, 1, 3, 2);
+        QVERIFY(placed.ok());
+        QCOMPARE(placed->size(), 1);
+        const double dpi = printer.resolution();
+        const QRect block = placed->front();
+        // Two default columns (961 twips each), centred between 1.5" and 0.5" on A4 (8.27").
+        const double paperWidth = printer.pageLayout().fullRectPixels(printer.resolution()).width();
+        const double blockWidth = 2 * 961 * dpi / 1440;
+        QVERIFY(std::abs(block.left() - (1.5 * dpi + (paperWidth - 2.0 * dpi - blockWidth) / 2)) <= 1);
+        QVERIFY(std::abs(block.top() - 0.5 * dpi) <= 1);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+        // Without centring the block sits at the margins' corner.
+        book.PrintHCenter = false;
+        const auto plain = WorkbookPrinter::printRange(book, printer, 1, 1, 3, 2);
+        QVERIFY(plain.ok());
+        QVERIFY(std::abs(plain->front().left() - 1.5 * dpi) <= 1);
+        // Margins that leave no room are refused with a message.
+        book.PrintLeftMargin = book.PrintRightMargin = 5;
+        const auto refused = WorkbookPrinter::printRange(book, printer, 1, 1, 3, 2);
+        QCOMPARE(refused.error(), QStringLiteral("The page leaves no room to print on."));
     }
 };
 

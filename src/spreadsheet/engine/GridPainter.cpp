@@ -3,11 +3,13 @@
 #include "CellAddress.h"
 #include "GridBook.h"
 #include "NumberFormat.h"
+#include "ResultFormat.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <cmath>
+#include <optional>
 
 namespace orvane::engine {
 
@@ -195,7 +197,9 @@ void GridBook::DrawCellBlock(QPainter &p, const QRect &target, int firstRow, int
         for (double x : xs) p.drawLine(QPointF(x, ys.front()), QPointF(x, ys.back()));
         for (double y : ys) p.drawLine(QPointF(xs.front(), y), QPointF(xs.back(), y));
     }
-    // Texts.
+    // Texts. Most cells share a font: its metrics are kept from cell to cell.
+    std::optional<QFontMetricsF> metrics;
+    QFont metricsFont;
     for (int i = 0; i < shownRows; ++i) {
         const int r = firstRow + i;
         if (ys[i + 1] - ys[i] <= 0)
@@ -207,10 +211,8 @@ void GridBook::DrawCellBlock(QPainter &p, const QRect &target, int firstRow, int
                 continue;
             const CellStyle &s = b.styles().style(rec->style);
             const Value v = b.cellValue(sheet_, r - 1, c - 1);
-            FormattedValue fv;
-            if (ShowFormulas && rec->kind == StoredKind::Formula) fv.text = b.formulaText(sheet_, r - 1, c - 1);
-            else fv = formatValue(v, s.numberFormat);
-            if (fv.text.isEmpty())
+            const bool formulaShown = ShowFormulas && rec->kind == StoredKind::Formula;
+            if (!formulaShown && v.isEmpty())
                 continue;
             QFont font(s.fontName);
             font.setPixelSize(std::max(1, int(std::lround(s.fontTwips * scale))));
@@ -219,9 +221,6 @@ void GridBook::DrawCellBlock(QPainter &p, const QRect &target, int firstRow, int
             font.setUnderline(s.underline);
             font.setStrikeOut(s.strikeout);
             p.setFont(font);
-            QColor colour = fv.colour.isValid() ? fv.colour
-                            : QColor::fromRgb(s.fontColour ? b.paletteColour(s.fontColour) : qRgb(0, 0, 0));
-            p.setPen(colour);
             // General alignment: numbers right, text left, logicals and errors centred.
             int h = s.hAlign;
             if (h == 1)
@@ -239,15 +238,40 @@ void GridBook::DrawCellBlock(QPainter &p, const QRect &target, int firstRow, int
                 while (k < shownCols && !b.sheet(sheet_).cells.find(r - 1, firstCol - 1 + k)) ++k;
                 box.setRight(xs[k] - pad);
             }
-            int flags = s.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+            const bool turned = s.orientation == 2 || s.orientation == 3;
+            FormattedValue fv;
+            if (formulaShown) {
+                fv.text = b.formulaText(sheet_, r - 1, c - 1);
+            } else {
+                const QString format = rec->kind == StoredKind::Formula ? ResultFormat::shownFormat(b, sheet_, r - 1, c - 1)
+                                                                        : s.numberFormat;
+                if (v.isNumber()) {
+                    // A number never runs over its cell's edges, nor is it cut:
+                    // it is shortened to what fits (see formatValueToFit).
+                    if (!metrics || font != metricsFont) {
+                        metrics.emplace(font, p.device());
+                        metricsFont = font;
+                    }
+                    fv = formatValueToFit(v, format, std::max(0.0, turned ? box.height() : box.width()),
+                                          [&metrics](const QString &t) { return metrics->horizontalAdvance(t); });
+                } else {
+                    fv = formatValue(v, format);
+                }
+            }
+            if (fv.text.isEmpty())
+                continue;
+            QColor colour = fv.colour.isValid() ? fv.colour
+                            : QColor::fromRgb(s.fontColour ? b.paletteColour(s.fontColour) : qRgb(0, 0, 0));
+            p.setPen(colour);
+            int flags = s.wrap && !v.isNumber() ? Qt::TextWordWrap : Qt::TextSingleLine;
             flags |= h == 2 ? Qt::AlignLeft : (h == 4 ? Qt::AlignRight : (h == 6 ? Qt::AlignJustify : Qt::AlignHCenter));
             flags |= s.vAlign == 1 ? Qt::AlignTop : (s.vAlign == 2 ? Qt::AlignVCenter : Qt::AlignBottom);
-            if (s.orientation == 2 || s.orientation == 3) {
+            if (turned) {
                 p.save();
                 p.translate(box.center());
                 p.rotate(s.orientation == 2 ? -90 : 90);
-                const QRectF turned(-box.height() / 2, -box.width() / 2, box.height(), box.width());
-                p.drawText(turned, Qt::AlignCenter, fv.text);
+                const QRectF rotated(-box.height() / 2, -box.width() / 2, box.height(), box.width());
+                p.drawText(rotated, Qt::AlignCenter, fv.text);
                 p.restore();
             } else {
                 p.drawText(box, flags, fv.text);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -521,6 +522,21 @@ QString renderNumber(const Section &sec, double v, bool showMinus)
     return out;
 }
 
+// Scientific form with `decimals` mantissa decimals, trailing zeros dropped: 1.2E+12, 1E-05.
+QString scientific(double d, int decimals)
+{
+    const QString s = QString::number(d, 'E', decimals);
+    QString mant = s.section(u'E', 0, 0), ex = s.section(u'E', 1, 1);
+    if (mant.contains(u'.')) {
+        while (mant.endsWith(u'0')) mant.chop(1);
+        if (mant.endsWith(u'.')) mant.chop(1);
+    }
+    const QChar sign = ex[0];
+    QString digits = ex.mid(1);
+    while (digits.size() > 2 && digits.startsWith(u'0')) digits.remove(0, 1);
+    return mant + u'E' + sign + digits;
+}
+
 } // namespace
 
 QString formatGeneral(double d)
@@ -542,16 +558,7 @@ QString formatGeneral(double d)
         if (s.size() - (d < 0 ? 1 : 0) <= 11 || !s.contains(u'.'))
             if (s.size() - (d < 0 ? 1 : 0) <= 11) return s;
     }
-    QString s = QString::number(d, 'E', 5); // 1.23457E+11
-    QString mant = s.section(u'E', 0, 0), ex = s.section(u'E', 1, 1);
-    if (mant.contains(u'.')) {
-        while (mant.endsWith(u'0')) mant.chop(1);
-        if (mant.endsWith(u'.')) mant.chop(1);
-    }
-    const QChar sign = ex[0];
-    QString digits = ex.mid(1);
-    while (digits.size() > 2 && digits.startsWith(u'0')) digits.remove(0, 1);
-    return mant + u'E' + sign + digits;
+    return scientific(d, 5); // 1.23457E+11
 }
 
 bool isDateFormat(const QString &formatCode)
@@ -559,6 +566,83 @@ bool isDateFormat(const QString &formatCode)
     const Parsed &p = parsed(formatCode);
     return !p.sections.empty() && p.sections[0].isDate;
 }
+
+namespace {
+
+// The section a number is shown by, and whether it shows its own minus.
+// Null when a condition matches no section.
+const Section *numberSection(const Parsed &p, double d, bool &showMinus)
+{
+    const int numericSections = int(p.sections.size()) == 4 ? 3 : int(p.sections.size());
+    const Section *sec = &p.sections[0];
+    showMinus = true;
+    bool anyCond = false;
+    for (int i = 0; i < numericSections; ++i) if (p.sections[i].hasCond) anyCond = true;
+    if (anyCond) {
+        int chosen = -1;
+        for (int i = 0; i < numericSections; ++i)
+            if (p.sections[i].hasCond && condHolds(p.sections[i], d)) { chosen = i; break; }
+        if (chosen < 0)
+            for (int i = 0; i < numericSections; ++i)
+                if (!p.sections[i].hasCond) { chosen = i; break; }
+        if (chosen < 0) return nullptr;
+        sec = &p.sections[chosen];
+        showMinus = chosen == 0 || !p.sections[chosen].hasCond ? (chosen == 0 || numericSections == 1) : true;
+        if (chosen > 0 && !p.sections[chosen].hasCond) showMinus = false;
+    } else if (numericSections >= 2 && d < 0) {
+        sec = &p.sections[1];
+        showMinus = false;
+    } else if (numericSections >= 3 && d == 0) {
+        sec = &p.sections[2];
+    }
+    return sec;
+}
+
+bool isPlainGeneral(const Section &sec)
+{
+    return !sec.hasDigits && sec.toks.size() == 1 && sec.toks[0].type == T::General;
+}
+
+// A General number in fewer characters: the same digits rounded to fewer
+// decimals while the whole part fits and the value does not round away to
+// zero, then scientific form. Empty when nothing fits.
+QString shortGeneral(double d, double room, const std::function<double(const QString &)> &width)
+{
+    const auto fits = [&](const QString &s) { return width(s) <= room + 1e-6; };
+    const QString full = formatGeneral(d);
+    const double a = std::fabs(d);
+    if (!full.contains(u'E')) {
+        const int point = int(full.indexOf(u'.'));
+        for (int decimals = point < 0 ? -1 : int(full.size()) - point - 2; decimals >= 0; --decimals) {
+            QString s = QString::number(d, 'f', decimals);
+            if (s.contains(u'.')) {
+                while (s.endsWith(u'0')) s.chop(1);
+                if (s.endsWith(u'.')) s.chop(1);
+            }
+            if (s == QLatin1String("0") || s == QLatin1String("-0"))
+                break; // every digit that fits is zero: scientific form says more
+            if (fits(s))
+                return s;
+        }
+    }
+    if (a == 0)
+        return fits(QStringLiteral("0")) ? QStringLiteral("0") : QString();
+    for (int decimals = 5; decimals >= 0; --decimals) {
+        const QString s = scientific(d, decimals);
+        if (fits(s))
+            return s;
+    }
+    return {};
+}
+
+QString hashesToFit(double room, const std::function<double(const QString &)> &width)
+{
+    const double one = std::max(1e-6, width(QStringLiteral("#")));
+    const int count = int(std::clamp(std::floor((room + 1e-6) / one), 1.0, 255.0));
+    return QString(count, u'#');
+}
+
+} // namespace
 
 FormattedValue formatValue(const Value &v, const QString &formatCode)
 {
@@ -586,36 +670,37 @@ FormattedValue formatValue(const Value &v, const QString &formatCode)
     if (v.type != Value::Type::Number) return out;
     const double d = v.number;
     if (!std::isfinite(d)) { out.text = QStringLiteral("#NUM!"); return out; }
-    // Choose the section.
-    const int numericSections = int(p.sections.size()) == 4 ? 3 : int(p.sections.size());
-    const Section *sec = &p.sections[0];
     bool showMinus = true;
-    bool anyCond = false;
-    for (int i = 0; i < numericSections; ++i) if (p.sections[i].hasCond) anyCond = true;
-    if (anyCond) {
-        int chosen = -1;
-        for (int i = 0; i < numericSections; ++i)
-            if (p.sections[i].hasCond && condHolds(p.sections[i], d)) { chosen = i; break; }
-        if (chosen < 0)
-            for (int i = 0; i < numericSections; ++i)
-                if (!p.sections[i].hasCond) { chosen = i; break; }
-        if (chosen < 0) { out.text = QString(11, u'#'); return out; }
-        sec = &p.sections[chosen];
-        showMinus = chosen == 0 || !p.sections[chosen].hasCond ? (chosen == 0 || numericSections == 1) : true;
-        if (chosen > 0 && !p.sections[chosen].hasCond) showMinus = false;
-    } else if (numericSections >= 2 && d < 0) {
-        sec = &p.sections[1];
-        showMinus = false;
-    } else if (numericSections >= 3 && d == 0) {
-        sec = &p.sections[2];
-    }
+    const Section *sec = numberSection(p, d, showMinus);
+    if (!sec) { out.text = QString(11, u'#'); return out; }
     out.colour = sec->colour;
     if (sec->isDate)
         out.text = renderDate(*sec, d);
-    else if (!sec->hasDigits && sec->toks.size() == 1 && sec->toks[0].type == T::General)
+    else if (isPlainGeneral(*sec))
         out.text = formatGeneral(showMinus ? d : std::fabs(d));
     else
         out.text = renderNumber(*sec, d, showMinus);
+    return out;
+}
+
+FormattedValue formatValueToFit(const Value &v, const QString &formatCode, double room,
+                                const std::function<double(const QString &)> &width)
+{
+    FormattedValue out = formatValue(v, formatCode);
+    if (v.type != Value::Type::Number || !std::isfinite(v.number) || out.text.isEmpty()
+        || width(out.text) <= room + 1e-6)
+        return out;
+    const Parsed &p = parsed(formatCode.isEmpty() ? QStringLiteral("General") : formatCode);
+    bool showMinus = true;
+    const Section *sec = numberSection(p, v.number, showMinus);
+    if (sec && isPlainGeneral(*sec)) {
+        const QString shorter = shortGeneral(showMinus ? v.number : std::fabs(v.number), room, width);
+        if (!shorter.isEmpty()) {
+            out.text = shorter;
+            return out;
+        }
+    }
+    out.text = hashesToFit(room, width);
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 namespace orvane::engine {
 
@@ -19,6 +20,14 @@ FormattedValue formatValue(const Value &v, const QString &formatCode);
 // "General": up to 11 significant digits in ordinary notation, scientific
 // for very large or small magnitudes.
 QString formatGeneral(double d);
+// A value as shown in a cell `room` wide, where `width` measures a text in
+// the same units. A number whose text is wider than the cell is never cut:
+// a General number is rounded to the digits that fit, then put in
+// scientific form with as few digits as needed; a number in any other
+// format (dates and times included) shows as many "#" as fit, at least one.
+// Texts, logicals and errors are returned as formatValue gives them.
+FormattedValue formatValueToFit(const Value &v, const QString &formatCode, double room,
+                                const std::function<double(const QString &)> &width);
 // True when the format shows dates or times (used to pick the input form).
 bool isDateFormat(const QString &formatCode);
 

@@ -7,6 +7,7 @@
 #include "EvalContext.h"
 #include "FormulaParser.h"
 #include "NumberFormat.h"
+#include "ResultFormat.h"
 
 #include <algorithm>
 #include <map>
@@ -543,7 +544,8 @@ QString Workbook::displayText(int s, int r, int c) const
     const CellRecord *rec = sheets_[s]->cells.find(r, c);
     if (!rec)
         return QString();
-    return formatValue(cellValue(s, r, c), styles_.style(rec->style).numberFormat).text;
+    const QString &own = styles_.style(rec->style).numberFormat;
+    return formatValue(cellValue(s, r, c), rec->kind == StoredKind::Formula ? ResultFormat::shownFormat(*this, s, r, c) : own).text;
 }
 
 int Workbook::kind(int s, int r, int c) const
@@ -726,6 +728,7 @@ void Workbook::changed(int s, int r, int c)
         if (f.state != FormulaCell::Clean)
             return;
         f.state = FormulaCell::Dirty;
+        f.circular = false; // found again if its new calculation still needs its own result
         d->dirty.push_back(id);
         if (!f.isArray()) {
             positions.emplace_back(f.sheet, f.row, f.col);

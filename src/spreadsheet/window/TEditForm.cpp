@@ -3,7 +3,10 @@
 #include "FrameSettings.h"
 #include "GlyphIcon.h"
 #include "HandOff.h"
+#include "CellAddress.h"
+#include "CycleCells.h"
 #include "GridBook.h"
+#include "Workbook.h"
 #include "GridView.h"
 #include "CellCommands.h"
 #include "CellClip.h"
@@ -39,6 +42,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTimer>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -68,6 +75,33 @@ namespace tabulon {
 namespace {
 QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
 constexpr int kPanelWidths[] = {150, 90, 45, 45, 65, 95, 155, 225, 175, 200, 250, 50};
+
+// A status panel that takes its width when there is room and gives way when
+// the window is narrower, showing as much of its text as fits (the whole
+// text stays the label's text and its tool tip).
+class StatusPanel : public QLabel {
+public:
+    StatusPanel(int width, QWidget *parent) : QLabel(parent), width_(width)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {std::min(width_, kNarrowest), QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect room = contentsRect().adjusted(1, 0, -1, 0);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+        style()->drawItemText(&p, room, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    }
+
+private:
+    static constexpr int kNarrowest = 24;
+    int width_;
+};
 }
 
 TEditForm::TEditForm(TabulonFrame &frame)
@@ -92,7 +126,14 @@ TEditForm::TEditForm(TabulonFrame &frame)
         if (book().SelectionCount() > 0)
             updateSelectionStatus();
     });
-    connect(Editor, &GridView::OnModified, this, [this] { setStatus(1, QStringLiteral("Modified")); });
+    connect(Editor, &GridView::OnModified, this, [this] {
+        setStatus(1, QStringLiteral("Modified"));
+        // One check after a burst of changes, once the change is complete.
+        if (!circularCheckQueued_) {
+            circularCheckQueued_ = true;
+            QTimer::singleShot(0, this, [this] { checkCircularReferences(); });
+        }
+    });
     connect(Editor, &GridView::OnStartEdit, this, [this] { Editor->setShowEditBar(true); });
     // The views' gestures go through one undo history; refusals are shown here.
     for (GridView *view : {Editor, Editor2, Editor3}) {
@@ -169,6 +210,7 @@ void TEditForm::buildLayout()
     root->addLayout(body, 1);
 
     StatusBar1 = new QWidget(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(22);
     auto *status = new QHBoxLayout(StatusBar1);
     status->setContentsMargins(0, 0, 0, 0);
@@ -176,12 +218,11 @@ void TEditForm::buildLayout()
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
     for (int width : kPanelWidths) {
-        auto *panel = new QLabel(StatusBar1);
+        auto *panel = new StatusPanel(width, StatusBar1);
         panel->setFont(font);
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setFixedWidth(width);
         status->addWidget(panel);
         panels_ << panel;
     }
@@ -197,8 +238,10 @@ QString TEditForm::statusText(int panel) const
 
 void TEditForm::setStatus(int panel, const QString &text)
 {
-    if (panel >= 0 && panel < panels_.size())
+    if (panel >= 0 && panel < panels_.size()) {
         panels_[panel]->setText(text);
+        panels_[panel]->setToolTip(text);
+    }
 }
 
 bool TEditForm::sidebarVisible() const { return !PageControl1->isHidden(); }
@@ -358,8 +401,12 @@ void TEditForm::buildMenus()
     addToggle(helpMenu_, QStringLiteral("Help in Afrikaans"), {}, [this](bool) { helpIn(true); });
     addToggle(helpMenu_, QStringLiteral("Help in English"), {}, [this](bool) { helpIn(false); });
     helpMenu_->addSeparator();
-    addCommand(helpMenu_, QStringLiteral("Check for Updates..."), {}, nullptr);
-    addCommand(helpMenu_, QStringLiteral("Tabulon Online Edition..."), {}, nullptr);
+    addCommand(helpMenu_, QStringLiteral("Check for Updates..."), {}, [this] {
+        openWebPage(QStringLiteral("Updates"), QStringLiteral("https://orvane.example.org/updates/"));
+    });
+    addCommand(helpMenu_, QStringLiteral("Tabulon Online Edition..."), {}, [this] {
+        openWebPage(QStringLiteral("Tabulon Online"), QStringLiteral("https://orvane.example.org/online/tabulon/"));
+    });
     addCommand(helpMenu_, QStringLiteral("About Orvane Tabulon"), {}, [this] {
         const auto ini = SettingsFile::traylet().read();
         const QString library = LibraryNames::tabulonAboutBox(ini.ok() ? ini.value() : IniDocument());
@@ -476,10 +523,8 @@ void TEditForm::activate()
     if (firstActivation_) {
         firstActivation_ = false;
         frame_.setTabStripVisible(frame_.settings().tabbedInterface);
-        if (frame_.settings().sideBar1) {
-            PageControl1->show();
-            action(QStringLiteral("Worksheet Formatting Sidebar"))->setChecked(true);
-        }
+        // The sidebars start hidden whatever the setting says: their panels
+        // hold no commands yet.
     }
     SpinEdit1->setValue(defaultFontSize_);
     updateLockKeys();
@@ -544,6 +589,30 @@ void TEditForm::updateLockKeys()
 }
 
 // ---------------------------------------------------------------- status
+
+void TEditForm::checkCircularReferences()
+{
+    circularCheckQueued_ = false;
+    const orvane::engine::Workbook &wb = book().book();
+    const auto name = [&wb](const orvane::engine::CellKey &cell) {
+        const auto &[sheet, row, col] = cell;
+        QString sheetName = wb.sheetName(sheet);
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+        if (!plain.match(sheetName).hasMatch())
+            sheetName = u'\'' + sheetName.replace(u'\'', QStringLiteral("''")) + u'\'';
+        return sheetName + u'!' + orvane::engine::cellName(row, col);
+    };
+    QList<QStringList> cycles;
+    for (const auto &flagged : wb.circularCells()) {
+        QStringList cells{name(flagged)};
+        for (const auto &member : orvane::engine::cycleThrough(wb, flagged))
+            if (member != flagged)
+                cells << name(member);
+        cycles << cells;
+    }
+    if (const auto warning = circular_.update(cycles))
+        prompter_.warning(*warning);
+}
 
 void TEditForm::refreshStatus()
 {
@@ -894,6 +963,7 @@ void TEditForm::showOpenedWorkbook(GridBook &loaded, const QString &path, const 
     QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Tabulon"));
     if (!read.notice.isEmpty())
         prompter_.information(read.notice);
+    checkCircularReferences();
 }
 
 bool TEditForm::writeWorkbook()
@@ -987,6 +1057,20 @@ void TEditForm::openCloudPage(HandOff::Page page)
     QApplication::clipboard()->setText(documentName_);
     const auto ini = SettingsFile::traylet().read();
     const Status opened = frame_.launcher().openAddress(QUrl(HandOff::address(ini.ok() ? ini.value() : IniDocument(), page)));
+    if (!opened)
+        prompter_.error(opened.error());
+}
+
+void TEditForm::openWebPage(const QString &key, const QString &fallback)
+{
+    const QString address = SettingsFile::traylet().readString(QStringLiteral("Web Addresses"), key, fallback);
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    // Only web pages: an address from the settings file may name anything.
+    if (!url.isValid() || !(url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
+        prompter_.error(QStringLiteral("\"%1\" is not a web address.").arg(address));
+        return;
+    }
+    const Status opened = frame_.launcher().openAddress(url);
     if (!opened)
         prompter_.error(opened.error());
 }

@@ -5,6 +5,7 @@
 #include "DocumentWindow.h"
 #include "HandOff.h"
 #include "CommandHistory.h"
+#include "CircularWarning.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -110,6 +111,8 @@ private:
     // Saves under a new name; the window takes the name only once the file is written.
     bool saveUnderNewName(const QString &path, int fileType, bool historyShownOnly);
     void updateLockKeys();
+    // Warns once about each new cycle of formulas (after the change that made it).
+    void checkCircularReferences();
     void setStatus(int panel, const QString &text);
     void toggleSidebar(int which);
     void toggleTabbedInterface();
@@ -119,6 +122,8 @@ private:
     void printWorkbook(bool selectionOnly);
     void lastOpenedWorkbook();
     void openCloudPage(HandOff::Page page);
+    // A web page whose address is a setting of [Web Addresses]; http and https only.
+    void openWebPage(const QString &key, const QString &fallback);
     void customCloudStorage();
     void sendByMail();
     void closeWindow();
@@ -152,6 +157,8 @@ private:
     bool overwrite_ = false; // the Insert key's toggle
     orvane::spreadsheet::CommandHistory history_; // shared by the three views
     QMenu *gridMenu_ = nullptr;
+    CircularWarning circular_;
+    bool circularCheckQueued_ = false;
 };
 
 }

@@ -9,9 +9,12 @@
 #include "WorkbookIO.h"
 #include "GridBook.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QTimer>
 
 namespace tabulon {
@@ -42,7 +45,14 @@ TEditForm *TabulonFrame::createWorkbookWindow()
 {
     RedrawLock lock(*this);
     auto *window = new TEditForm(*this);
-    addDocumentWindow(window);
+    QMdiSubWindow *sub = addDocumentWindow(window);
+    // Ctrl+W is the workbook's "Normal View - 100%"; the sub-window's own
+    // Close keeps its other keys (Ctrl+F4).
+    for (QAction *a : sub->systemMenu() ? sub->systemMenu()->actions() : QList<QAction *>()) {
+        QList<QKeySequence> keys = a->shortcuts();
+        if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+            a->setShortcuts(keys);
+    }
     return window;
 }
 
