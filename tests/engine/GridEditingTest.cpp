@@ -56,13 +56,20 @@ void GridEditingTest::formattingWholeColumnsStaysSmall()
 void GridEditingTest::viewsShareOneWorkbook()
 {
     GridBook main, split;
-    QVERIFY(split.ShareBook(main.BookIdentity()));
+    split.ShareBook(main);
     QCOMPARE(split.BookIdentity(), main.BookIdentity());
     main.setCellNumberAt(3, 3, 12);
     QCOMPARE(split.CellNumberAt(3, 3), 12.0);
     split.PlaceActiveCell(9, 9);
     QCOMPARE(main.Row(), 1); // each view keeps its own active cell
-    QVERIFY(!split.ShareBook(0));
+    // The workbook lives as long as any view shows it.
+    GridBook last;
+    {
+        GridBook first;
+        first.setCellNumberAt(1, 1, 7);
+        last.ShareBook(first);
+    }
+    QCOMPARE(last.CellNumberAt(1, 1), 7.0);
 }
 
 void GridEditingTest::fitSizesToContent()

@@ -543,7 +543,7 @@ private slots:
         GridView two;
         two.resize(600, 400);
         two.show();
-        QVERIFY(two.ShareBook(one->BookIdentity()));
+        two.ShareBook(one->book());
         QCOMPARE(two.BookIdentity(), one->BookIdentity());
         QSignalSpy changed(&two, &GridView::OnModified);
         const QImage before = two.viewport()->grab().toImage();

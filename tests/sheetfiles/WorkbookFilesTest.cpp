@@ -341,7 +341,7 @@ void WorkbookFilesTest::failedReadChangesNothing()
     g.setSheet(2);
     g.setModified(true);
     GridBook view; // a second view of the same workbook, as a split window has
-    QVERIFY(view.ShareBook(g.BookIdentity()));
+    view.ShareBook(g);
     int type = WorkbookFiles::Native;
     QVERIFY(!readFile(g, path, type).ok());
     QCOMPARE(g.Sheet(), 2);

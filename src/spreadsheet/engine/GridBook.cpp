@@ -6,30 +6,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <cmath>
 #include <map>
 
 namespace orvane::engine {
 
-namespace {
-// Workbooks that views may share, by identity.
-QMutex registryMutex;
-std::map<quintptr, std::weak_ptr<Workbook>> &registry()
-{
-    static std::map<quintptr, std::weak_ptr<Workbook>> r;
-    return r;
-}
-void registerBook(const std::shared_ptr<Workbook> &b)
-{
-    QMutexLocker lock(&registryMutex);
-    registry()[reinterpret_cast<quintptr>(b.get())] = b;
-}
-} // namespace
 
 GridBook::GridBook(QObject *parent) : QObject(parent), book_(std::make_shared<Workbook>())
 {
-    registerBook(book_);
     selection_.push_back(QRect(QPoint(1, 1), QPoint(1, 1)));
 }
 
@@ -37,18 +21,10 @@ GridBook::~GridBook() = default;
 
 quintptr GridBook::BookIdentity() const { return reinterpret_cast<quintptr>(book_.get()); }
 
-bool GridBook::ShareBook(quintptr identity)
+void GridBook::ShareBook(const GridBook &other)
 {
-    QMutexLocker lock(&registryMutex);
-    auto it = registry().find(identity);
-    if (it == registry().end())
-        return false;
-    auto b = it->second.lock();
-    if (!b)
-        return false;
-    book_ = b;
+    book_ = other.book_;
     sheet_ = std::min(sheet_, book_->sheetCount() - 1);
-    return true;
 }
 
 bool GridBook::valid(int row, int col) const { return row >= 1 && row <= kMaxRows && col >= 1 && col <= kMaxCols; }

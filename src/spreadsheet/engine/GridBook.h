@@ -51,8 +51,9 @@ public:
 
     Workbook &book() { return *book_; }
     const Workbook &book() const { return *book_; }
-    quintptr BookIdentity() const;
-    bool ShareBook(quintptr identity);
+    quintptr BookIdentity() const; // the same for every GridBook showing one workbook
+    // Shows the workbook `other` shows; the workbook lives while any view of it does.
+    void ShareBook(const GridBook &other);
 
     // Cells of the current sheet.
     QString CellEntryAt(int row, int col) const;

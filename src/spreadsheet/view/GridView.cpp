@@ -119,13 +119,12 @@ const engine::GridBook &GridView::book() const { return d->book; }
 
 quintptr GridView::BookIdentity() const { return d->book.BookIdentity(); }
 
-bool GridView::ShareBook(quintptr identity)
+void GridView::ShareBook(const engine::GridBook &other)
 {
     cancelEdit();
-    if (!d->book.ShareBook(identity)) return false;
+    d->book.ShareBook(other);
     d->metricsDirty = true;
     refresh();
-    return true;
 }
 
 // ---- book events ------------------------------------------------------------

@@ -38,7 +38,7 @@ public:
 
     // Several views of one workbook.
     quintptr BookIdentity() const;
-    bool ShareBook(quintptr identity);
+    void ShareBook(const engine::GridBook &other);
 
     // View settings.
     int TopRow() const;

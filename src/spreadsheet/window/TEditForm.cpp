@@ -198,7 +198,7 @@ void TEditForm::buildLayout()
     Editor2 = new GridView(vertical);
     Editor2->setObjectName(QStringLiteral("Editor2"));
     for (GridView *split : {Editor2, Editor3}) {
-        split->ShareBook(Editor->BookIdentity());
+        split->ShareBook(Editor->book());
         split->setMinimumSize(100, 100);
         split->hide();
     }
