@@ -71,29 +71,4 @@ std::shared_ptr<CellClip> copyCells(const engine::GridBook &grid, const QRect &s
     return clip;
 }
 
-void shiftFormula(engine::FormulaCode &code, int dr, int dc)
-{
-    using namespace engine;
-    for (FormulaItem &it : code.items) {
-        if (it.op != Op::Ref && it.op != Op::Area)
-            continue;
-        if (!(it.flags & RowAbs1)) it.r1 += dr;
-        if (!(it.flags & RowAbs2)) it.r2 += dr;
-        if (!(it.flags & ColAbs1)) it.c1 += dc;
-        if (!(it.flags & ColAbs2)) it.c2 += dc;
-        if (it.op == Op::Ref) {
-            it.r2 = it.r1;
-            it.c2 = it.c1;
-        }
-        if (it.r1 < 0 || it.c1 < 0 || it.r2 >= kMaxRows || it.c2 >= kMaxCols || it.r1 > it.r2 || it.c1 > it.c2) {
-            // Moved off the sheet: the reference gives #REF!.
-            it.flags |= Deleted;
-            it.r1 = std::clamp(it.r1, 0, kMaxRows - 1);
-            it.r2 = std::clamp(it.r2, 0, kMaxRows - 1);
-            it.c1 = std::clamp(it.c1, 0, kMaxCols - 1);
-            it.c2 = std::clamp(it.c2, 0, kMaxCols - 1);
-        }
-    }
-}
-
 } // namespace orvane::spreadsheet

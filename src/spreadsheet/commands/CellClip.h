@@ -48,7 +48,5 @@ struct CellClip {
 // Whole rows or columns are taken as far as the sheet is in use.
 std::shared_ptr<CellClip> copyCells(const engine::GridBook &book, const QRect &range, bool cut);
 
-// A formula's relative references moved by rows and columns, as copying it moves them.
-void shiftFormula(engine::FormulaCode &code, int rows, int cols);
 
 } // namespace orvane::spreadsheet

@@ -1,6 +1,7 @@
 #include "PasteCommand.h"
 
 #include "FormulaParser.h"
+#include "FormulaTree.h"
 #include "GridBook.h"
 
 #include <QRegularExpression>
@@ -100,7 +101,7 @@ void PasteCommand::pasteClip(engine::GridBook &book, const QPoint &at)
     sourceSyntax.hostSheet = clip_->sheet;
     auto formulaHere = [&](const engine::FormulaCode &code, QString &text) {
         engine::FormulaCode shifted = code;
-        shiftFormula(shifted, dr, dc);
+        engine::shiftRelativeReferences(shifted, dr, dc);
         if (sameBook)
             return std::optional<engine::FormulaCode>(std::move(shifted));
         text = engine::printFormula(shifted, sourceSyntax);

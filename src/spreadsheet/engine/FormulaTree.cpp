@@ -1,6 +1,9 @@
 #include "FormulaTree.h"
 
 #include "FunctionTable.h"
+#include "SheetCells.h"
+
+#include <algorithm>
 
 namespace orvane::engine {
 
@@ -69,6 +72,29 @@ void markArrayContexts(FormulaCode &code)
                 it.flags |= InArrayContext;
             else
                 it.flags &= std::uint8_t(~InArrayContext);
+        }
+    }
+}
+
+void shiftRelativeReferences(FormulaCode &code, int rows, int cols)
+{
+    for (FormulaItem &it : code.items) {
+        if (it.op != Op::Ref && it.op != Op::Area)
+            continue;
+        if (!(it.flags & RowAbs1)) it.r1 += rows;
+        if (!(it.flags & RowAbs2)) it.r2 += rows;
+        if (!(it.flags & ColAbs1)) it.c1 += cols;
+        if (!(it.flags & ColAbs2)) it.c2 += cols;
+        if (it.op == Op::Ref) {
+            it.r2 = it.r1;
+            it.c2 = it.c1;
+        }
+        if (it.r1 < 0 || it.c1 < 0 || it.r2 >= kMaxRows || it.c2 >= kMaxCols || it.r1 > it.r2 || it.c1 > it.c2) {
+            it.flags |= Deleted;
+            it.r1 = std::clamp(it.r1, 0, kMaxRows - 1);
+            it.r2 = std::clamp(it.r2, 0, kMaxRows - 1);
+            it.c1 = std::clamp(it.c1, 0, kMaxCols - 1);
+            it.c2 = std::clamp(it.c2, 0, kMaxCols - 1);
         }
     }
 }

@@ -19,4 +19,9 @@ std::vector<std::size_t> subtreeStarts(const FormulaCode &code);
 // MMULT's), at any depth below it.
 void markArrayContexts(FormulaCode &code);
 
+// Moves the relative parts of a formula's references by a block's offset,
+// as copying it to another cell does; a reference moved off the sheet gives
+// #REF!.
+void shiftRelativeReferences(FormulaCode &code, int rows, int cols);
+
 } // namespace orvane::engine

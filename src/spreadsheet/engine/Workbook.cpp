@@ -6,6 +6,7 @@
 #include "EntryParser.h"
 #include "EvalContext.h"
 #include "FormulaParser.h"
+#include "FormulaTree.h"
 #include "NumberFormat.h"
 #include "ResultFormat.h"
 
@@ -1159,21 +1160,7 @@ void Workbook::copyCell(int fs, int fr, int fc, int ts, int tr, int tc, bool val
     const CellRecord copy = *src;
     if (copy.kind == StoredKind::Formula && !values) {
         FormulaCode code = d->formulas[copy.ref]->code;
-        const int dr = tr - fr, dc = tc - fc;
-        for (auto &it : code.items) {
-            if (it.op != Op::Ref && it.op != Op::Area)
-                continue;
-            if (!(it.flags & RowAbs1)) it.r1 += dr;
-            if (!(it.flags & RowAbs2)) it.r2 += dr;
-            if (!(it.flags & ColAbs1)) it.c1 += dc;
-            if (!(it.flags & ColAbs2)) it.c2 += dc;
-            if (it.op == Op::Ref) { it.r2 = it.r1; it.c2 = it.c1; }
-            if (it.r1 < 0 || it.c1 < 0 || it.r2 >= kMaxRows || it.c2 >= kMaxCols || it.r1 > it.r2 || it.c1 > it.c2) {
-                it.flags |= Deleted;
-                it.r1 = std::clamp(it.r1, 0, kMaxRows - 1); it.r2 = std::clamp(it.r2, 0, kMaxRows - 1);
-                it.c1 = std::clamp(it.c1, 0, kMaxCols - 1); it.c2 = std::clamp(it.c2, 0, kMaxCols - 1);
-            }
-        }
+        shiftRelativeReferences(code, tr - fr, tc - fc);
         setFormulaCode(ts, tr, tc, std::move(code));
     } else if (copy.kind == StoredKind::Formula) {
         const Value v = cellValue(fs, fr, fc);

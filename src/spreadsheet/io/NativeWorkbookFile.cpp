@@ -1,10 +1,10 @@
 #include "NativeWorkbookFile.h"
 
+#include "OpenForReading.h"
 #include "VtsFile.h"
 #include "Workbook.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 #include <new>
@@ -14,10 +14,6 @@ namespace orvane::sheetfiles {
 namespace {
 constexpr qint64 kMaxFileBytes = qint64(1) << 31;
 
-QString cannotOpen(const QString &path, const QString &why)
-{
-    return QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, why);
-}
 QString cannotWrite(const QString &path, const QString &why)
 {
     return QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, why);
@@ -42,16 +38,9 @@ private:
 ReadOutcome readNativeFile(engine::Workbook &book, const QString &path, int &activeSheet)
 {
     ReadOutcome out;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        out.error = QStringLiteral("\"%1\" is not a file.").arg(path);
+    QFile f;
+    if (!openForReading(f, path, out.error))
         return out;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.error = cannotOpen(path, f.errorString());
-        return out;
-    }
     if (f.size() > kMaxFileBytes) {
         out.error = QStringLiteral("The file is too large to open.");
         return out;

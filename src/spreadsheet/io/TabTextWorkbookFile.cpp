@@ -1,11 +1,11 @@
 #include "TabTextWorkbookFile.h"
 
 #include "AtomicFileWrite.h"
+#include "OpenForReading.h"
 #include "TabTextFile.h"
 #include "Workbook.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <new>
 
 namespace orvane::sheetfiles {
@@ -13,16 +13,9 @@ namespace orvane::sheetfiles {
 ReadOutcome readTabTextFile(engine::Workbook &book, const QString &path)
 {
     ReadOutcome out;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        out.error = QStringLiteral("\"%1\" is not a file.").arg(path);
+    QFile f;
+    if (!openForReading(f, path, out.error))
         return out;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, f.errorString());
-        return out;
-    }
     if (f.size() > (qint64(1) << 31)) {
         out.error = QStringLiteral("The file is too large to open.");
         return out;

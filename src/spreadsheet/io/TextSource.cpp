@@ -1,7 +1,8 @@
 #include "TextSource.h"
 
+#include "OpenForReading.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
@@ -107,18 +108,8 @@ TextSource TextSource::fromFile(const QString &path)
 {
     TextSource s;
     Impl &d = *s.d;
-    // Folders, pipes and devices are refused before opening: a pipe would
-    // wait for a writer and a device might never end.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        d.error = QStringLiteral("\"%1\" is not a file.").arg(path);
+    if (!openForReading(d.file, path, d.error))
         return s;
-    }
-    d.file.setFileName(path);
-    if (!d.file.open(QIODevice::ReadOnly)) {
-        d.error = QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, d.file.errorString());
-        return s;
-    }
     const qint64 size = d.file.size();
     if (size > 0) {
         if (uchar *m = d.file.map(0, size)) {
