@@ -1,6 +1,7 @@
 #include "EvalContext.h"
 
 #include "ColumnTotals.h"
+#include "RecalcCache.h"
 #include "DateSerial.h"
 #include "EntryParser.h"
 #include "FormulaCode.h"
@@ -232,7 +233,7 @@ Value binaryOp(Op op, const Value &x, const Value &y)
 
 std::shared_ptr<const Matrix> EvalContext::rangeMatrix(const RangeRef &r)
 {
-    if (auto known = book.knownRangeMatrix(r))
+    if (auto known = book.recalcCache().knownRange(r))
         return known;
     const Value whole = Value::fromRange(r);
     const int usedRowCount = std::min(usedRows(whole), r.rows());
@@ -267,7 +268,7 @@ std::shared_ptr<const Matrix> EvalContext::rangeMatrix(const RangeRef &r)
     // Constants read the same all through a recalculation; formula results
     // may still be waiting to be computed.
     if (!formulas && !pending)
-        book.rememberRangeMatrix(r, m);
+        book.recalcCache().rememberRange(r, m);
     return m;
 }
 
@@ -279,7 +280,7 @@ bool EvalContext::sumOfConstants(const RangeRef &r, double &out, Value &error)
         return false;
     const ColumnTotals *columns[16];
     for (int c = r.c1; c <= r.c2; ++c) {
-        columns[c - r.c1] = book.columnTotals(r.sheet, c);
+        columns[c - r.c1] = book.recalcCache().columnTotals(book.sheet(r.sheet).cells, r.sheet, c);
         if (!columns[c - r.c1] || columns[c - r.c1]->rowsKnown() <= r.r2)
             return false;
     }
@@ -311,7 +312,7 @@ Value EvalContext::evaluateName(const FormulaItem &item, const FormulaCode &code
     // A name is computed once per recalculation and context, so names built
     // from other names cost their number, not the product of their uses.
     const bool arrays = arrayFormula || inArrayContext;
-    if (const Value *known = book.knownNameValue(name, arrays, *nc, row, col))
+    if (const Value *known = book.recalcCache().knownName(name, arrays, *nc, row, col))
         return *known;
     EvalContext sub(book, sheet, row, col, depth);
     sub.nameDepth = nameDepth + 1;
@@ -322,7 +323,7 @@ Value EvalContext::evaluateName(const FormulaItem &item, const FormulaCode &code
         pending = true;
         return v;
     }
-    book.rememberNameValue(name, arrays, *nc, row, col, v);
+    book.recalcCache().rememberName(name, arrays, *nc, row, col, v);
     return v;
 }
 

@@ -1,13 +1,13 @@
 #include "Workbook.h"
 
 #include "CellAddress.h"
-#include "ColumnTotals.h"
 #include "DependencyGraph.h"
 #include "EntryParser.h"
 #include "EvalContext.h"
 #include "FormulaParser.h"
 #include "FormulaTree.h"
 #include "NumberFormat.h"
+#include "RecalcCache.h"
 #include "ResultFormat.h"
 
 #include <algorithm>
@@ -57,24 +57,7 @@ struct Workbook::Impl {
     std::vector<std::uint32_t> dirty;
     std::vector<std::uint32_t> pendingIds;
     bool fullRecalcNeeded = false;
-    // What one recalculation reads many times: values of defined names (see
-    // knownNameValue), and ranges of constants read as arrays, which many
-    // formulas of a sheet take element by element.
-    std::unordered_map<QString, Value> nameValues;
-    std::map<std::tuple<int, int, int, int, int>, std::shared_ptr<const Matrix>> rangeMatrices;
-    std::size_t rangeMatrixElements = 0;
-    static constexpr std::size_t kMaxRangeMatrixElements = 4'000'000;
-    std::map<std::pair<int, int>, std::unique_ptr<ColumnTotals>> columnTotals;
-    std::size_t columnTotalRows = 0;
-    static constexpr std::size_t kMaxColumnTotalRows = 16'000'000;
-    void forgetRecalcValues()
-    {
-        nameValues.clear();
-        rangeMatrices.clear();
-        rangeMatrixElements = 0;
-        columnTotals.clear();
-        columnTotalRows = 0;
-    }
+    RecalcCache recalcCache;
 };
 
 Workbook::Workbook() : d(std::make_unique<Impl>())
@@ -758,7 +741,7 @@ void Workbook::recalcDirty()
         recalcAll();
         return;
     }
-    d->forgetRecalcValues();
+    d->recalcCache.clear();
     for (auto id : d->deps.volatiles()) {
         auto &f = d->formulas[id];
         if (f && f->state == FormulaCell::Clean) {
@@ -777,7 +760,7 @@ void Workbook::recalcAll()
 {
     d->fullRecalcNeeded = false;
     d->dirty.clear();
-    d->forgetRecalcValues();
+    d->recalcCache.clear();
     for (auto &f : d->formulas)
         if (f) {
             f->state = FormulaCell::Dirty;
@@ -922,65 +905,7 @@ Value Workbook::readForEval(EvalContext &ctx, int s, int r, int c)
     return f->elementFor(r, c);
 }
 
-// A name's value depends on the formula's cell only where an operator or a
-// function may reduce a range to the formula's row or column.
-static bool dependsOnHost(const FormulaCode &code)
-{
-    bool area = false, computed = false;
-    for (const FormulaItem &it : code.items) {
-        area = area || it.op == Op::Area || it.op == Op::Name;
-        computed = computed || (it.op >= Op::Func && it.op != Op::RangeOp && it.op != Op::Paren);
-    }
-    return area && computed;
-}
-
-static QString nameKey(const QString &name, bool arrays, const FormulaCode &code, int row, int col)
-{
-    QString key = name.toUpper();
-    if (arrays)
-        key += QStringLiteral("|a");
-    if (dependsOnHost(code))
-        key += u'|' + QString::number(row) + u',' + QString::number(col);
-    return key;
-}
-
-const Value *Workbook::knownNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col) const
-{
-    auto it = d->nameValues.find(nameKey(name, arrays, code, row, col));
-    return it == d->nameValues.end() ? nullptr : &it->second;
-}
-
-void Workbook::rememberNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col,
-                                 const Value &v)
-{
-    d->nameValues.emplace(nameKey(name, arrays, code, row, col), v);
-}
-
-std::shared_ptr<const Matrix> Workbook::knownRangeMatrix(const RangeRef &r) const
-{
-    auto it = d->rangeMatrices.find({r.sheet, r.r1, r.c1, r.r2, r.c2});
-    return it == d->rangeMatrices.end() ? nullptr : it->second;
-}
-
-const ColumnTotals *Workbook::columnTotals(int s, int c)
-{
-    auto &slot = d->columnTotals[{s, c}];
-    if (!slot) {
-        if (d->columnTotalRows >= Impl::kMaxColumnTotalRows)
-            return nullptr;
-        slot = std::make_unique<ColumnTotals>(sheets_[s]->cells, c);
-        d->columnTotalRows += slot->rowsHeld();
-    }
-    return slot.get();
-}
-
-void Workbook::rememberRangeMatrix(const RangeRef &r, std::shared_ptr<const Matrix> m)
-{
-    if (d->rangeMatrixElements + m->cells.size() > Impl::kMaxRangeMatrixElements)
-        return;
-    d->rangeMatrixElements += m->cells.size();
-    d->rangeMatrices.emplace(std::make_tuple(r.sheet, r.r1, r.c1, r.r2, r.c2), std::move(m));
-}
+RecalcCache &Workbook::recalcCache() { return d->recalcCache; }
 
 // ---- structure --------------------------------------------------------------
 

@@ -19,8 +19,8 @@
 
 namespace orvane::engine {
 
-class ColumnTotals;
 class EvalContext;
+class RecalcCache;
 struct FormulaSyntax;
 
 struct SheetData {
@@ -181,11 +181,7 @@ private:
     void evaluate(std::uint32_t id);
     Value computeFormula(FormulaCell &f, int depth, bool &pending);
     Value readForEval(EvalContext &ctx, int s, int r, int c);
-    const Value *knownNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col) const;
-    void rememberNameValue(const QString &name, bool arrays, const FormulaCode &code, int row, int col, const Value &v);
-    std::shared_ptr<const Matrix> knownRangeMatrix(const RangeRef &range) const;
-    const ColumnTotals *columnTotals(int sheet, int col); // null past the size kept per recalculation
-    void rememberRangeMatrix(const RangeRef &range, std::shared_ptr<const Matrix> m);
+    RecalcCache &recalcCache();
     void adjustReferences(const std::function<bool(FormulaItem &, int hostSheet)> &fn);
     void shiftLines(int s, bool rows, int at, int count, bool insert);
     void shiftBlock(int s, int r1, int c1, int r2, int c2, bool vertical, bool insert);
