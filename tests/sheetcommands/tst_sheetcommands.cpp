@@ -404,6 +404,25 @@ private slots:
         QVERIFY(lost.execute(other).ok());
         QCOMPARE(other.CellTextAt(2, 1), QStringLiteral("=Sheet1!A4*2"));
     }
+
+    void clipsTravelAsTextAndHtml()
+    {
+        // What other programs receive: tab text of what the cells show, and an HTML table.
+        GridBook g;
+        g.setCellTextAt(1, 1, QStringLiteral("a<b"));
+        g.setCellNumberAt(1, 2, 0.25);
+        g.SelectRange(1, 2, 1, 2);
+        g.ApplyNumberPreset(3);
+        auto clip = copyCells(g, cells(1, 1, 1, 2), false);
+        QCOMPARE(clip->text, QStringLiteral("a<b\t25%\r\n"));
+        QVERIFY(clip->html.contains(QLatin1String("<td>a&lt;b</td><td>25%</td>")));
+        // What they send: lines of tab-separated entries, typed in as entries.
+        PasteCommand paste({cell(10, 1)}, QStringLiteral("name\tqty\r\npear\t3\r\n"), false);
+        QVERIFY(paste.execute(g).ok());
+        QCOMPARE(g.CellTextAt(10, 2), QStringLiteral("qty"));
+        QCOMPARE(g.CellNumberAt(11, 2), 3.0);
+        QCOMPARE(paste.pastedBlock(), cells(10, 1, 11, 2));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSheetCommands)
