@@ -1,12 +1,12 @@
 #include "EvalContext.h"
 
 #include "ColumnTotals.h"
-#include "RecalcCache.h"
 #include "DateSerial.h"
 #include "EntryParser.h"
 #include "FormulaCode.h"
 #include "FunctionTable.h"
 #include "NumberFormat.h"
+#include "RecalcCache.h"
 #include "Workbook.h"
 
 #include <QDateTime>
@@ -24,13 +24,6 @@ bool isMulti(const Value &v)
 {
     return v.isArray() || (v.isRange() && (v.range.rows() > 1 || v.range.cols() > 1));
 }
-
-// A multi-valued operand seen as a matrix. A range is read only as far as
-// its sheet holds cells; the rest of it is empty, kept as the fill value.
-struct Operand {
-    std::shared_ptr<const Matrix> matrix;
-    int rows = 1, cols = 1;
-};
 
 // The elements of the operands at one position while an array is computed
 // element by element: the matrix element of a lifted operand, the operand

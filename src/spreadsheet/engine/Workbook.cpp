@@ -7,7 +7,9 @@
 #include "FormulaParser.h"
 #include "FormulaTree.h"
 #include "NumberFormat.h"
+#include "FormulaCell.h"
 #include "RecalcCache.h"
+#include "Recalculator.h"
 #include "ResultFormat.h"
 
 #include <algorithm>
@@ -19,48 +21,16 @@
 
 namespace orvane::engine {
 
-namespace {
-constexpr int kMaxNestedEval = 48;
-
-} // namespace
-
-struct Workbook::FormulaCell {
-    FormulaCode code;
-    int sheet = 0, row = 0, col = 0;
-    Value result;
-    enum State : std::uint8_t { Clean, Dirty, Active } state = Dirty;
-    bool alive = true;
-    bool circular = false;
-    DependencyGraph::Links links; // what it reads
-    // An array formula covers a block from its own cell; 0 for one cell.
-    int blockRows = 0, blockCols = 0;
-    bool isArray() const { return blockRows > 0; }
-    // The value a cell of the block shows: a one-row or one-column result
-    // repeats across the block, positions past the result give #N/A.
-    Value elementFor(int r, int c) const
-    {
-        if (!isArray() || !result.isArray())
-            return result;
-        const Matrix &m = *result.array;
-        const int i = m.rows == 1 ? 0 : r - row, j = m.cols == 1 ? 0 : c - col;
-        if (i < 0 || j < 0 || i >= m.rows || j >= m.cols)
-            return Value::fromError(ErrorCode::NA);
-        const Value &v = m.at(i, j);
-        return v.isEmpty() ? Value::fromNumber(0) : v;
-    }
-};
 
 struct Workbook::Impl {
+    explicit Impl(Workbook &book) : recalc(book, formulas, deps) {}
     std::vector<std::unique_ptr<FormulaCell>> formulas;
     std::vector<std::uint32_t> freeIds;
     DependencyGraph deps;
-    std::vector<std::uint32_t> dirty;
-    std::vector<std::uint32_t> pendingIds;
-    bool fullRecalcNeeded = false;
-    RecalcCache recalcCache;
+    Recalculator recalc;
 };
 
-Workbook::Workbook() : d(std::make_unique<Impl>())
+Workbook::Workbook() : d(std::make_unique<Impl>(*this))
 {
     for (int i = 0; i < 56; ++i)
         palette_[i] = defaultPaletteColour(i + 1);
@@ -71,7 +41,7 @@ Workbook::~Workbook() = default;
 
 void Workbook::reset()
 {
-    d = std::make_unique<Impl>();
+    d = std::make_unique<Impl>(*this);
     sheets_.clear();
     strings_.clear();
     styles_.clear();
@@ -95,6 +65,8 @@ void Workbook::swapContents(Workbook &other) noexcept
     std::swap(lastPaletteWrite_, other.lastPaletteWrite_);
     std::swap(autoCalc_, other.autoCalc_);
     std::swap(modified_, other.modified_);
+    d->recalc.setBook(*this);
+    other.d->recalc.setBook(other);
 }
 
 // ---- sheets ---------------------------------------------------------------
@@ -303,7 +275,7 @@ void Workbook::setFormulaCode(int s, int r, int c, FormulaCode code)
     CellRecord &rec = prepare(s, r, c);
     rec.kind = StoredKind::Formula;
     rec.ref = addFormula(s, r, c, std::move(code));
-    d->dirty.push_back(rec.ref);
+    d->recalc.queue(rec.ref);
     changed(s, r, c);
 }
 
@@ -343,7 +315,7 @@ EngineStatus Workbook::setArrayFormulaCode(const RangeRef &block, FormulaCode co
             rec.kind = StoredKind::Formula;
             rec.ref = id;
         }
-    d->dirty.push_back(id);
+    d->recalc.queue(id);
     autoCalc_ = wasAuto;
     for (int r = block.r1; r <= block.r2; ++r)
         for (int c = block.c1; c <= block.c2; ++c)
@@ -700,76 +672,14 @@ void Workbook::unwatchRange(int id) { d->deps.unwatch(id); }
 void Workbook::changed(int s, int r, int c)
 {
     modified_ = true;
-    if (!autoCalc_) {
-        d->fullRecalcNeeded = true;
-        return;
-    }
-    // Mark every formula that depends on the cell, directly or through others.
-    std::vector<std::tuple<int, int, int>> positions{{s, r, c}};
-    std::size_t i = 0;
-    auto mark = [&](std::uint32_t id) {
-        FormulaCell &f = *d->formulas[id];
-        if (f.state != FormulaCell::Clean)
-            return;
-        f.state = FormulaCell::Dirty;
-        f.circular = false; // found again if its new calculation still needs its own result
-        d->dirty.push_back(id);
-        if (!f.isArray()) {
-            positions.emplace_back(f.sheet, f.row, f.col);
-            return;
-        }
-        for (int r = f.row; r < f.row + f.blockRows; ++r)
-            for (int c = f.col; c < f.col + f.blockCols; ++c)
-                positions.emplace_back(f.sheet, r, c);
-    };
-    while (i < positions.size()) {
-        auto [ps, pr, pc] = positions[i++];
-        d->deps.forReaders(ps, pr, pc, mark);
-    }
-    std::unordered_set<int> watchers;
-    if (d->deps.hasWatchers())
-        for (auto [ps, pr, pc] : positions)
-            d->deps.watchersOf(ps, pr, pc, watchers);
-    recalcDirty();
-    for (int w : watchers)
-        d->deps.notify(w);
+    if (!autoCalc_)
+        d->recalc.needFullRecalc();
+    else
+        d->recalc.cellChanged(s, r, c);
 }
 
-void Workbook::recalcDirty()
-{
-    if (d->fullRecalcNeeded) {
-        recalcAll();
-        return;
-    }
-    d->recalcCache.clear();
-    for (auto id : d->deps.volatiles()) {
-        auto &f = d->formulas[id];
-        if (f && f->state == FormulaCell::Clean) {
-            f->state = FormulaCell::Dirty;
-            d->dirty.push_back(id);
-        }
-    }
-    std::vector<std::uint32_t> work;
-    work.swap(d->dirty);
-    for (auto id : work)
-        if (id < d->formulas.size() && d->formulas[id] && d->formulas[id]->state == FormulaCell::Dirty)
-            evaluate(id);
-}
-
-void Workbook::recalcAll()
-{
-    d->fullRecalcNeeded = false;
-    d->dirty.clear();
-    d->recalcCache.clear();
-    for (auto &f : d->formulas)
-        if (f) {
-            f->state = FormulaCell::Dirty;
-            f->circular = false;
-        }
-    for (std::uint32_t id = 0; id < d->formulas.size(); ++id)
-        if (d->formulas[id] && d->formulas[id]->state == FormulaCell::Dirty)
-            evaluate(id);
-}
+void Workbook::recalcDirty() { d->recalc.recalcDirty(); }
+void Workbook::recalcAll() { d->recalc.recalcAll(); }
 
 std::vector<std::tuple<int, int, int>> Workbook::circularCells() const
 {
@@ -778,85 +688,6 @@ std::vector<std::tuple<int, int, int>> Workbook::circularCells() const
         if (f && f->circular)
             out.emplace_back(f->sheet, f->row, f->col);
     return out;
-}
-
-static Value finalResult(EvalContext &ctx, Value v)
-{
-    if (v.isRange() || v.isArray())
-        v = ctx.scalar(v);
-    if (v.isEmpty())
-        return Value::fromNumber(0);
-    if (v.isNumber() && !std::isfinite(v.number))
-        return Value::fromError(ErrorCode::Num);
-    return v;
-}
-
-// An array formula keeps its whole result, cut to its block: a range is
-// read into an array, a single value stands for the whole block.
-static Value finalArrayResult(EvalContext &ctx, const Value &v, int blockRows, int blockCols)
-{
-    if (!v.isRange() && !v.isArray())
-        return finalResult(ctx, v);
-    const int rows = std::min(EvalContext::argRows(v), blockRows), cols = std::min(EvalContext::argCols(v), blockCols);
-    auto m = std::make_shared<Matrix>();
-    m->rows = EvalContext::argRows(v) == 1 ? 1 : rows;
-    m->cols = EvalContext::argCols(v) == 1 ? 1 : cols;
-    m->cells.reserve(m->size());
-    for (int i = 0; i < m->rows; ++i)
-        for (int j = 0; j < m->cols; ++j) {
-            Value e = ctx.elementAt(v, i, j);
-            if (e.isNumber() && !std::isfinite(e.number))
-                e = Value::fromError(ErrorCode::Num);
-            m->cells.push_back(std::move(e));
-        }
-    return Value::fromArray(std::move(m));
-}
-
-Value Workbook::computeFormula(FormulaCell &f, int depth, bool &pending)
-{
-    // A formula that runs out of memory gives #NUM! like one that runs out
-    // of its budget; it never ends the program and the workbook with it.
-    try {
-        EvalContext ctx(*this, f.sheet, f.row, f.col, depth);
-        ctx.arrayFormula = f.isArray();
-        Value v = ctx.evaluate(f.code);
-        pending = ctx.pending;
-        if (pending)
-            return Value();
-        return f.isArray() ? finalArrayResult(ctx, v, f.blockRows, f.blockCols) : finalResult(ctx, std::move(v));
-    } catch (const std::bad_alloc &) {
-        pending = false;
-        return Value::fromError(ErrorCode::Num);
-    }
-}
-
-void Workbook::evaluate(std::uint32_t id)
-{
-    // Computes a stale formula. Formulas it needs are computed first, by
-    // direct calls up to a small depth and past that through an explicit
-    // work stack, so long chains never exhaust the call stack.
-    std::vector<std::uint32_t> stack{id};
-    while (!stack.empty()) {
-        const std::uint32_t top = stack.back();
-        FormulaCell *f = d->formulas[top].get();
-        if (!f || f->state == FormulaCell::Clean) {
-            stack.pop_back();
-            continue;
-        }
-        f->state = FormulaCell::Active;
-        d->pendingIds.clear();
-        bool pending = false;
-        Value v = computeFormula(*f, 0, pending);
-        if (pending) {
-            const auto waiting = d->pendingIds;
-            for (auto p : waiting)
-                stack.push_back(p);
-            continue; // stays Active: it waits on the formulas above it
-        }
-        f->result = std::move(v);
-        f->state = FormulaCell::Clean;
-        stack.pop_back();
-    }
 }
 
 Value Workbook::readForEval(EvalContext &ctx, int s, int r, int c)
@@ -874,38 +705,10 @@ Value Workbook::readForEval(EvalContext &ctx, int s, int r, int c)
     case StoredKind::Error: return Value::fromError(ErrorCode(rec->ref));
     case StoredKind::Formula: break;
     }
-    const std::uint32_t id = rec->ref;
-    FormulaCell *f = d->formulas[id].get();
-    if (!f)
-        return Value();
-    if (f->state == FormulaCell::Clean)
-        return f->elementFor(r, c);
-    if (f->state == FormulaCell::Active) {
-        // The formula needs its own result: a circular reference.
-        f->circular = true;
-        return Value::fromError(ErrorCode::Ref);
-    }
-    if (ctx.depth >= kMaxNestedEval) {
-        ctx.pending = true;
-        d->pendingIds.push_back(id);
-        return Value();
-    }
-    f->state = FormulaCell::Active;
-    const std::size_t mark = d->pendingIds.size();
-    bool pending = false;
-    Value v = computeFormula(*f, ctx.depth + 1, pending);
-    if (pending) {
-        f->state = FormulaCell::Dirty;
-        d->pendingIds.insert(d->pendingIds.begin() + long(mark), id);
-        ctx.pending = true;
-        return Value();
-    }
-    f->result = std::move(v);
-    f->state = FormulaCell::Clean;
-    return f->elementFor(r, c);
+    return d->recalc.read(ctx, rec->ref, r, c);
 }
 
-RecalcCache &Workbook::recalcCache() { return d->recalcCache; }
+RecalcCache &Workbook::recalcCache() { return d->recalc.cache(); }
 
 // ---- structure --------------------------------------------------------------
 
@@ -1220,7 +1023,6 @@ void Workbook::sortRange(int s, int r1, int c1, int r2, int c2, bool byRows, con
         if (sv.rec.style) setStyleId(s, tr, tc, sv.rec.style);
     }
     autoCalc_ = wasAuto;
-    d->fullRecalcNeeded = false;
     recalcAll();
     modified_ = true;
 }

@@ -21,6 +21,7 @@ namespace orvane::engine {
 
 class EvalContext;
 class RecalcCache;
+struct FormulaCell;
 struct FormulaSyntax;
 
 struct SheetData {
@@ -158,7 +159,6 @@ public:
 
 private:
     friend class EvalContext;
-    struct FormulaCell;
     struct Impl;
     std::unique_ptr<Impl> d;
     std::vector<std::unique_ptr<SheetData>> sheets_;
@@ -178,8 +178,6 @@ private:
     void registerDeps(std::uint32_t id);
     void unregisterDeps(std::uint32_t id);
     void rebuildDeps();
-    void evaluate(std::uint32_t id);
-    Value computeFormula(FormulaCell &f, int depth, bool &pending);
     Value readForEval(EvalContext &ctx, int s, int r, int c);
     RecalcCache &recalcCache();
     void adjustReferences(const std::function<bool(FormulaItem &, int hostSheet)> &fn);
