@@ -242,7 +242,7 @@ private slots:
         b.SelectRange(2, 1, 2, 1);
         b.WriteCellProtection(false, false);
         b.PlaceActiveCell(1, 1);
-        b.EnableProtection = true;
+        b.view().EnableProtection = true;
         view->refresh();
         QSignalSpy refused(view.get(), &GridView::EntryRefused);
         press(*view, QStringLiteral("9,Return"));
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(b.CellNumberAt(2, 1), 7.0);
         QCOMPARE(refused.count(), 2);
         QCOMPARE(b.CellNumberAt(1, 1), 5.0);
-        b.EnableProtection = false;
+        b.view().EnableProtection = false;
         press(*view, QStringLiteral("Delete"));
         QCOMPARE(b.CellKindAt(1, 1), 0);
     }

@@ -86,12 +86,12 @@ void WorkbookFilesTest::fill(GridBook &g)
     g.setColumnHiddenFlag(9, true);
     g.AddRowBreak(20);
     g.setPaletteColour(40, qRgb(1, 2, 3));
-    g.FixedRows = 2;
-    g.ViewScale = 135;
-    g.ShowFormulas = true;
-    g.PrintLandscape = true;
-    g.PrintTopMargin = 0.5;
-    g.PrintArea = QStringLiteral("A1:C9");
+    g.view().FixedRows = 2;
+    g.view().ViewScale = 135;
+    g.view().ShowFormulas = true;
+    g.print().PrintLandscape = true;
+    g.print().PrintTopMargin = 0.5;
+    g.print().PrintArea = QStringLiteral("A1:C9");
     g.setFillListText(5, QStringLiteral("Low;High"));
     QVERIFY(g.book().defineName(QStringLiteral("Total"), QStringLiteral("Sheet1!$A$1:$A$2")).ok());
 }
@@ -143,11 +143,11 @@ void WorkbookFilesTest::nativeRoundTripKeepsEverything()
     QVERIFY(b.book().sheet(0).rowBreaks.count(19));
     QCOMPARE(b.PaletteColour(40), qRgb(1, 2, 3));
     QVERIFY(b.book().findName(QStringLiteral("total")));
-    QCOMPARE(b.FixedRows, 2);
-    QCOMPARE(b.ViewScale, 135);
-    QVERIFY(b.ShowFormulas && b.PrintLandscape);
-    QCOMPARE(b.PrintTopMargin, 0.5);
-    QCOMPARE(b.PrintArea, QStringLiteral("A1:C9"));
+    QCOMPARE(b.view().FixedRows, 2);
+    QCOMPARE(b.view().ViewScale, 135);
+    QVERIFY(b.view().ShowFormulas && b.print().PrintLandscape);
+    QCOMPARE(b.print().PrintTopMargin, 0.5);
+    QCOMPARE(b.print().PrintArea, QStringLiteral("A1:C9"));
     QCOMPARE(b.FillListText(5), QStringLiteral("Low;High"));
     // Styles stay shared records, not a copy per cell.
     QVERIFY(b.book().styles().size() <= a.book().styles().size());

@@ -264,18 +264,18 @@ void GridBook::setBackColor(QRgb colour)
 
 void GridBook::ScrollToActiveCell(int visibleRows, int visibleCols)
 {
-    const int oldTop = TopRow, oldLeft = LeftCol;
+    const int oldTop = view_.TopRow, oldLeft = view_.LeftCol;
     visibleRows = std::max(1, visibleRows);
     visibleCols = std::max(1, visibleCols);
-    if (activeRow_ < TopRow) TopRow = activeRow_;
-    else if (activeRow_ >= TopRow + visibleRows) TopRow = activeRow_ - visibleRows + 1;
-    if (activeCol_ < LeftCol) LeftCol = activeCol_;
-    else if (activeCol_ >= LeftCol + visibleCols) LeftCol = activeCol_ - visibleCols + 1;
-    if (TopRow != oldTop || LeftCol != oldLeft)
+    if (activeRow_ < view_.TopRow) view_.TopRow = activeRow_;
+    else if (activeRow_ >= view_.TopRow + visibleRows) view_.TopRow = activeRow_ - visibleRows + 1;
+    if (activeCol_ < view_.LeftCol) view_.LeftCol = activeCol_;
+    else if (activeCol_ >= view_.LeftCol + visibleCols) view_.LeftCol = activeCol_ - visibleCols + 1;
+    if (view_.TopRow != oldTop || view_.LeftCol != oldLeft)
         emit OnTopLeftChanged();
 }
 
-void GridBook::SetPrintRangeToSelection() { PrintArea = Selection(); }
+void GridBook::SetPrintRangeToSelection() { print_.PrintArea = Selection(); }
 
 void GridBook::AddPageBreak()
 {
@@ -611,7 +611,7 @@ void GridBook::NewWorkbook()
     book_->reset();
     sheet_ = 0;
     PlaceActiveCell(1, 1);
-    TopRow = LeftCol = 1;
+    view_.TopRow = view_.LeftCol = 1;
 }
 
 void GridBook::TakeLoadedWorkbook(Workbook &loaded, int activeSheet, bool viewSettings)
@@ -619,7 +619,7 @@ void GridBook::TakeLoadedWorkbook(Workbook &loaded, int activeSheet, bool viewSe
     book_->swapContents(loaded);
     sheet_ = std::clamp(activeSheet, 0, book_->sheetCount() - 1);
     PlaceActiveCell(1, 1);
-    TopRow = LeftCol = 1;
+    view_.TopRow = view_.LeftCol = 1;
     if (viewSettings)
         loadSettings();
     book_->setModified(false);
@@ -632,19 +632,19 @@ void GridBook::saveSettings()
 {
     QVariantMap &m = book_->settings();
     const bool wasModified = book_->modified();
-    m[QStringLiteral("topRow")] = TopRow; m[QStringLiteral("leftCol")] = LeftCol;
-    m[QStringLiteral("fixedRows")] = FixedRows; m[QStringLiteral("fixedCols")] = FixedCols;
-    m[QStringLiteral("fixedRow")] = FixedRow; m[QStringLiteral("fixedCol")] = FixedCol;
-    m[QStringLiteral("viewScale")] = ViewScale; m[QStringLiteral("showTabs")] = ShowTabs;
-    m[QStringLiteral("showFormulas")] = ShowFormulas; m[QStringLiteral("showTypeMarkers")] = ShowTypeMarkers;
-    m[QStringLiteral("showRowHeading")] = ShowRowHeading; m[QStringLiteral("showColHeading")] = ShowColHeading;
-    m[QStringLiteral("showGridLines")] = ShowGridLines; m[QStringLiteral("protection")] = EnableProtection;
-    m[QStringLiteral("printHCenter")] = PrintHCenter; m[QStringLiteral("printVCenter")] = PrintVCenter;
-    m[QStringLiteral("printLandscape")] = PrintLandscape; m[QStringLiteral("printGridLines")] = PrintGridLines;
-    m[QStringLiteral("printRowHeading")] = PrintRowHeading; m[QStringLiteral("printColHeading")] = PrintColHeading;
-    m[QStringLiteral("printTopMargin")] = PrintTopMargin; m[QStringLiteral("printBottomMargin")] = PrintBottomMargin;
-    m[QStringLiteral("printLeftMargin")] = PrintLeftMargin; m[QStringLiteral("printRightMargin")] = PrintRightMargin;
-    m[QStringLiteral("printArea")] = PrintArea;
+    m[QStringLiteral("topRow")] = view_.TopRow; m[QStringLiteral("leftCol")] = view_.LeftCol;
+    m[QStringLiteral("fixedRows")] = view_.FixedRows; m[QStringLiteral("fixedCols")] = view_.FixedCols;
+    m[QStringLiteral("fixedRow")] = view_.FixedRow; m[QStringLiteral("fixedCol")] = view_.FixedCol;
+    m[QStringLiteral("viewScale")] = view_.ViewScale; m[QStringLiteral("showTabs")] = view_.ShowTabs;
+    m[QStringLiteral("showFormulas")] = view_.ShowFormulas; m[QStringLiteral("showTypeMarkers")] = view_.ShowTypeMarkers;
+    m[QStringLiteral("showRowHeading")] = view_.ShowRowHeading; m[QStringLiteral("showColHeading")] = view_.ShowColHeading;
+    m[QStringLiteral("showGridLines")] = view_.ShowGridLines; m[QStringLiteral("protection")] = view_.EnableProtection;
+    m[QStringLiteral("printHCenter")] = print_.PrintHCenter; m[QStringLiteral("printVCenter")] = print_.PrintVCenter;
+    m[QStringLiteral("printLandscape")] = print_.PrintLandscape; m[QStringLiteral("printGridLines")] = print_.PrintGridLines;
+    m[QStringLiteral("printRowHeading")] = print_.PrintRowHeading; m[QStringLiteral("printColHeading")] = print_.PrintColHeading;
+    m[QStringLiteral("printTopMargin")] = print_.PrintTopMargin; m[QStringLiteral("printBottomMargin")] = print_.PrintBottomMargin;
+    m[QStringLiteral("printLeftMargin")] = print_.PrintLeftMargin; m[QStringLiteral("printRightMargin")] = print_.PrintRightMargin;
+    m[QStringLiteral("printArea")] = print_.PrintArea;
     m[QStringLiteral("activeRow")] = activeRow_; m[QStringLiteral("activeCol")] = activeCol_;
     for (int i = 0; i < int(fillLists_.size()); ++i)
         m[QStringLiteral("fillList%1").arg(i + 5)] = fillLists_[std::size_t(i)];
@@ -664,19 +664,19 @@ void GridBook::loadSettings()
         const double d = v.isValid() ? v.toDouble() : def;
         return std::isfinite(d) ? std::clamp(d, 0.0, 20.0) : def;
     };
-    TopRow = num("topRow", 1, 1, kMaxRows); LeftCol = num("leftCol", 1, 1, kMaxCols);
-    FixedRows = num("fixedRows", 0, 0, 1000); FixedCols = num("fixedCols", 0, 0, 1000);
-    FixedRow = num("fixedRow", 1, 1, kMaxRows); FixedCol = num("fixedCol", 1, 1, kMaxCols);
-    ViewScale = num("viewScale", 100, 10, 400); ShowTabs = num("showTabs", 1, 0, 2);
-    ShowFormulas = flag("showFormulas", false); ShowTypeMarkers = flag("showTypeMarkers", false);
-    ShowRowHeading = flag("showRowHeading", true); ShowColHeading = flag("showColHeading", true);
-    ShowGridLines = flag("showGridLines", true); EnableProtection = flag("protection", false);
-    PrintHCenter = flag("printHCenter", false); PrintVCenter = flag("printVCenter", false);
-    PrintLandscape = flag("printLandscape", false); PrintGridLines = flag("printGridLines", false);
-    PrintRowHeading = flag("printRowHeading", false); PrintColHeading = flag("printColHeading", false);
-    PrintTopMargin = real("printTopMargin", 1); PrintBottomMargin = real("printBottomMargin", 1);
-    PrintLeftMargin = real("printLeftMargin", 0.75); PrintRightMargin = real("printRightMargin", 0.75);
-    PrintArea = m.value(QStringLiteral("printArea")).toString();
+    view_.TopRow = num("topRow", 1, 1, kMaxRows); view_.LeftCol = num("leftCol", 1, 1, kMaxCols);
+    view_.FixedRows = num("fixedRows", 0, 0, 1000); view_.FixedCols = num("fixedCols", 0, 0, 1000);
+    view_.FixedRow = num("fixedRow", 1, 1, kMaxRows); view_.FixedCol = num("fixedCol", 1, 1, kMaxCols);
+    view_.ViewScale = num("viewScale", 100, 10, 400); view_.ShowTabs = num("showTabs", 1, 0, 2);
+    view_.ShowFormulas = flag("showFormulas", false); view_.ShowTypeMarkers = flag("showTypeMarkers", false);
+    view_.ShowRowHeading = flag("showRowHeading", true); view_.ShowColHeading = flag("showColHeading", true);
+    view_.ShowGridLines = flag("showGridLines", true); view_.EnableProtection = flag("protection", false);
+    print_.PrintHCenter = flag("printHCenter", false); print_.PrintVCenter = flag("printVCenter", false);
+    print_.PrintLandscape = flag("printLandscape", false); print_.PrintGridLines = flag("printGridLines", false);
+    print_.PrintRowHeading = flag("printRowHeading", false); print_.PrintColHeading = flag("printColHeading", false);
+    print_.PrintTopMargin = real("printTopMargin", 1); print_.PrintBottomMargin = real("printBottomMargin", 1);
+    print_.PrintLeftMargin = real("printLeftMargin", 0.75); print_.PrintRightMargin = real("printRightMargin", 0.75);
+    print_.PrintArea = m.value(QStringLiteral("printArea")).toString();
     for (int i = 5; i < 5 + 4096; ++i) {
         const QVariant v = m.value(QStringLiteral("fillList%1").arg(i));
         if (!v.isValid()) break;

@@ -4,6 +4,8 @@
 // cells, formats, rows, columns, sheets and files. Several GridBooks may
 // show one workbook (ShareBook), each with its own selection and view.
 #include "EngineStatus.h"
+#include "GridPrintSettings.h"
+#include "GridViewSettings.h"
 #include "Workbook.h"
 
 #include <QColor>
@@ -81,7 +83,7 @@ public:
     EngineStatus setFormula(const QString &formula);
     int Type_() const;
     void ReadActiveCell(int &row, int &col) const;
-    // Moves TopRow/LeftCol so the active cell is in view (`visibleRows` x `visibleCols` cells fit).
+    // Moves view().view().TopRow/LeftCol so the active cell is in view (`visibleRows` x `visibleCols` cells fit).
     void ScrollToActiveCell(int visibleRows = 30, int visibleCols = 10);
     void SetPrintRangeToSelection();
     void PlaceActiveCell(int row, int col);
@@ -175,7 +177,7 @@ public:
     // Painting (any QPainter: screen, printer, picture, image).
     void MeasureRange(int r1, int c1, int r2, int c2, int &widthTwips, int &heightTwips) const;
     // Paints `rows` x `cols` cells from (firstRow, firstCol) into `target`, scaled to fit
-    // when `fit` is set, else at ViewScale percent with 1440 twips to the device's inch.
+    // when `fit` is set, else at view().view().ViewScale percent with 1440 twips to the device's inch.
     void DrawCellBlock(QPainter &painter, const QRect &target, int firstRow, int firstCol, int rows, int cols,
                        bool gridLines = true, bool fit = true, bool rowHeadings = false, bool colHeadings = false) const;
 
@@ -197,19 +199,11 @@ public:
     bool Modified() const { return book_->modified(); }
     void setModified(bool m) { book_->setModified(m); }
 
-    // View settings the grid view and printing read.
-    int TopRow = 1, LeftCol = 1, FixedRows = 0, FixedCols = 0, FixedRow = 1, FixedCol = 1;
-    int ViewScale = 100;
-    bool ShowFormulas = false, ShowTypeMarkers = false, ShowRowHeading = true, ShowColHeading = true;
-    bool ShowGridLines = true, ShowEditBar = true, EnableProtection = false;
-    int ShowTabs = 1;
-    // Print settings; margins in inches.
-    bool PrintHCenter = false, PrintVCenter = false, PrintLandscape = false, PrintGridLines = false;
-    bool PrintRowHeading = false, PrintColHeading = false;
-    double PrintTopMargin = 1, PrintBottomMargin = 1, PrintLeftMargin = 0.75, PrintRightMargin = 0.75;
-    QString PrintArea;
-    quintptr PrintDevMode = 0;
-    QString TableName;
+    // View settings the grid view and printing read; print settings.
+    GridViewSettings &view() { return view_; }
+    const GridViewSettings &view() const { return view_; }
+    GridPrintSettings &print() { return print_; }
+    const GridPrintSettings &print() const { return print_; }
 
 signals:
     void OnSelChange();
@@ -219,6 +213,8 @@ signals:
 
 private:
     std::shared_ptr<Workbook> book_;
+    GridViewSettings view_;
+    GridPrintSettings print_;
     int sheet_ = 0;               // zero-based
     int activeRow_ = 1, activeCol_ = 1;
     std::vector<QRect> selection_; // one-based, left/top/right/bottom = c1/r1/c2/r2
