@@ -631,7 +631,7 @@ private slots:
         GridBook &b = view->book();
         b.setCellTextAt(1, 1, QStringLiteral("WWWW"));
         b.SelectRange(3, 3, 3, 3);
-        b.WriteFill(1, qRgb(255, 0, 0), qRgb(0, 0, 0));
+        b.WriteFill(orvane::engine::FillPattern::Solid, qRgb(255, 0, 0), qRgb(0, 0, 0));
         b.PlaceActiveCell(10, 10);
         const QImage img = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // The filled cell is red in its middle.

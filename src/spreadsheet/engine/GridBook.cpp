@@ -356,15 +356,16 @@ void GridBook::WriteCellFont(const QString &name, double points, bool bold, bool
 CellAlignment GridBook::ReadAlignment() const
 {
     const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
-    return CellAlignment{s.hAlign, s.wrap, s.vAlign, s.orientation};
+    return CellAlignment{HorizontalAlignment(s.hAlign), s.wrap, VerticalAlignment(s.vAlign), s.orientation};
 }
 
-void GridBook::WriteAlignment(int horizontal, bool wrap, int vertical, int orientation)
+void GridBook::WriteAlignment(HorizontalAlignment horizontal, bool wrap, VerticalAlignment vertical, int orientation)
 {
+    const int h = int(horizontal), v = int(vertical);
     editStyles([&](CellStyle &s) {
-        if (horizontal >= 1 && horizontal <= 7) s.hAlign = horizontal;
+        if (h >= 1 && h <= 7) s.hAlign = h;
         s.wrap = wrap;
-        if (vertical >= 1 && vertical <= 3) s.vAlign = vertical;
+        if (v >= 1 && v <= 3) s.vAlign = v;
         if (orientation >= 0 && orientation <= 3) s.orientation = orientation;
     });
 }
@@ -373,14 +374,15 @@ CellFill GridBook::ReadFill() const
 {
     const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
     CellFill f;
-    f.pattern = s.fillPattern;
+    f.pattern = FillPattern(s.fillPattern);
     f.foreground = s.fillFg ? book_->paletteColour(s.fillFg) : qRgb(255, 255, 255);
     f.background = s.fillBg ? book_->paletteColour(s.fillBg) : qRgb(0, 0, 0);
     return f;
 }
 
-void GridBook::WriteFill(int pattern, QRgb foreground, QRgb background)
+void GridBook::WriteFill(FillPattern fillPattern, QRgb foreground, QRgb background)
 {
+    const int pattern = int(fillPattern);
     const int fg = paletteIndex(foreground), bg = paletteIndex(background);
     editStyles([&](CellStyle &s) {
         s.fillPattern = std::clamp(pattern, 0, 18);
@@ -393,19 +395,21 @@ CellBorders GridBook::ReadBorders() const
 {
     const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
     CellBorders b;
-    b.left = s.border[0]; b.right = s.border[1]; b.top = s.border[2]; b.bottom = s.border[3];
+    b.left = BorderStyle(s.border[0]); b.right = BorderStyle(s.border[1]);
+    b.top = BorderStyle(s.border[2]); b.bottom = BorderStyle(s.border[3]);
     auto col = [&](int e) { return e ? book_->paletteColour(e) : qRgb(0, 0, 0); };
     b.leftColour = col(s.borderColour[0]); b.rightColour = col(s.borderColour[1]);
     b.topColour = col(s.borderColour[2]); b.bottomColour = col(s.borderColour[3]);
     return b;
 }
 
-void GridBook::WriteBorders(int outline, int left, int right, int top, int bottom, int inner, QRgb outlineColour,
-                            QRgb leftColour, QRgb rightColour, QRgb topColour, QRgb bottomColour)
+void GridBook::WriteBorders(const BorderEdit &edit)
 {
-    Q_UNUSED(inner);
-    const int oc = paletteIndex(outlineColour), lc = paletteIndex(leftColour), rc = paletteIndex(rightColour),
-              tc = paletteIndex(topColour), bc = paletteIndex(bottomColour);
+    const int outline = int(edit.outline), left = int(edit.left), right = int(edit.right), top = int(edit.top),
+              bottom = int(edit.bottom);
+    const int oc = paletteIndex(edit.outlineColour), lc = paletteIndex(edit.leftColour),
+              rc = paletteIndex(edit.rightColour), tc = paletteIndex(edit.topColour),
+              bc = paletteIndex(edit.bottomColour);
     for (const QRect &sel : selection_) {
         const QRect q = formattableArea(sel, LastRow(), LastCol());
         for (int r = q.top(); r <= q.bottom(); ++r)
@@ -510,57 +514,60 @@ void GridBook::setColumnHiddenFlag(int col, bool hidden)
     touched();
 }
 
-void GridBook::InsertAtSelection(int kind)
+void GridBook::InsertAtSelection(ShiftKind kind)
 {
     int r1, c1, r2, c2;
     ReadSelectionRange(0, r1, c1, r2, c2);
-    if (kind == 3) book_->insertRows(sheet_, r1 - 1, r2 - r1 + 1);
-    else if (kind == 4) book_->insertCols(sheet_, c1 - 1, c2 - c1 + 1);
-    else if (kind == 1) book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, false);
-    else if (kind == 2) book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, true);
+    switch (kind) {
+    case ShiftKind::Rows: book_->insertRows(sheet_, r1 - 1, r2 - r1 + 1); break;
+    case ShiftKind::Columns: book_->insertCols(sheet_, c1 - 1, c2 - c1 + 1); break;
+    case ShiftKind::Horizontal: book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, false); break;
+    case ShiftKind::Vertical: book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, true); break;
+    }
     touched();
 }
 
-void GridBook::DeleteAtSelection(int kind)
+void GridBook::DeleteAtSelection(ShiftKind kind)
 {
     int r1, c1, r2, c2;
     ReadSelectionRange(0, r1, c1, r2, c2);
     DeleteCellRange(r1, c1, r2, c2, kind);
 }
 
-void GridBook::InsertCellRange(int r1, int c1, int r2, int c2, int kind)
+void GridBook::InsertCellRange(int r1, int c1, int r2, int c2, ShiftKind kind)
 {
     if (!valid(r1, c1) || !valid(r2, c2)) return;
-    book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, kind == 2);
+    book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, kind == ShiftKind::Vertical);
     touched();
 }
 
-void GridBook::DeleteCellRange(int r1, int c1, int r2, int c2, int kind)
+void GridBook::DeleteCellRange(int r1, int c1, int r2, int c2, ShiftKind kind)
 {
     if (!valid(r1, c1) || !valid(r2, c2)) return;
     if (r1 > r2) std::swap(r1, r2);
     if (c1 > c2) std::swap(c1, c2);
     switch (kind) {
-    case 3: book_->deleteRows(sheet_, r1 - 1, r2 - r1 + 1); break;
-    case 4: book_->deleteCols(sheet_, c1 - 1, c2 - c1 + 1); break;
-    case 2: book_->deleteCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, true); break;
+    case ShiftKind::Rows: book_->deleteRows(sheet_, r1 - 1, r2 - r1 + 1); break;
+    case ShiftKind::Columns: book_->deleteCols(sheet_, c1 - 1, c2 - c1 + 1); break;
+    case ShiftKind::Vertical: book_->deleteCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, true); break;
     default: book_->deleteCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, false); break;
     }
     touched();
 }
 
-void GridBook::ClearCellRange(int r1, int c1, int r2, int c2, int kind)
+void GridBook::ClearCellRange(int r1, int c1, int r2, int c2, ClearKind kind)
 {
     if (!valid(r1, c1) || !valid(r2, c2)) return;
     book_->clearRange(sheet_, std::min(r1, r2) - 1, std::min(c1, c2) - 1, std::max(r1, r2) - 1, std::max(c1, c2) - 1,
-                      kind == 1 || kind == 3, kind == 1 || kind == 2);
+                      kind == ClearKind::All || kind == ClearKind::Contents,
+                      kind == ClearKind::All || kind == ClearKind::Formats);
     touched();
 }
 
-void GridBook::ClearSelectedCells(int kind)
+void GridBook::ClearSelectedCells(ClearKind kind)
 {
     for (const QRect &q : selection_)
-        ClearCellRange(q.top(), q.left(), q.bottom(), q.right(), kind == 0 ? 3 : kind);
+        ClearCellRange(q.top(), q.left(), q.bottom(), q.right(), kind);
 }
 
 void GridBook::FillDownSelection()
