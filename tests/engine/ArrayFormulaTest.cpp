@@ -150,7 +150,7 @@ void ArrayFormulaTest::undoSnapshotBringsTheBlockBack()
     QVERIFY(grid.book().setArrayFormula(RangeRef{0, 0, 1, 2, 1}, u"A1:A3*2").ok());
     grid.SelectRange(1, 2, 3, 2);
     const int handle = grid.SnapshotSelection();
-    grid.ClearSelectedCells(3);
+    grid.ClearSelectedCells(ClearKind::Contents);
     QVERIFY(!grid.book().isFormula(0, 1, 1));
     QVERIFY(grid.RestoreSnapshot(handle));
     RangeRef block;

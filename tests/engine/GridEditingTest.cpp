@@ -32,11 +32,11 @@ void GridEditingTest::paletteEntriesRecolourCells()
 {
     GridBook g;
     g.SelectRange(1, 1, 1, 1);
-    g.WriteFill(1, qRgb(250, 1, 1), qRgb(0, 0, 0)); // nearest entry: red (3)
+    g.WriteFill(FillPattern::Solid, qRgb(250, 1, 1), qRgb(0, 0, 0)); // nearest entry: red (3)
     QCOMPARE(g.ReadFill().foreground, g.PaletteColour(3));
     g.setPaletteColour(40, qRgb(0, 0, 128)); // same colour as entries 11 and 25
     g.SelectRange(2, 1, 2, 1);
-    g.WriteFill(1, qRgb(0, 0, 128), qRgb(0, 0, 0));
+    g.WriteFill(FillPattern::Solid, qRgb(0, 0, 128), qRgb(0, 0, 0));
     g.setPaletteColour(40, qRgb(10, 200, 10));
     QCOMPARE(g.ReadFill().foreground, qRgb(10, 200, 10)); // the cell follows its entry
 }
@@ -47,7 +47,7 @@ void GridEditingTest::formattingWholeColumnsStaysSmall()
     g.setCellNumberAt(3, 2, 1);
     g.SelectRange(1, 1, 1048576, 16384);
     g.WriteCellFont(QStringLiteral("Arial"), 12, true, false, false, false, qRgb(0, 0, 0), false, false);
-    g.WriteBorders(1, -1, -1, -1, -1, 0, qRgb(0, 0, 0), 0, 0, 0, 0);
+    g.WriteBorders({.outline = BorderStyle::Thin, .inner = BorderStyle::None, .outlineColour = qRgb(0, 0, 0)});
     QVERIFY(g.book().cellCount() <= 6);
     g.PlaceActiveCell(3, 2);
     QVERIFY(g.ReadCellFont().bold);
@@ -96,20 +96,20 @@ void GridEditingTest::snapshotRestoresFormulasAndFormatsOnItsSheet()
     g.setCellNumberAt(1, 1, 2);
     QVERIFY(g.setCellFormulaAt(1, 2, QStringLiteral("=A1*3")).ok());
     g.SelectRange(1, 1, 1, 2);
-    g.WriteFill(1, qRgb(255, 0, 0), qRgb(0, 0, 0));
-    const int h = g.SnapshotSelection(0);
+    g.WriteFill(FillPattern::Solid, qRgb(255, 0, 0), qRgb(0, 0, 0));
+    const int h = g.SnapshotSelection(SnapshotMode::Range);
     QVERIFY(h > 0);
-    g.ClearCellRange(1, 1, 1, 2, 1);
+    g.ClearCellRange(1, 1, 1, 2, ClearKind::All);
     g.InsertSheetsAt(2, 1);
     g.setSheet(2);
-    QVERIFY(g.RestoreSnapshot(h, 0));
+    QVERIFY(g.RestoreSnapshot(h, SnapshotMode::Range));
     QCOMPARE(g.CellKindAt(1, 2), 0); // nothing written to the other sheet
     g.setSheet(1);
     QCOMPARE(g.CellFormulaAt(1, 2), QStringLiteral("=A1*3"));
     QCOMPARE(g.CellNumberAt(1, 2), 6.0);
     g.PlaceActiveCell(1, 1);
-    QCOMPARE(g.ReadFill().pattern, 1);
-    QVERIFY(!g.RestoreSnapshot(h, 0)); // a handle is used once
+    QCOMPARE(g.ReadFill().pattern, FillPattern::Solid);
+    QVERIFY(!g.RestoreSnapshot(h, SnapshotMode::Range)); // a handle is used once
 }
 
 void GridEditingTest::workbookSnapshotUndoesStructure()
@@ -117,9 +117,9 @@ void GridEditingTest::workbookSnapshotUndoesStructure()
     GridBook g;
     g.setCellNumberAt(2, 1, 5);
     QVERIFY(g.setCellFormulaAt(1, 2, QStringLiteral("=A2*2")).ok());
-    const int h = g.SnapshotSelection(1);
+    const int h = g.SnapshotSelection(SnapshotMode::WholeWorkbook);
     g.SelectRange(1, 1, 1, 1);
-    g.InsertAtSelection(3);
+    g.InsertAtSelection(ShiftKind::Rows);
     g.InsertSheetsAt(2, 2);
     QCOMPARE(g.CellFormulaAt(2, 2), QStringLiteral("=A3*2"));
     QVERIFY(g.RestoreSnapshot(h));
@@ -235,7 +235,7 @@ void GridEditingTest::measureAndDraw()
 
     g.setCellTextAt(1, 1, QStringLiteral("Hello"));
     g.SelectRange(2, 1, 2, 1);
-    g.WriteFill(1, qRgb(255, 0, 0), qRgb(0, 0, 0));
+    g.WriteFill(FillPattern::Solid, qRgb(255, 0, 0), qRgb(0, 0, 0));
     QImage img(400, 200, QImage::Format_ARGB32);
     img.fill(Qt::white);
     {

@@ -66,8 +66,8 @@ void ReferenceAdjustTest::rows()
         QVERIFY(g.setCellFormulaAt(12, 3, formula).ok());
     }
     g.SelectRange(at, 1, at + count - 1, 1);
-    if (insert) g.InsertAtSelection(3);
-    else g.DeleteAtSelection(3);
+    if (insert) g.InsertAtSelection(ShiftKind::Rows);
+    else g.DeleteAtSelection(ShiftKind::Rows);
     const int row = (!insert && at == 1) ? 12 - count : formulaRow;
     QCOMPARE(g.CellFormulaAt(row, 3), after);
     if (value < 0) QCOMPARE(g.CellKindAt(row, 3), -4);
@@ -94,8 +94,8 @@ void ReferenceAdjustTest::columns()
     QVERIFY(g.setCellFormulaAt(5, 1, QStringLiteral("=SUM(B1:D1)+$D$1")).ok());
     QCOMPARE(g.CellNumberAt(5, 1), 13.0);
     g.SelectRange(1, at, 1, at);
-    if (insert) g.InsertAtSelection(4);
-    else g.DeleteAtSelection(4);
+    if (insert) g.InsertAtSelection(ShiftKind::Columns);
+    else g.DeleteAtSelection(ShiftKind::Columns);
     QCOMPARE(g.CellFormulaAt(5, 1), after);
 }
 
@@ -105,12 +105,12 @@ void ReferenceAdjustTest::cellsShiftDown()
     numbers(g);
     g.setCellNumberAt(5, 2, 100);
     QVERIFY(g.setCellFormulaAt(1, 4, QStringLiteral("=A5+B5")).ok());
-    g.InsertCellRange(3, 1, 4, 1, 2); // two cells into column A only
+    g.InsertCellRange(3, 1, 4, 1, ShiftKind::Vertical); // two cells into column A only
     QCOMPARE(g.CellNumberAt(7, 1), 5.0);
     QCOMPARE(g.CellNumberAt(5, 2), 100.0);
     QCOMPARE(g.CellFormulaAt(1, 4), QStringLiteral("=A7+B5"));
     QCOMPARE(g.CellNumberAt(1, 4), 105.0);
-    g.DeleteCellRange(3, 1, 4, 1, 2);
+    g.DeleteCellRange(3, 1, 4, 1, ShiftKind::Vertical);
     QCOMPARE(g.CellFormulaAt(1, 4), QStringLiteral("=A5+B5"));
 }
 
@@ -120,12 +120,12 @@ void ReferenceAdjustTest::cellsShiftRight()
     g.setCellNumberAt(2, 1, 5);   // A2
     g.setCellNumberAt(3, 1, 100); // A3, a row that does not move
     QVERIFY(g.setCellFormulaAt(5, 1, QStringLiteral("=A2+A3")).ok());
-    g.InsertCellRange(2, 1, 2, 2, 1); // two cells into row 2 only
+    g.InsertCellRange(2, 1, 2, 2, ShiftKind::Horizontal); // two cells into row 2 only
     QCOMPARE(g.CellNumberAt(2, 3), 5.0);
     QCOMPARE(g.CellNumberAt(3, 1), 100.0);
     QCOMPARE(g.CellFormulaAt(5, 1), QStringLiteral("=C2+A3"));
     QCOMPARE(g.CellNumberAt(5, 1), 105.0);
-    g.DeleteCellRange(2, 1, 2, 2, 1);
+    g.DeleteCellRange(2, 1, 2, 2, ShiftKind::Horizontal);
     QCOMPARE(g.CellNumberAt(2, 1), 5.0);
     QCOMPARE(g.CellFormulaAt(5, 1), QStringLiteral("=A2+A3"));
 }
@@ -191,7 +191,7 @@ void ReferenceAdjustTest::sizesAndFlagsFollowRows()
     g.setRowSizeTwips(5, 500);
     g.setRowHiddenFlag(6, true);
     g.SelectRange(2, 1, 3, 1);
-    g.InsertAtSelection(3);
+    g.InsertAtSelection(ShiftKind::Rows);
     QCOMPARE(g.RowSizeTwips(7), 500);
     QVERIFY(g.RowHiddenFlag(8));
     QVERIFY(!g.RowHiddenFlag(6));

@@ -242,7 +242,7 @@ private slots:
         b.SelectRange(2, 1, 2, 1);
         b.WriteCellProtection(false, false);
         b.PlaceActiveCell(1, 1);
-        b.EnableProtection = true;
+        b.view().EnableProtection = true;
         view->refresh();
         QSignalSpy refused(view.get(), &GridView::EntryRefused);
         press(*view, QStringLiteral("9,Return"));
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(b.CellNumberAt(2, 1), 7.0);
         QCOMPARE(refused.count(), 2);
         QCOMPARE(b.CellNumberAt(1, 1), 5.0);
-        b.EnableProtection = false;
+        b.view().EnableProtection = false;
         press(*view, QStringLiteral("Delete"));
         QCOMPARE(b.CellKindAt(1, 1), 0);
     }
@@ -631,7 +631,7 @@ private slots:
         GridBook &b = view->book();
         b.setCellTextAt(1, 1, QStringLiteral("WWWW"));
         b.SelectRange(3, 3, 3, 3);
-        b.WriteFill(1, qRgb(255, 0, 0), qRgb(0, 0, 0));
+        b.WriteFill(orvane::engine::FillPattern::Solid, qRgb(255, 0, 0), qRgb(0, 0, 0));
         b.PlaceActiveCell(10, 10);
         const QImage img = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // The filled cell is red in its middle.

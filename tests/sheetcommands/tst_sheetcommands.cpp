@@ -137,7 +137,7 @@ private slots:
         GridBook g;
         fixture(g);
         auto command = make(g);
-        g.EnableProtection = protect;
+        g.view().EnableProtection = protect;
         const QString before = dump(g);
         CommandHistory history;
         const CommandResult result = history.run(g, *command);

@@ -100,8 +100,8 @@ void SumpadFileTest::writesTheLookOfACell()
     g.setCellEntryAt(1, 1, QStringLiteral("x"));
     g.SelectRange(1, 1, 1, 1);
     g.WriteCellFont(font, points, styles & 1, styles & 2, styles & 4, false, colour, false, false);
-    g.WriteAlignment(alignment, false, 3, 0);
-    if (fill != kNoFill) g.WriteFill(1, fill, qRgb(0, 0, 0));
+    g.WriteAlignment(HorizontalAlignment(alignment), false, VerticalAlignment::Bottom, 0);
+    if (fill != kNoFill) g.WriteFill(FillPattern::Solid, fill, qRgb(0, 0, 0));
     g.setColWidthUnits(1);
     g.setColumnSize(1, widthTwips);
     g.setColWidthUnits(0);
@@ -226,9 +226,9 @@ void SumpadFileTest::readsTheLookOfACell()
     QCOMPARE(f.italic, bool(styles & 2));
     QCOMPARE(f.underline, bool(styles & 4));
     QCOMPARE(qRgb(qRed(f.colour), qGreen(f.colour), qBlue(f.colour)), colour);
-    QCOMPARE(g.ReadAlignment().horizontal, alignment);
+    QCOMPARE(int(g.ReadAlignment().horizontal), alignment);
     const CellFill fl = g.ReadFill();
-    QCOMPARE(fl.pattern, fill == kNoFill ? 0 : 1);
+    QCOMPARE(fl.pattern, fill == kNoFill ? FillPattern::None : FillPattern::Solid);
     if (fill != kNoFill) {
         QCOMPARE(qRgb(qRed(fl.foreground), qGreen(fl.foreground), qBlue(fl.foreground)), fill);
         QCOMPARE(qRgb(qRed(fl.background), qGreen(fl.background), qBlue(fl.background)), qRgb(0, 0, 0));
@@ -275,9 +275,9 @@ void SumpadFileTest::unknownAlignmentKeepsThePreviousCells()
                                "A3|z|||||14px|right|||80px\r\n")
                 .ok());
     g.PlaceActiveCell(2, 1);
-    QCOMPARE(g.ReadAlignment().horizontal, 3);
+    QCOMPARE(g.ReadAlignment().horizontal, HorizontalAlignment::Centre);
     g.PlaceActiveCell(3, 1);
-    QCOMPARE(g.ReadAlignment().horizontal, 4);
+    QCOMPARE(g.ReadAlignment().horizontal, HorizontalAlignment::Right);
 }
 
 void SumpadFileTest::colourDoesNotCarryOverFromThePreviousCell()
@@ -289,7 +289,7 @@ void SumpadFileTest::colourDoesNotCarryOverFromThePreviousCell()
                 .ok());
     g.PlaceActiveCell(1, 2);
     QCOMPARE(g.ReadCellFont().colour & 0xFFFFFF, 0u);
-    QCOMPARE(g.ReadFill().pattern, 0);
+    QCOMPARE(g.ReadFill().pattern, FillPattern::None);
 }
 
 void SumpadFileTest::fitsRowsToTheLargestFontSoFar()
@@ -387,10 +387,10 @@ void SumpadFileTest::roundTripKeepsLinesAndLooks()
     g.setCellEntryAt(3, 2, QString::fromUtf8(u8"\u00fc\u20ac"));
     g.SelectRange(1, 1, 1, 2);
     g.WriteCellFont(QStringLiteral("Liberation Serif"), 16, true, false, true, false, qRgb(255, 0, 0), false, false);
-    g.WriteFill(1, qRgb(255, 255, 0), qRgb(0, 0, 0));
-    g.WriteAlignment(3, false, 3, 0);
+    g.WriteFill(FillPattern::Solid, qRgb(255, 255, 0), qRgb(0, 0, 0));
+    g.WriteAlignment(HorizontalAlignment::Centre, false, VerticalAlignment::Bottom, 0);
     g.SelectRange(2, 3, 2, 3);
-    g.WriteAlignment(2, false, 3, 0);
+    g.WriteAlignment(HorizontalAlignment::Left, false, VerticalAlignment::Bottom, 0);
     g.setColumnSize(2, 3000);
     const QByteArray first = written(g);
 

@@ -74,9 +74,9 @@ void WorkbookFilesTest::fill(GridBook &g)
     g.setCellEntryAt(3, 1, QStringLiteral("2024-01-15"));
     g.SelectRange(1, 1, 1, 2);
     g.WriteCellFont(QStringLiteral("Liberation Serif"), 14, true, true, false, true, qRgb(255, 0, 0), false, false);
-    g.WriteFill(1, qRgb(255, 255, 0), qRgb(0, 0, 0));
-    g.WriteBorders(5, -1, -1, -1, -1, 0, qRgb(0, 0, 255), 0, 0, 0, 0);
-    g.WriteAlignment(3, true, 2, 0);
+    g.WriteFill(FillPattern::Solid, qRgb(255, 255, 0), qRgb(0, 0, 0));
+    g.WriteBorders({.outline = BorderStyle::Thick, .inner = BorderStyle::None, .outlineColour = qRgb(0, 0, 255)});
+    g.WriteAlignment(HorizontalAlignment::Centre, true, VerticalAlignment::Centre, 0);
     g.SelectRange(4, 1, 4, 1);
     g.setCellNumberAt(4, 1, 0.5);
     g.setNumberFormat(QStringLiteral("0.0%"));
@@ -86,12 +86,12 @@ void WorkbookFilesTest::fill(GridBook &g)
     g.setColumnHiddenFlag(9, true);
     g.AddRowBreak(20);
     g.setPaletteColour(40, qRgb(1, 2, 3));
-    g.FixedRows = 2;
-    g.ViewScale = 135;
-    g.ShowFormulas = true;
-    g.PrintLandscape = true;
-    g.PrintTopMargin = 0.5;
-    g.PrintArea = QStringLiteral("A1:C9");
+    g.view().FixedRows = 2;
+    g.view().ViewScale = 135;
+    g.view().ShowFormulas = true;
+    g.print().PrintLandscape = true;
+    g.print().PrintTopMargin = 0.5;
+    g.print().PrintArea = QStringLiteral("A1:C9");
     g.setFillListText(5, QStringLiteral("Low;High"));
     QVERIFY(g.book().defineName(QStringLiteral("Total"), QStringLiteral("Sheet1!$A$1:$A$2")).ok());
 }
@@ -128,11 +128,11 @@ void WorkbookFilesTest::nativeRoundTripKeepsEverything()
     QCOMPARE(f.sizeTwips, 280);
     QVERIFY(f.bold && f.italic && !f.underline && f.strikeout);
     QCOMPARE(f.colour, qRgb(255, 0, 0));
-    QCOMPARE(b.ReadFill().pattern, 1);
+    QCOMPARE(b.ReadFill().pattern, FillPattern::Solid);
     QCOMPARE(b.ReadFill().foreground, qRgb(255, 255, 0));
-    QCOMPARE(b.ReadBorders().right, 5);
-    QCOMPARE(b.ReadBorders().left, 0);
-    QCOMPARE(b.ReadAlignment().horizontal, 3);
+    QCOMPARE(b.ReadBorders().right, BorderStyle::Thick);
+    QCOMPARE(b.ReadBorders().left, BorderStyle::None);
+    QCOMPARE(b.ReadAlignment().horizontal, HorizontalAlignment::Centre);
     QVERIFY(b.ReadAlignment().wrap);
     b.setColWidthUnits(1);
     a.setColWidthUnits(1);
@@ -143,11 +143,11 @@ void WorkbookFilesTest::nativeRoundTripKeepsEverything()
     QVERIFY(b.book().sheet(0).rowBreaks.count(19));
     QCOMPARE(b.PaletteColour(40), qRgb(1, 2, 3));
     QVERIFY(b.book().findName(QStringLiteral("total")));
-    QCOMPARE(b.FixedRows, 2);
-    QCOMPARE(b.ViewScale, 135);
-    QVERIFY(b.ShowFormulas && b.PrintLandscape);
-    QCOMPARE(b.PrintTopMargin, 0.5);
-    QCOMPARE(b.PrintArea, QStringLiteral("A1:C9"));
+    QCOMPARE(b.view().FixedRows, 2);
+    QCOMPARE(b.view().ViewScale, 135);
+    QVERIFY(b.view().ShowFormulas && b.print().PrintLandscape);
+    QCOMPARE(b.print().PrintTopMargin, 0.5);
+    QCOMPARE(b.print().PrintArea, QStringLiteral("A1:C9"));
     QCOMPARE(b.FillListText(5), QStringLiteral("Low;High"));
     // Styles stay shared records, not a copy per cell.
     QVERIFY(b.book().styles().size() <= a.book().styles().size());

@@ -382,7 +382,7 @@ private slots:
         QCOMPARE(b.CellKindAt(3, 1), 0);
 
         // A refusal is shown through the prompter and changes nothing.
-        b.EnableProtection = true;
+        b.view().EnableProtection = true;
         w->action("Clear")->trigger();
         QCOMPARE(prompter_.shown.last(), QStringLiteral("The cell is protected. Unprotect the worksheet to change it."));
         QCOMPARE(b.CellNumberAt(1, 1), 4.0);
@@ -573,11 +573,11 @@ private slots:
         const QString path = folder_->filePath("budget.vts");
         prompter_.files.enqueue(ScriptedPrompter::FileChoice{path, 1});
         QVERIFY(w->saveAs());
-        book.PrintLeftMargin = 1.5;
-        book.PrintTopMargin = 0.5;
-        book.PrintRightMargin = 0.5;
-        book.PrintHCenter = true;
-        book.PrintVCenter = false;
+        book.print().PrintLeftMargin = 1.5;
+        book.print().PrintTopMargin = 0.5;
+        book.print().PrintRightMargin = 0.5;
+        book.print().PrintHCenter = true;
+        book.print().PrintVCenter = false;
 
         QPrinter printer(QPrinter::HighResolution);
         WorkbookPrinter::preparePrinter(printer, book);
@@ -600,12 +600,12 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");
         // Without centring the block sits at the margins' corner.
-        book.PrintHCenter = false;
+        book.print().PrintHCenter = false;
         const auto plain = WorkbookPrinter::printRange(book, printer, 1, 1, 3, 2);
         QVERIFY(plain.ok());
         QVERIFY(std::abs(plain->front().left() - 1.5 * dpi) <= 1);
         // Margins that leave no room are refused with a message.
-        book.PrintLeftMargin = book.PrintRightMargin = 5;
+        book.print().PrintLeftMargin = book.print().PrintRightMargin = 5;
         const auto refused = WorkbookPrinter::printRange(book, printer, 1, 1, 3, 2);
         QCOMPARE(refused.error(), QStringLiteral("The page leaves no room to print on."));
     }

@@ -64,7 +64,9 @@ ClearCommand::ClearCommand(std::vector<QRect> region, What what)
 
 void ClearCommand::process(engine::GridBook &book, const QRect &range)
 {
-    const int kind = what_ == What::All ? 1 : what_ == What::Formats ? 2 : 3;
+    const engine::ClearKind kind = what_ == What::All       ? engine::ClearKind::All
+                                   : what_ == What::Formats ? engine::ClearKind::Formats
+                                                            : engine::ClearKind::Contents;
     book.ClearCellRange(range.top(), range.left(), range.bottom(), range.right(), kind);
 }
 

@@ -59,7 +59,7 @@ void RegionCommand::postProcessing(engine::GridBook &) {}
 
 bool areaLocked(const engine::GridBook &book, const SheetArea &area)
 {
-    if (!book.EnableProtection)
+    if (!book.view().EnableProtection)
         return false;
     const engine::Workbook &wb = book.book();
     if (area.sheet < 0 || area.sheet >= wb.sheetCount())

@@ -264,18 +264,18 @@ void GridBook::setBackColor(QRgb colour)
 
 void GridBook::ScrollToActiveCell(int visibleRows, int visibleCols)
 {
-    const int oldTop = TopRow, oldLeft = LeftCol;
+    const int oldTop = view_.TopRow, oldLeft = view_.LeftCol;
     visibleRows = std::max(1, visibleRows);
     visibleCols = std::max(1, visibleCols);
-    if (activeRow_ < TopRow) TopRow = activeRow_;
-    else if (activeRow_ >= TopRow + visibleRows) TopRow = activeRow_ - visibleRows + 1;
-    if (activeCol_ < LeftCol) LeftCol = activeCol_;
-    else if (activeCol_ >= LeftCol + visibleCols) LeftCol = activeCol_ - visibleCols + 1;
-    if (TopRow != oldTop || LeftCol != oldLeft)
+    if (activeRow_ < view_.TopRow) view_.TopRow = activeRow_;
+    else if (activeRow_ >= view_.TopRow + visibleRows) view_.TopRow = activeRow_ - visibleRows + 1;
+    if (activeCol_ < view_.LeftCol) view_.LeftCol = activeCol_;
+    else if (activeCol_ >= view_.LeftCol + visibleCols) view_.LeftCol = activeCol_ - visibleCols + 1;
+    if (view_.TopRow != oldTop || view_.LeftCol != oldLeft)
         emit OnTopLeftChanged();
 }
 
-void GridBook::SetPrintRangeToSelection() { PrintArea = Selection(); }
+void GridBook::SetPrintRangeToSelection() { print_.PrintArea = Selection(); }
 
 void GridBook::AddPageBreak()
 {
@@ -356,15 +356,16 @@ void GridBook::WriteCellFont(const QString &name, double points, bool bold, bool
 CellAlignment GridBook::ReadAlignment() const
 {
     const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
-    return CellAlignment{s.hAlign, s.wrap, s.vAlign, s.orientation};
+    return CellAlignment{HorizontalAlignment(s.hAlign), s.wrap, VerticalAlignment(s.vAlign), s.orientation};
 }
 
-void GridBook::WriteAlignment(int horizontal, bool wrap, int vertical, int orientation)
+void GridBook::WriteAlignment(HorizontalAlignment horizontal, bool wrap, VerticalAlignment vertical, int orientation)
 {
+    const int h = int(horizontal), v = int(vertical);
     editStyles([&](CellStyle &s) {
-        if (horizontal >= 1 && horizontal <= 7) s.hAlign = horizontal;
+        if (h >= 1 && h <= 7) s.hAlign = h;
         s.wrap = wrap;
-        if (vertical >= 1 && vertical <= 3) s.vAlign = vertical;
+        if (v >= 1 && v <= 3) s.vAlign = v;
         if (orientation >= 0 && orientation <= 3) s.orientation = orientation;
     });
 }
@@ -373,14 +374,15 @@ CellFill GridBook::ReadFill() const
 {
     const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
     CellFill f;
-    f.pattern = s.fillPattern;
+    f.pattern = FillPattern(s.fillPattern);
     f.foreground = s.fillFg ? book_->paletteColour(s.fillFg) : qRgb(255, 255, 255);
     f.background = s.fillBg ? book_->paletteColour(s.fillBg) : qRgb(0, 0, 0);
     return f;
 }
 
-void GridBook::WriteFill(int pattern, QRgb foreground, QRgb background)
+void GridBook::WriteFill(FillPattern fillPattern, QRgb foreground, QRgb background)
 {
+    const int pattern = int(fillPattern);
     const int fg = paletteIndex(foreground), bg = paletteIndex(background);
     editStyles([&](CellStyle &s) {
         s.fillPattern = std::clamp(pattern, 0, 18);
@@ -393,19 +395,21 @@ CellBorders GridBook::ReadBorders() const
 {
     const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
     CellBorders b;
-    b.left = s.border[0]; b.right = s.border[1]; b.top = s.border[2]; b.bottom = s.border[3];
+    b.left = BorderStyle(s.border[0]); b.right = BorderStyle(s.border[1]);
+    b.top = BorderStyle(s.border[2]); b.bottom = BorderStyle(s.border[3]);
     auto col = [&](int e) { return e ? book_->paletteColour(e) : qRgb(0, 0, 0); };
     b.leftColour = col(s.borderColour[0]); b.rightColour = col(s.borderColour[1]);
     b.topColour = col(s.borderColour[2]); b.bottomColour = col(s.borderColour[3]);
     return b;
 }
 
-void GridBook::WriteBorders(int outline, int left, int right, int top, int bottom, int inner, QRgb outlineColour,
-                            QRgb leftColour, QRgb rightColour, QRgb topColour, QRgb bottomColour)
+void GridBook::WriteBorders(const BorderEdit &edit)
 {
-    Q_UNUSED(inner);
-    const int oc = paletteIndex(outlineColour), lc = paletteIndex(leftColour), rc = paletteIndex(rightColour),
-              tc = paletteIndex(topColour), bc = paletteIndex(bottomColour);
+    const int outline = int(edit.outline), left = int(edit.left), right = int(edit.right), top = int(edit.top),
+              bottom = int(edit.bottom);
+    const int oc = paletteIndex(edit.outlineColour), lc = paletteIndex(edit.leftColour),
+              rc = paletteIndex(edit.rightColour), tc = paletteIndex(edit.topColour),
+              bc = paletteIndex(edit.bottomColour);
     for (const QRect &sel : selection_) {
         const QRect q = formattableArea(sel, LastRow(), LastCol());
         for (int r = q.top(); r <= q.bottom(); ++r)
@@ -510,57 +514,60 @@ void GridBook::setColumnHiddenFlag(int col, bool hidden)
     touched();
 }
 
-void GridBook::InsertAtSelection(int kind)
+void GridBook::InsertAtSelection(ShiftKind kind)
 {
     int r1, c1, r2, c2;
     ReadSelectionRange(0, r1, c1, r2, c2);
-    if (kind == 3) book_->insertRows(sheet_, r1 - 1, r2 - r1 + 1);
-    else if (kind == 4) book_->insertCols(sheet_, c1 - 1, c2 - c1 + 1);
-    else if (kind == 1) book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, false);
-    else if (kind == 2) book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, true);
+    switch (kind) {
+    case ShiftKind::Rows: book_->insertRows(sheet_, r1 - 1, r2 - r1 + 1); break;
+    case ShiftKind::Columns: book_->insertCols(sheet_, c1 - 1, c2 - c1 + 1); break;
+    case ShiftKind::Horizontal: book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, false); break;
+    case ShiftKind::Vertical: book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, true); break;
+    }
     touched();
 }
 
-void GridBook::DeleteAtSelection(int kind)
+void GridBook::DeleteAtSelection(ShiftKind kind)
 {
     int r1, c1, r2, c2;
     ReadSelectionRange(0, r1, c1, r2, c2);
     DeleteCellRange(r1, c1, r2, c2, kind);
 }
 
-void GridBook::InsertCellRange(int r1, int c1, int r2, int c2, int kind)
+void GridBook::InsertCellRange(int r1, int c1, int r2, int c2, ShiftKind kind)
 {
     if (!valid(r1, c1) || !valid(r2, c2)) return;
-    book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, kind == 2);
+    book_->insertCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, kind == ShiftKind::Vertical);
     touched();
 }
 
-void GridBook::DeleteCellRange(int r1, int c1, int r2, int c2, int kind)
+void GridBook::DeleteCellRange(int r1, int c1, int r2, int c2, ShiftKind kind)
 {
     if (!valid(r1, c1) || !valid(r2, c2)) return;
     if (r1 > r2) std::swap(r1, r2);
     if (c1 > c2) std::swap(c1, c2);
     switch (kind) {
-    case 3: book_->deleteRows(sheet_, r1 - 1, r2 - r1 + 1); break;
-    case 4: book_->deleteCols(sheet_, c1 - 1, c2 - c1 + 1); break;
-    case 2: book_->deleteCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, true); break;
+    case ShiftKind::Rows: book_->deleteRows(sheet_, r1 - 1, r2 - r1 + 1); break;
+    case ShiftKind::Columns: book_->deleteCols(sheet_, c1 - 1, c2 - c1 + 1); break;
+    case ShiftKind::Vertical: book_->deleteCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, true); break;
     default: book_->deleteCells(sheet_, r1 - 1, c1 - 1, r2 - 1, c2 - 1, false); break;
     }
     touched();
 }
 
-void GridBook::ClearCellRange(int r1, int c1, int r2, int c2, int kind)
+void GridBook::ClearCellRange(int r1, int c1, int r2, int c2, ClearKind kind)
 {
     if (!valid(r1, c1) || !valid(r2, c2)) return;
     book_->clearRange(sheet_, std::min(r1, r2) - 1, std::min(c1, c2) - 1, std::max(r1, r2) - 1, std::max(c1, c2) - 1,
-                      kind == 1 || kind == 3, kind == 1 || kind == 2);
+                      kind == ClearKind::All || kind == ClearKind::Contents,
+                      kind == ClearKind::All || kind == ClearKind::Formats);
     touched();
 }
 
-void GridBook::ClearSelectedCells(int kind)
+void GridBook::ClearSelectedCells(ClearKind kind)
 {
     for (const QRect &q : selection_)
-        ClearCellRange(q.top(), q.left(), q.bottom(), q.right(), kind == 0 ? 3 : kind);
+        ClearCellRange(q.top(), q.left(), q.bottom(), q.right(), kind);
 }
 
 void GridBook::FillDownSelection()
@@ -611,7 +618,7 @@ void GridBook::NewWorkbook()
     book_->reset();
     sheet_ = 0;
     PlaceActiveCell(1, 1);
-    TopRow = LeftCol = 1;
+    view_.TopRow = view_.LeftCol = 1;
 }
 
 void GridBook::TakeLoadedWorkbook(Workbook &loaded, int activeSheet, bool viewSettings)
@@ -619,7 +626,7 @@ void GridBook::TakeLoadedWorkbook(Workbook &loaded, int activeSheet, bool viewSe
     book_->swapContents(loaded);
     sheet_ = std::clamp(activeSheet, 0, book_->sheetCount() - 1);
     PlaceActiveCell(1, 1);
-    TopRow = LeftCol = 1;
+    view_.TopRow = view_.LeftCol = 1;
     if (viewSettings)
         loadSettings();
     book_->setModified(false);
@@ -632,19 +639,19 @@ void GridBook::saveSettings()
 {
     QVariantMap &m = book_->settings();
     const bool wasModified = book_->modified();
-    m[QStringLiteral("topRow")] = TopRow; m[QStringLiteral("leftCol")] = LeftCol;
-    m[QStringLiteral("fixedRows")] = FixedRows; m[QStringLiteral("fixedCols")] = FixedCols;
-    m[QStringLiteral("fixedRow")] = FixedRow; m[QStringLiteral("fixedCol")] = FixedCol;
-    m[QStringLiteral("viewScale")] = ViewScale; m[QStringLiteral("showTabs")] = ShowTabs;
-    m[QStringLiteral("showFormulas")] = ShowFormulas; m[QStringLiteral("showTypeMarkers")] = ShowTypeMarkers;
-    m[QStringLiteral("showRowHeading")] = ShowRowHeading; m[QStringLiteral("showColHeading")] = ShowColHeading;
-    m[QStringLiteral("showGridLines")] = ShowGridLines; m[QStringLiteral("protection")] = EnableProtection;
-    m[QStringLiteral("printHCenter")] = PrintHCenter; m[QStringLiteral("printVCenter")] = PrintVCenter;
-    m[QStringLiteral("printLandscape")] = PrintLandscape; m[QStringLiteral("printGridLines")] = PrintGridLines;
-    m[QStringLiteral("printRowHeading")] = PrintRowHeading; m[QStringLiteral("printColHeading")] = PrintColHeading;
-    m[QStringLiteral("printTopMargin")] = PrintTopMargin; m[QStringLiteral("printBottomMargin")] = PrintBottomMargin;
-    m[QStringLiteral("printLeftMargin")] = PrintLeftMargin; m[QStringLiteral("printRightMargin")] = PrintRightMargin;
-    m[QStringLiteral("printArea")] = PrintArea;
+    m[QStringLiteral("topRow")] = view_.TopRow; m[QStringLiteral("leftCol")] = view_.LeftCol;
+    m[QStringLiteral("fixedRows")] = view_.FixedRows; m[QStringLiteral("fixedCols")] = view_.FixedCols;
+    m[QStringLiteral("fixedRow")] = view_.FixedRow; m[QStringLiteral("fixedCol")] = view_.FixedCol;
+    m[QStringLiteral("viewScale")] = view_.ViewScale; m[QStringLiteral("showTabs")] = view_.ShowTabs;
+    m[QStringLiteral("showFormulas")] = view_.ShowFormulas; m[QStringLiteral("showTypeMarkers")] = view_.ShowTypeMarkers;
+    m[QStringLiteral("showRowHeading")] = view_.ShowRowHeading; m[QStringLiteral("showColHeading")] = view_.ShowColHeading;
+    m[QStringLiteral("showGridLines")] = view_.ShowGridLines; m[QStringLiteral("protection")] = view_.EnableProtection;
+    m[QStringLiteral("printHCenter")] = print_.PrintHCenter; m[QStringLiteral("printVCenter")] = print_.PrintVCenter;
+    m[QStringLiteral("printLandscape")] = print_.PrintLandscape; m[QStringLiteral("printGridLines")] = print_.PrintGridLines;
+    m[QStringLiteral("printRowHeading")] = print_.PrintRowHeading; m[QStringLiteral("printColHeading")] = print_.PrintColHeading;
+    m[QStringLiteral("printTopMargin")] = print_.PrintTopMargin; m[QStringLiteral("printBottomMargin")] = print_.PrintBottomMargin;
+    m[QStringLiteral("printLeftMargin")] = print_.PrintLeftMargin; m[QStringLiteral("printRightMargin")] = print_.PrintRightMargin;
+    m[QStringLiteral("printArea")] = print_.PrintArea;
     m[QStringLiteral("activeRow")] = activeRow_; m[QStringLiteral("activeCol")] = activeCol_;
     for (int i = 0; i < int(fillLists_.size()); ++i)
         m[QStringLiteral("fillList%1").arg(i + 5)] = fillLists_[std::size_t(i)];
@@ -664,19 +671,19 @@ void GridBook::loadSettings()
         const double d = v.isValid() ? v.toDouble() : def;
         return std::isfinite(d) ? std::clamp(d, 0.0, 20.0) : def;
     };
-    TopRow = num("topRow", 1, 1, kMaxRows); LeftCol = num("leftCol", 1, 1, kMaxCols);
-    FixedRows = num("fixedRows", 0, 0, 1000); FixedCols = num("fixedCols", 0, 0, 1000);
-    FixedRow = num("fixedRow", 1, 1, kMaxRows); FixedCol = num("fixedCol", 1, 1, kMaxCols);
-    ViewScale = num("viewScale", 100, 10, 400); ShowTabs = num("showTabs", 1, 0, 2);
-    ShowFormulas = flag("showFormulas", false); ShowTypeMarkers = flag("showTypeMarkers", false);
-    ShowRowHeading = flag("showRowHeading", true); ShowColHeading = flag("showColHeading", true);
-    ShowGridLines = flag("showGridLines", true); EnableProtection = flag("protection", false);
-    PrintHCenter = flag("printHCenter", false); PrintVCenter = flag("printVCenter", false);
-    PrintLandscape = flag("printLandscape", false); PrintGridLines = flag("printGridLines", false);
-    PrintRowHeading = flag("printRowHeading", false); PrintColHeading = flag("printColHeading", false);
-    PrintTopMargin = real("printTopMargin", 1); PrintBottomMargin = real("printBottomMargin", 1);
-    PrintLeftMargin = real("printLeftMargin", 0.75); PrintRightMargin = real("printRightMargin", 0.75);
-    PrintArea = m.value(QStringLiteral("printArea")).toString();
+    view_.TopRow = num("topRow", 1, 1, kMaxRows); view_.LeftCol = num("leftCol", 1, 1, kMaxCols);
+    view_.FixedRows = num("fixedRows", 0, 0, 1000); view_.FixedCols = num("fixedCols", 0, 0, 1000);
+    view_.FixedRow = num("fixedRow", 1, 1, kMaxRows); view_.FixedCol = num("fixedCol", 1, 1, kMaxCols);
+    view_.ViewScale = num("viewScale", 100, 10, 400); view_.ShowTabs = num("showTabs", 1, 0, 2);
+    view_.ShowFormulas = flag("showFormulas", false); view_.ShowTypeMarkers = flag("showTypeMarkers", false);
+    view_.ShowRowHeading = flag("showRowHeading", true); view_.ShowColHeading = flag("showColHeading", true);
+    view_.ShowGridLines = flag("showGridLines", true); view_.EnableProtection = flag("protection", false);
+    print_.PrintHCenter = flag("printHCenter", false); print_.PrintVCenter = flag("printVCenter", false);
+    print_.PrintLandscape = flag("printLandscape", false); print_.PrintGridLines = flag("printGridLines", false);
+    print_.PrintRowHeading = flag("printRowHeading", false); print_.PrintColHeading = flag("printColHeading", false);
+    print_.PrintTopMargin = real("printTopMargin", 1); print_.PrintBottomMargin = real("printBottomMargin", 1);
+    print_.PrintLeftMargin = real("printLeftMargin", 0.75); print_.PrintRightMargin = real("printRightMargin", 0.75);
+    print_.PrintArea = m.value(QStringLiteral("printArea")).toString();
     for (int i = 5; i < 5 + 4096; ++i) {
         const QVariant v = m.value(QStringLiteral("fillList%1").arg(i));
         if (!v.isValid()) break;

@@ -4,6 +4,8 @@
 // cells, formats, rows, columns, sheets and files. Several GridBooks may
 // show one workbook (ShareBook), each with its own selection and view.
 #include "EngineStatus.h"
+#include "GridPrintSettings.h"
+#include "GridViewSettings.h"
 #include "Workbook.h"
 
 #include <QColor>
@@ -25,22 +27,49 @@ struct CellFont {
     bool outline = false, shadow = false;
 };
 
+// The numbers of these modes are the ones stored in cell styles and files.
+enum class HorizontalAlignment : int { General = 1, Left = 2, Centre = 3, Right = 4, Fill = 5, Justify = 6, CentreAcross = 7 };
+enum class VerticalAlignment : int { Top = 1, Centre = 2, Bottom = 3 };
+// Values above Solid are the shaded patterns a cell style may also hold (up to 18).
+enum class FillPattern : int { None = 0, Solid = 1 };
+// LeaveAsIs is for writing only: the edge keeps the style it has. Read
+// styles above Double are the further line styles a file may hold (up to 13).
+enum class BorderStyle : int { LeaveAsIs = -1, None = 0, Thin = 1, Medium = 2, Dashed = 3, Dotted = 4, Thick = 5, Double = 6 };
+enum class ClearKind : int { All = 1, Formats = 2, Contents = 3 };
+// What an insert or delete moves: Horizontal shifts cells right (insert) or
+// left (delete), Vertical shifts them down or up; Rows and Columns are whole ones.
+enum class ShiftKind : int { Horizontal = 1, Vertical = 2, Rows = 3, Columns = 4 };
+// A snapshot holds the first selected range, or the whole workbook (for
+// structural commands such as inserting rows or sheets).
+enum class SnapshotMode : int { Range = 0, WholeWorkbook = 1 };
+
 struct CellAlignment {
-    int horizontal = 1;    // 1 general, 2 left, 3 centre, 4 right, 5 fill, 6 justify, 7 centre across
+    HorizontalAlignment horizontal = HorizontalAlignment::General;
     bool wrap = false;
-    int vertical = 3;      // 1 top, 2 centre, 3 bottom
+    VerticalAlignment vertical = VerticalAlignment::Bottom;
     int orientation = 0;
 };
 
 struct CellFill {
-    int pattern = 0;       // 0 none, 1 solid
+    FillPattern pattern = FillPattern::None;
     QRgb foreground = 0xFFFFFFFF, background = 0xFF000000;
 };
 
 struct CellBorders {
-    // styles: -1 leave as is (write only), 0 none, 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double
-    int left = 0, right = 0, top = 0, bottom = 0;
+    BorderStyle left = BorderStyle::None, right = BorderStyle::None, top = BorderStyle::None,
+                bottom = BorderStyle::None;
     QRgb leftColour = 0xFF000000, rightColour = 0xFF000000, topColour = 0xFF000000, bottomColour = 0xFF000000;
+};
+
+// A border change over the selection: each edge left as it is unless named.
+// The outline draws around each selected range, over left/right/top/bottom
+// (which apply to every cell). `inner` is carried for callers that pass it
+// but is not applied: cells inside a range keep their edges.
+struct BorderEdit {
+    BorderStyle outline = BorderStyle::LeaveAsIs, left = BorderStyle::LeaveAsIs, right = BorderStyle::LeaveAsIs,
+                top = BorderStyle::LeaveAsIs, bottom = BorderStyle::LeaveAsIs, inner = BorderStyle::LeaveAsIs;
+    QRgb outlineColour = 0xFF000000, leftColour = 0xFF000000, rightColour = 0xFF000000, topColour = 0xFF000000,
+         bottomColour = 0xFF000000;
 };
 
 class GridBook : public QObject {
@@ -81,7 +110,7 @@ public:
     EngineStatus setFormula(const QString &formula);
     int Type_() const;
     void ReadActiveCell(int &row, int &col) const;
-    // Moves TopRow/LeftCol so the active cell is in view (`visibleRows` x `visibleCols` cells fit).
+    // Moves view().view().TopRow/LeftCol so the active cell is in view (`visibleRows` x `visibleCols` cells fit).
     void ScrollToActiveCell(int visibleRows = 30, int visibleCols = 10);
     void SetPrintRangeToSelection();
     void PlaceActiveCell(int row, int col);
@@ -109,12 +138,11 @@ public:
     void WriteCellFont(const QString &name, double points, bool bold, bool italic, bool underline, bool strikeout,
                        QRgb colour, bool outline, bool shadow);
     CellAlignment ReadAlignment() const;
-    void WriteAlignment(int horizontal, bool wrap, int vertical, int orientation);
+    void WriteAlignment(HorizontalAlignment horizontal, bool wrap, VerticalAlignment vertical, int orientation);
     CellFill ReadFill() const;
-    void WriteFill(int pattern, QRgb foreground, QRgb background);
+    void WriteFill(FillPattern pattern, QRgb foreground, QRgb background);
     CellBorders ReadBorders() const;
-    void WriteBorders(int outline, int left, int right, int top, int bottom, int inner, QRgb outlineColour,
-                      QRgb leftColour, QRgb rightColour, QRgb topColour, QRgb bottomColour);
+    void WriteBorders(const BorderEdit &edit);
     void WriteCellProtection(bool locked, bool hidden);
     QString NumberFormat() const;
     void setNumberFormat(const QString &code);
@@ -138,12 +166,12 @@ public:
     void setRowHiddenFlag(int row, bool hidden);
     bool ColumnHiddenFlag(int col) const;
     void setColumnHiddenFlag(int col, bool hidden);
-    void InsertAtSelection(int kind);       // 3 rows, 4 columns
-    void DeleteAtSelection(int kind);       // 1 cells shift left, 2 cells shift up, 3 rows, 4 columns
-    void InsertCellRange(int r1, int c1, int r2, int c2, int kind); // 1 shift right, 2 shift down
-    void DeleteCellRange(int r1, int c1, int r2, int c2, int kind); // 1 shift left, 2 shift up, 3 rows, 4 columns
-    void ClearCellRange(int r1, int c1, int r2, int c2, int kind);  // 1 all, 2 formats, 3 contents
-    void ClearSelectedCells(int kind);
+    void InsertAtSelection(ShiftKind kind);
+    void DeleteAtSelection(ShiftKind kind);
+    void InsertCellRange(int r1, int c1, int r2, int c2, ShiftKind kind); // Horizontal or Vertical
+    void DeleteCellRange(int r1, int c1, int r2, int c2, ShiftKind kind);
+    void ClearCellRange(int r1, int c1, int r2, int c2, ClearKind kind);
+    void ClearSelectedCells(ClearKind kind);
     void FillDownSelection();
     void FillRightSelection();
     void SortRange(int r1, int c1, int r2, int c2, bool byRows, int key1, int key2, int key3);
@@ -157,10 +185,10 @@ public:
     int HdrHeight() const { return 255; }
 
     // Snapshots, undo and clipboard.
-    // Handle > 0 of a copy of the first selected range (mode 0), or of the whole
-    // workbook (mode 1: for structural commands such as inserting rows or sheets).
-    int SnapshotSelection(int mode = 0);
-    bool RestoreSnapshot(int handle, int mode = 0); // writes it back on its own sheet and frees it
+    // Handle > 0 of a copy of what `mode` names; 0 when there is nothing to copy.
+    int SnapshotSelection(SnapshotMode mode = SnapshotMode::Range);
+    // Writes it back (on its own sheet) and frees it; a snapshot knows what it holds.
+    bool RestoreSnapshot(int handle, SnapshotMode mode = SnapshotMode::Range);
     void FreeSnapshot(int handle);
     bool UndoLastEdit();                          // undoes (or redoes) the last edit of a cell's entry
     void CopySelectedCells();
@@ -175,7 +203,7 @@ public:
     // Painting (any QPainter: screen, printer, picture, image).
     void MeasureRange(int r1, int c1, int r2, int c2, int &widthTwips, int &heightTwips) const;
     // Paints `rows` x `cols` cells from (firstRow, firstCol) into `target`, scaled to fit
-    // when `fit` is set, else at ViewScale percent with 1440 twips to the device's inch.
+    // when `fit` is set, else at view().view().ViewScale percent with 1440 twips to the device's inch.
     void DrawCellBlock(QPainter &painter, const QRect &target, int firstRow, int firstCol, int rows, int cols,
                        bool gridLines = true, bool fit = true, bool rowHeadings = false, bool colHeadings = false) const;
 
@@ -197,19 +225,11 @@ public:
     bool Modified() const { return book_->modified(); }
     void setModified(bool m) { book_->setModified(m); }
 
-    // View settings the grid view and printing read.
-    int TopRow = 1, LeftCol = 1, FixedRows = 0, FixedCols = 0, FixedRow = 1, FixedCol = 1;
-    int ViewScale = 100;
-    bool ShowFormulas = false, ShowTypeMarkers = false, ShowRowHeading = true, ShowColHeading = true;
-    bool ShowGridLines = true, ShowEditBar = true, EnableProtection = false;
-    int ShowTabs = 1;
-    // Print settings; margins in inches.
-    bool PrintHCenter = false, PrintVCenter = false, PrintLandscape = false, PrintGridLines = false;
-    bool PrintRowHeading = false, PrintColHeading = false;
-    double PrintTopMargin = 1, PrintBottomMargin = 1, PrintLeftMargin = 0.75, PrintRightMargin = 0.75;
-    QString PrintArea;
-    quintptr PrintDevMode = 0;
-    QString TableName;
+    // View settings the grid view and printing read; print settings.
+    GridViewSettings &view() { return view_; }
+    const GridViewSettings &view() const { return view_; }
+    GridPrintSettings &print() { return print_; }
+    const GridPrintSettings &print() const { return print_; }
 
 signals:
     void OnSelChange();
@@ -219,6 +239,8 @@ signals:
 
 private:
     std::shared_ptr<Workbook> book_;
+    GridViewSettings view_;
+    GridPrintSettings print_;
     int sheet_ = 0;               // zero-based
     int activeRow_ = 1, activeCol_ = 1;
     std::vector<QRect> selection_; // one-based, left/top/right/bottom = c1/r1/c2/r2

@@ -24,7 +24,7 @@ struct GridBook::Snapshot {
         std::uint16_t style = 0;
     };
     std::vector<Cell> cells;
-    QByteArray wholeBook; // mode 1: the workbook in its native form
+    QByteArray wholeBook; // SnapshotMode::WholeWorkbook: the workbook in its native form
     int activeSheet = 0;
 };
 
@@ -104,9 +104,9 @@ void GridBook::restore(const Snapshot &snap)
     touched();
 }
 
-int GridBook::SnapshotSelection(int mode)
+int GridBook::SnapshotSelection(SnapshotMode mode)
 {
-    if (mode == 1) {
+    if (mode == SnapshotMode::WholeWorkbook) {
         auto snap = std::make_shared<Snapshot>();
         saveSettings();
         snap->wholeBook = writeVts(*book_, sheet_);
@@ -123,7 +123,7 @@ int GridBook::SnapshotSelection(int mode)
     return handle;
 }
 
-bool GridBook::RestoreSnapshot(int handle, int mode)
+bool GridBook::RestoreSnapshot(int handle, SnapshotMode mode)
 {
     Q_UNUSED(mode);
     auto it = snapshots_.find(handle);

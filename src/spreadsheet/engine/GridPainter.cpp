@@ -160,7 +160,7 @@ void GridBook::DrawCellBlock(QPainter &p, const QRect &target, int firstRow, int
     } else {
         const QPaintDevice *dev = p.device();
         const double dpi = dev ? dev->logicalDpiX() : 96.0;
-        scale = dpi / 1440.0 * ViewScale / 100.0;
+        scale = dpi / 1440.0 * view_.ViewScale / 100.0;
     }
     if (!(scale > 0) || !std::isfinite(scale))
         return;
@@ -211,7 +211,7 @@ void GridBook::DrawCellBlock(QPainter &p, const QRect &target, int firstRow, int
                 continue;
             const CellStyle &s = b.styles().style(rec->style);
             const Value v = b.cellValue(sheet_, r - 1, c - 1);
-            const bool formulaShown = ShowFormulas && rec->kind == StoredKind::Formula;
+            const bool formulaShown = view_.ShowFormulas && rec->kind == StoredKind::Formula;
             if (!formulaShown && v.isEmpty())
                 continue;
             QFont font(s.fontName);
@@ -276,7 +276,7 @@ void GridBook::DrawCellBlock(QPainter &p, const QRect &target, int firstRow, int
             } else {
                 p.drawText(box, flags, fv.text);
             }
-            if (ShowTypeMarkers) {
+            if (view_.ShowTypeMarkers) {
                 // A small corner mark: blue for numbers, green for formulas.
                 const QColor mark = rec->kind == StoredKind::Formula ? QColor(0, 128, 0) : (v.isNumber() ? QColor(0, 0, 255) : QColor(128, 128, 128));
                 p.fillRect(QRectF(xs[j], ys[i], 3 * unit, 3 * unit), mark);

@@ -153,16 +153,16 @@ private:
         grid_.WriteCellFont(name, points, bold, italic, underline, font.strikeout, fontColour, font.outline,
                             font.shadow);
 
-        int horizontal = align.horizontal;
+        engine::HorizontalAlignment horizontal = align.horizontal;
         const QByteArrayView a = f[7];
-        if (a.isEmpty() || a == "right") horizontal = 4;
-        else if (a == "left") horizontal = 2;
-        else if (a == "center") horizontal = 3;
+        if (a.isEmpty() || a == "right") horizontal = engine::HorizontalAlignment::Right;
+        else if (a == "left") horizontal = engine::HorizontalAlignment::Left;
+        else if (a == "center") horizontal = engine::HorizontalAlignment::Centre;
         grid_.WriteAlignment(horizontal, align.wrap, align.vertical, align.orientation);
 
         const std::optional<QRgb> fill = parseSumpadColour(field(f[9], 64));
-        if (fill && (*fill & 0xFFFFFF) != 0xFFFFFF) grid_.WriteFill(1, *fill, qRgb(0, 0, 0));
-        else grid_.WriteFill(0, qRgb(255, 255, 255), qRgb(0, 0, 0));
+        if (fill && (*fill & 0xFFFFFF) != 0xFFFFFF) grid_.WriteFill(engine::FillPattern::Solid, *fill, qRgb(0, 0, 0));
+        else grid_.WriteFill(engine::FillPattern::None, qRgb(255, 255, 255), qRgb(0, 0, 0));
 
         const std::optional<int> width = parseSumpadPixels(field(f[10], 64));
         grid_.setColumnSize(col, std::min(width.value_or(kDefaultColumnPixels), kMaxColumnPixels) * 16);

@@ -45,12 +45,13 @@ private:
     std::vector<Range> ranges_;
 };
 
-QString alignmentText(int horizontal)
+QString alignmentText(engine::HorizontalAlignment horizontal)
 {
+    using H = engine::HorizontalAlignment;
     switch (horizontal) {
-    case 1: case 4: return QStringLiteral("right");
-    case 3: return QStringLiteral("center");
-    case 2: return QStringLiteral("left");
+    case H::General: case H::Right: return QStringLiteral("right");
+    case H::Centre: return QStringLiteral("center");
+    case H::Left: return QStringLiteral("left");
     default: return QString();
     }
 }
@@ -87,7 +88,7 @@ QString lineFor(GridBook &g, int row, int col)
     line += bar; if (!px.isEmpty()) line += px + QLatin1String("px");
     line += bar; line += alignmentText(align.horizontal);
     line += bar; if ((font.colour & 0xFFFFFF) != 0) line += sumpadColourText(font.colour);
-    line += bar; if (fill.pattern != 0) line += sumpadColourText(fill.foreground);
+    line += bar; if (fill.pattern != engine::FillPattern::None) line += sumpadColourText(fill.foreground);
     line += bar; line += widthText(g.ColumnSize(col));
     line += QLatin1String("\r\n");
     return line;

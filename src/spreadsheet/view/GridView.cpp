@@ -155,7 +155,7 @@ void GridView::Private::bookChanged()
         QSignalBlocker b(&book);
         book.setSheet(book.SheetCount());
     }
-    if (placedEditBar != int(book.ShowEditBar) || placedTabs != book.ShowTabs) layoutChildren();
+    if (placedEditBar != int(book.view().ShowEditBar) || placedTabs != book.view().ShowTabs) layoutChildren();
     syncTabs();
     scheduleScrollBars();
     q->viewport()->update();
@@ -169,7 +169,7 @@ void GridView::Private::onSelChange()
         finishEdit();
     }
     if (!selecting) extent = {book.Row(), book.Col()};
-    if (placedEditBar != int(book.ShowEditBar) || placedTabs != book.ShowTabs) layoutChildren();
+    if (placedEditBar != int(book.view().ShowEditBar) || placedTabs != book.view().ShowTabs) layoutChildren();
     syncTabs();
     if (!editing) syncEditBar();
     scheduleScrollBars();
@@ -208,7 +208,7 @@ void GridView::Private::syncEditBar()
     nameBox->setText(book.CellRefText(book.Row(), book.Col()));
     syncingText = true;
     // A hidden cell of a protected sheet does not show its formula.
-    const bool hidden = book.EnableProtection
+    const bool hidden = book.view().EnableProtection
                         && book.book().cellStyle(book.Sheet() - 1, book.Row() - 1, book.Col() - 1).hidden;
     editBar->setText(hidden ? QString() : book.Formula());
     editBar->setCursorPosition(0);
@@ -233,65 +233,65 @@ void GridView::Private::goToReference(const QString &text)
 
 // ---- settings ---------------------------------------------------------------------
 
-int GridView::TopRow() const { return d->book.TopRow; }
-int GridView::LeftCol() const { return d->book.LeftCol; }
+int GridView::TopRow() const { return d->book.view().TopRow; }
+int GridView::LeftCol() const { return d->book.view().LeftCol; }
 
 void GridView::setTopRow(int row)
 {
-    const int old = d->book.TopRow;
-    d->book.TopRow = std::clamp(row, 1, kMaxRows);
+    const int old = d->book.view().TopRow;
+    d->book.view().TopRow = std::clamp(row, 1, kMaxRows);
     d->normaliseTopLeft();
-    if (d->book.TopRow != old) emit d->book.OnTopLeftChanged();
+    if (d->book.view().TopRow != old) emit d->book.OnTopLeftChanged();
 }
 
 void GridView::setLeftCol(int col)
 {
-    const int old = d->book.LeftCol;
-    d->book.LeftCol = std::clamp(col, 1, kMaxCols);
+    const int old = d->book.view().LeftCol;
+    d->book.view().LeftCol = std::clamp(col, 1, kMaxCols);
     d->normaliseTopLeft();
-    if (d->book.LeftCol != old) emit d->book.OnTopLeftChanged();
+    if (d->book.view().LeftCol != old) emit d->book.OnTopLeftChanged();
 }
 
-int GridView::FixedRow() const { return d->book.FixedRow; }
-int GridView::FixedRows() const { return d->book.FixedRows; }
-int GridView::FixedCol() const { return d->book.FixedCol; }
-int GridView::FixedCols() const { return d->book.FixedCols; }
+int GridView::FixedRow() const { return d->book.view().FixedRow; }
+int GridView::FixedRows() const { return d->book.view().FixedRows; }
+int GridView::FixedCol() const { return d->book.view().FixedCol; }
+int GridView::FixedCols() const { return d->book.view().FixedCols; }
 
 void GridView::setFixedRows(int firstRow, int rows)
 {
-    d->book.FixedRow = std::clamp(firstRow, 1, kMaxRows);
-    d->book.FixedRows = std::clamp(rows, 0, kMaxRows - d->book.FixedRow);
+    d->book.view().FixedRow = std::clamp(firstRow, 1, kMaxRows);
+    d->book.view().FixedRows = std::clamp(rows, 0, kMaxRows - d->book.view().FixedRow);
     refresh();
 }
 
 void GridView::setFixedCols(int firstCol, int cols)
 {
-    d->book.FixedCol = std::clamp(firstCol, 1, kMaxCols);
-    d->book.FixedCols = std::clamp(cols, 0, kMaxCols - d->book.FixedCol);
+    d->book.view().FixedCol = std::clamp(firstCol, 1, kMaxCols);
+    d->book.view().FixedCols = std::clamp(cols, 0, kMaxCols - d->book.view().FixedCol);
     refresh();
 }
 
-int GridView::ViewScale() const { return d->book.ViewScale; }
+int GridView::ViewScale() const { return d->book.view().ViewScale; }
 void GridView::setViewScale(int percent)
 {
-    d->book.ViewScale = std::clamp(percent, 10, 400);
+    d->book.view().ViewScale = std::clamp(percent, 10, 400);
     refresh();
 }
 
-bool GridView::ShowFormulas() const { return d->book.ShowFormulas; }
-void GridView::setShowFormulas(bool on) { d->book.ShowFormulas = on; viewport()->update(); }
-bool GridView::ShowTypeMarkers() const { return d->book.ShowTypeMarkers; }
-void GridView::setShowTypeMarkers(bool on) { d->book.ShowTypeMarkers = on; viewport()->update(); }
-bool GridView::ShowRowHeading() const { return d->book.ShowRowHeading; }
-void GridView::setShowRowHeading(bool on) { d->book.ShowRowHeading = on; refresh(); }
-bool GridView::ShowColHeading() const { return d->book.ShowColHeading; }
-void GridView::setShowColHeading(bool on) { d->book.ShowColHeading = on; refresh(); }
-bool GridView::ShowGridLines() const { return d->book.ShowGridLines; }
-void GridView::setShowGridLines(bool on) { d->book.ShowGridLines = on; viewport()->update(); }
-bool GridView::ShowEditBar() const { return d->book.ShowEditBar; }
-void GridView::setShowEditBar(bool on) { d->book.ShowEditBar = on; refresh(); }
-int GridView::ShowTabs() const { return d->book.ShowTabs; }
-void GridView::setShowTabs(int where) { d->book.ShowTabs = std::clamp(where, 0, 2); refresh(); }
+bool GridView::ShowFormulas() const { return d->book.view().ShowFormulas; }
+void GridView::setShowFormulas(bool on) { d->book.view().ShowFormulas = on; viewport()->update(); }
+bool GridView::ShowTypeMarkers() const { return d->book.view().ShowTypeMarkers; }
+void GridView::setShowTypeMarkers(bool on) { d->book.view().ShowTypeMarkers = on; viewport()->update(); }
+bool GridView::ShowRowHeading() const { return d->book.view().ShowRowHeading; }
+void GridView::setShowRowHeading(bool on) { d->book.view().ShowRowHeading = on; refresh(); }
+bool GridView::ShowColHeading() const { return d->book.view().ShowColHeading; }
+void GridView::setShowColHeading(bool on) { d->book.view().ShowColHeading = on; refresh(); }
+bool GridView::ShowGridLines() const { return d->book.view().ShowGridLines; }
+void GridView::setShowGridLines(bool on) { d->book.view().ShowGridLines = on; viewport()->update(); }
+bool GridView::ShowEditBar() const { return d->book.view().ShowEditBar; }
+void GridView::setShowEditBar(bool on) { d->book.view().ShowEditBar = on; refresh(); }
+int GridView::ShowTabs() const { return d->book.view().ShowTabs; }
+void GridView::setShowTabs(int where) { d->book.view().ShowTabs = std::clamp(where, 0, 2); refresh(); }
 int GridView::WheelRows() const { return d->wheelRows; }
 void GridView::setWheelRows(int rows) { d->wheelRows = std::clamp(rows, 1, 100); }
 

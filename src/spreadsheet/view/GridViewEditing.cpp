@@ -15,7 +15,7 @@ namespace orvane::spreadsheet {
 
 bool GridView::Private::cellLocked(int row, int col) const
 {
-    return book.EnableProtection && book.book().cellStyle(book.Sheet() - 1, row - 1, col - 1).locked;
+    return book.view().EnableProtection && book.book().cellStyle(book.Sheet() - 1, row - 1, col - 1).locked;
 }
 
 void GridView::Private::refuseLocked(int row, int col)

@@ -18,7 +18,7 @@ using engine::kMaxRows;
 
 double GridView::Private::scale() const
 {
-    return q->viewport()->logicalDpiX() / 1440.0 * book.ViewScale / 100.0;
+    return q->viewport()->logicalDpiX() / 1440.0 * book.view().ViewScale / 100.0;
 }
 
 void GridView::Private::ensureMetrics()
@@ -35,23 +35,23 @@ void GridView::Private::ensureMetrics()
 
 int GridView::Private::minTopRow() const
 {
-    return book.FixedRows > 0 ? std::min(kMaxRows, book.FixedRow + book.FixedRows) : 1;
+    return book.view().FixedRows > 0 ? std::min(kMaxRows, book.view().FixedRow + book.view().FixedRows) : 1;
 }
 
 int GridView::Private::minLeftCol() const
 {
-    return book.FixedCols > 0 ? std::min(kMaxCols, book.FixedCol + book.FixedCols) : 1;
+    return book.view().FixedCols > 0 ? std::min(kMaxCols, book.view().FixedCol + book.view().FixedCols) : 1;
 }
 
 void GridView::Private::normaliseTopLeft()
 {
     ensureMetrics();
-    int top = std::clamp(book.TopRow, minTopRow(), kMaxRows);
+    int top = std::clamp(book.view().TopRow, minTopRow(), kMaxRows);
     top = rows.nextShown(top, 1) ? rows.nextShown(top, 1) : std::max(minTopRow(), rows.nextShown(top, -1));
-    int left = std::clamp(book.LeftCol, minLeftCol(), kMaxCols);
+    int left = std::clamp(book.view().LeftCol, minLeftCol(), kMaxCols);
     left = cols.nextShown(left, 1) ? cols.nextShown(left, 1) : std::max(minLeftCol(), cols.nextShown(left, -1));
-    book.TopRow = std::max(1, top);
-    book.LeftCol = std::max(1, left);
+    book.view().TopRow = std::max(1, top);
+    book.view().LeftCol = std::max(1, left);
 }
 
 void GridView::Private::layout()
@@ -60,18 +60,18 @@ void GridView::Private::layout()
     normaliseTopLeft();
     const double s = scale();
     const QSize size = q->viewport()->size();
-    const int headH = book.ShowColHeading ? int(std::lround(book.HdrHeight() * s)) : 0;
+    const int headH = book.view().ShowColHeading ? int(std::lround(book.HdrHeight() * s)) : 0;
     AxisLayoutInput in;
     in.metrics = &rows;
     in.scale = s;
     in.heading = headH;
     in.extent = size.height();
-    in.frozenFirst = book.FixedRow;
-    in.frozenCount = book.FixedRows;
-    in.scrollFirst = book.TopRow;
+    in.frozenFirst = book.view().FixedRow;
+    in.frozenCount = book.view().FixedRows;
+    in.scrollFirst = book.view().TopRow;
     rowLayout.build(in);
     int headW = 0;
-    if (book.ShowRowHeading) {
+    if (book.view().ShowRowHeading) {
         // Wide enough for the largest row number on screen.
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(std::max(1, int(std::lround(180 * s))));
@@ -81,29 +81,29 @@ void GridView::Private::layout()
     in.metrics = &cols;
     in.heading = headW;
     in.extent = size.width();
-    in.frozenFirst = book.FixedCol;
-    in.frozenCount = book.FixedCols;
-    in.scrollFirst = book.LeftCol;
+    in.frozenFirst = book.view().FixedCol;
+    in.frozenCount = book.view().FixedCols;
+    in.scrollFirst = book.view().LeftCol;
     colLayout.build(in);
 }
 
-int GridView::Private::editBarHeight() const { return book.ShowEditBar ? editPanel->sizeHint().height() : 0; }
-int GridView::Private::tabsHeight() const { return book.ShowTabs ? tabs->sizeHint().height() : 0; }
+int GridView::Private::editBarHeight() const { return book.view().ShowEditBar ? editPanel->sizeHint().height() : 0; }
+int GridView::Private::tabsHeight() const { return book.view().ShowTabs ? tabs->sizeHint().height() : 0; }
 
 void GridView::Private::layoutChildren()
 {
-    placedEditBar = int(book.ShowEditBar);
-    placedTabs = book.ShowTabs;
+    placedEditBar = int(book.view().ShowEditBar);
+    placedTabs = book.view().ShowTabs;
     const int barH = editBarHeight(), tabH = tabsHeight();
-    const int top = barH + (book.ShowTabs == 2 ? tabH : 0);
-    const int bottom = book.ShowTabs == 1 ? tabH : 0;
+    const int top = barH + (book.view().ShowTabs == 2 ? tabH : 0);
+    const int bottom = book.view().ShowTabs == 1 ? tabH : 0;
     q->setViewportMargins(0, top, 0, bottom);
     const QRect vp = q->viewport()->geometry();
     editPanel->setVisible(barH > 0);
     editPanel->setGeometry(vp.left(), vp.top() - top, vp.width(), barH);
     tabs->setVisible(tabH > 0);
-    tabs->setShape(book.ShowTabs == 2 ? QTabBar::RoundedNorth : QTabBar::RoundedSouth);
-    if (book.ShowTabs == 2) tabs->setGeometry(vp.left(), vp.top() - tabH, vp.width(), tabH);
+    tabs->setShape(book.view().ShowTabs == 2 ? QTabBar::RoundedNorth : QTabBar::RoundedSouth);
+    if (book.view().ShowTabs == 2) tabs->setGeometry(vp.left(), vp.top() - tabH, vp.width(), tabH);
     else tabs->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), tabH);
 }
 
@@ -114,16 +114,16 @@ void GridView::Private::updateScrollBars()
     const int visR = rowLayout.fullScrollLines(), visC = colLayout.fullScrollLines();
     // The range covers the used part of the sheet and a screen more; moving
     // past it (arrows, wheel) widens it.
-    const int maxTop = std::clamp(std::max({book.LastRow(), book.Row(), book.TopRow}) + visR, 1, kMaxRows);
-    const int maxLeft = std::clamp(std::max({book.LastCol(), book.Col(), book.LeftCol}) + visC, 1, kMaxCols);
+    const int maxTop = std::clamp(std::max({book.LastRow(), book.Row(), book.view().TopRow}) + visR, 1, kMaxRows);
+    const int maxLeft = std::clamp(std::max({book.LastCol(), book.Col(), book.view().LeftCol}) + visC, 1, kMaxCols);
     QScrollBar *v = q->verticalScrollBar();
     v->setRange(minTopRow() - 1, std::max(minTopRow(), maxTop) - 1);
     v->setPageStep(visR);
-    v->setValue(book.TopRow - 1);
+    v->setValue(book.view().TopRow - 1);
     QScrollBar *h = q->horizontalScrollBar();
     h->setRange(minLeftCol() - 1, std::max(minLeftCol(), maxLeft) - 1);
     h->setPageStep(visC);
-    h->setValue(book.LeftCol - 1);
+    h->setValue(book.view().LeftCol - 1);
     updatingScrollBars = false;
 }
 
@@ -142,11 +142,11 @@ void GridView::scrollContentsBy(int, int)
 {
     if (d->updatingScrollBars) return;
     const int top = verticalScrollBar()->value() + 1, left = horizontalScrollBar()->value() + 1;
-    const int oldTop = d->book.TopRow, oldLeft = d->book.LeftCol;
-    d->book.TopRow = top;
-    d->book.LeftCol = left;
+    const int oldTop = d->book.view().TopRow, oldLeft = d->book.view().LeftCol;
+    d->book.view().TopRow = top;
+    d->book.view().LeftCol = left;
     d->normaliseTopLeft();
-    if (d->book.TopRow != oldTop || d->book.LeftCol != oldLeft) emit d->book.OnTopLeftChanged();
+    if (d->book.view().TopRow != oldTop || d->book.view().LeftCol != oldLeft) emit d->book.OnTopLeftChanged();
 }
 
 void GridView::resizeEvent(QResizeEvent *event)
@@ -259,9 +259,9 @@ void GridView::scrollToCell(int row, int col)
 {
     d->layout();
     const double s = d->scale();
-    int top = d->book.TopRow, left = d->book.LeftCol;
-    const bool frozenRow = d->book.FixedRows > 0 && row >= d->book.FixedRow && row < d->minTopRow();
-    const bool frozenCol = d->book.FixedCols > 0 && col >= d->book.FixedCol && col < d->minLeftCol();
+    int top = d->book.view().TopRow, left = d->book.view().LeftCol;
+    const bool frozenRow = d->book.view().FixedRows > 0 && row >= d->book.view().FixedRow && row < d->minTopRow();
+    const bool frozenCol = d->book.view().FixedCols > 0 && col >= d->book.view().FixedCol && col < d->minLeftCol();
     if (!frozenRow && row >= 1) {
         const long long band = std::max<long long>(1, std::llround((d->rowLayout.extent() - d->rowLayout.frozenEnd()) / s));
         if (row < top) top = row;
@@ -280,11 +280,11 @@ void GridView::scrollToCell(int row, int col)
             left = std::min(left, col);
         }
     }
-    const int oldTop = d->book.TopRow, oldLeft = d->book.LeftCol;
-    d->book.TopRow = top;
-    d->book.LeftCol = left;
+    const int oldTop = d->book.view().TopRow, oldLeft = d->book.view().LeftCol;
+    d->book.view().TopRow = top;
+    d->book.view().LeftCol = left;
     d->normaliseTopLeft();
-    if (d->book.TopRow != oldTop || d->book.LeftCol != oldLeft) emit d->book.OnTopLeftChanged();
+    if (d->book.view().TopRow != oldTop || d->book.view().LeftCol != oldLeft) emit d->book.OnTopLeftChanged();
     else d->updateScrollBars();
 }
 

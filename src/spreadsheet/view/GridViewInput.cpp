@@ -113,10 +113,10 @@ void GridView::Private::page(int direction, bool across, bool extend)
     CellPos to = extend ? extent : CellPos{book.Row(), book.Col()};
     if (across) {
         to.col = advance(to.col, direction * n, false);
-        book.LeftCol = std::max(minLeftCol(), advance(book.LeftCol, direction * n, false));
+        book.view().LeftCol = std::max(minLeftCol(), advance(book.view().LeftCol, direction * n, false));
     } else {
         to.row = advance(to.row, direction * n, true);
-        book.TopRow = std::max(minTopRow(), advance(book.TopRow, direction * n, true));
+        book.view().TopRow = std::max(minTopRow(), advance(book.view().TopRow, direction * n, true));
     }
     normaliseTopLeft();
     emit book.OnTopLeftChanged();
@@ -134,8 +134,8 @@ bool GridView::Private::handleKey(QKeyEvent *e)
     case Qt::Key_Right: step(0, 1, ctrl, shift); return true;
     case Qt::Key_Home: {
         ensureMetrics();
-        const int col = cols.nextShown(book.FixedCols > 0 ? minLeftCol() : 1, 1);
-        const int row = ctrl ? rows.nextShown(book.FixedRows > 0 ? minTopRow() : 1, 1) : (shift ? extent.row : book.Row());
+        const int col = cols.nextShown(book.view().FixedCols > 0 ? minLeftCol() : 1, 1);
+        const int row = ctrl ? rows.nextShown(book.view().FixedRows > 0 ? minTopRow() : 1, 1) : (shift ? extent.row : book.Row());
         moveTo({std::max(1, row), std::max(1, col)}, shift);
         return true;
     }
@@ -398,8 +398,8 @@ QRect GridView::Private::fillTargetFor(CellPos cell) const
 void GridView::Private::autoScrollTick()
 {
     if (drag == Drag::Fill) {
-        if (lastMouse.y() >= rowLayout.extent()) q->setTopRow(advance(book.TopRow, 1, true));
-        if (lastMouse.x() >= colLayout.extent()) q->setLeftCol(advance(book.LeftCol, 1, false));
+        if (lastMouse.y() >= rowLayout.extent()) q->setTopRow(advance(book.view().TopRow, 1, true));
+        if (lastMouse.x() >= colLayout.extent()) q->setLeftCol(advance(book.view().LeftCol, 1, false));
         layout();
         fillTarget = fillTargetFor(cellAtClamped(lastMouse));
         q->viewport()->update();
@@ -411,14 +411,14 @@ void GridView::Private::autoScrollTick()
     }
     layout();
     const QPoint p = lastMouse;
-    int top = book.TopRow, left = book.LeftCol;
+    int top = book.view().TopRow, left = book.view().LeftCol;
     if (p.y() >= rowLayout.extent()) top = advance(top, 1, true);
     else if (p.y() < rowLayout.frozenEnd() && drag != Drag::Cols) top = std::max(minTopRow(), advance(top, -1, true));
     if (p.x() >= colLayout.extent()) left = advance(left, 1, false);
     else if (p.x() < colLayout.frozenEnd() && drag != Drag::Rows) left = std::max(minLeftCol(), advance(left, -1, false));
-    if (top != book.TopRow || left != book.LeftCol) {
-        book.TopRow = top;
-        book.LeftCol = left;
+    if (top != book.view().TopRow || left != book.view().LeftCol) {
+        book.view().TopRow = top;
+        book.view().LeftCol = left;
         normaliseTopLeft();
         emit book.OnTopLeftChanged();
     }
@@ -505,8 +505,8 @@ void GridView::wheelEvent(QWheelEvent *e)
     d->wheelAccumX -= notchesX * 120;
     if (!notchesY && !notchesX) return;
     d->ensureMetrics();
-    if (notchesY) setTopRow(d->advance(d->book.TopRow, -notchesY * d->wheelRows, true));
-    if (notchesX) setLeftCol(d->advance(d->book.LeftCol, -notchesX * d->wheelRows, false));
+    if (notchesY) setTopRow(d->advance(d->book.view().TopRow, -notchesY * d->wheelRows, true));
+    if (notchesX) setLeftCol(d->advance(d->book.view().LeftCol, -notchesX * d->wheelRows, false));
 }
 
 } // namespace orvane::spreadsheet

@@ -72,7 +72,7 @@ void GridView::paintEvent(QPaintEvent *)
                 const int from = &c == firstScrolled ? d->overflowSource(r, c) : 0;
                 if (!from) {
                     const QRect target(c.start, r.start, c.end - c.start, r.end - r.start);
-                    book.DrawCellBlock(p, target, r.first, c.first, r.count, c.count, book.ShowGridLines, false);
+                    book.DrawCellBlock(p, target, r.first, c.first, r.count, c.count, book.view().ShowGridLines, false);
                     continue;
                 }
                 // The block starts further left, placed so that its columns fall exactly on the layout's.
@@ -81,7 +81,7 @@ void GridView::paintEvent(QPaintEvent *)
                 p.save();
                 p.translate(left - leftPixel, 0);
                 const QRect target(leftPixel, r.start, c.end - leftPixel, r.end - r.start);
-                book.DrawCellBlock(p, target, r.first, from, r.count, c.first - from + c.count, book.ShowGridLines, false);
+                book.DrawCellBlock(p, target, r.first, from, r.count, c.first - from + c.count, book.view().ShowGridLines, false);
                 p.restore();
             }
 

@@ -29,10 +29,10 @@ PageSetupDialog::PageSetupDialog(orvane::engine::GridBook &book, QWidget *parent
     setWindowTitle(QStringLiteral("Page Setup"));
     auto *margins = new QGroupBox(QStringLiteral("Margins"));
     auto *form = new QFormLayout(margins);
-    top_ = inches(book.PrintTopMargin);
-    bottom_ = inches(book.PrintBottomMargin);
-    left_ = inches(book.PrintLeftMargin);
-    right_ = inches(book.PrintRightMargin);
+    top_ = inches(book.print().PrintTopMargin);
+    bottom_ = inches(book.print().PrintBottomMargin);
+    left_ = inches(book.print().PrintLeftMargin);
+    right_ = inches(book.print().PrintRightMargin);
     form->addRow(QStringLiteral("Top:"), top_);
     form->addRow(QStringLiteral("Bottom:"), bottom_);
     form->addRow(QStringLiteral("Left:"), left_);
@@ -42,7 +42,7 @@ PageSetupDialog::PageSetupDialog(orvane::engine::GridBook &book, QWidget *parent
     auto *row = new QHBoxLayout(orientation);
     portrait_ = new QRadioButton(QStringLiteral("Portrait"));
     landscape_ = new QRadioButton(QStringLiteral("Landscape"));
-    (book.PrintLandscape ? landscape_ : portrait_)->setChecked(true);
+    (book.print().PrintLandscape ? landscape_ : portrait_)->setChecked(true);
     row->addWidget(portrait_);
     row->addWidget(landscape_);
 
@@ -53,11 +53,11 @@ PageSetupDialog::PageSetupDialog(orvane::engine::GridBook &book, QWidget *parent
     gridLines_ = new QCheckBox(QStringLiteral("Grid lines"));
     rowHeadings_ = new QCheckBox(QStringLiteral("Row headings"));
     columnHeadings_ = new QCheckBox(QStringLiteral("Column headings"));
-    centreAcross_->setChecked(book.PrintHCenter);
-    centreDown_->setChecked(book.PrintVCenter);
-    gridLines_->setChecked(book.PrintGridLines);
-    rowHeadings_->setChecked(book.PrintRowHeading);
-    columnHeadings_->setChecked(book.PrintColHeading);
+    centreAcross_->setChecked(book.print().PrintHCenter);
+    centreDown_->setChecked(book.print().PrintVCenter);
+    gridLines_->setChecked(book.print().PrintGridLines);
+    rowHeadings_->setChecked(book.print().PrintRowHeading);
+    columnHeadings_->setChecked(book.print().PrintColHeading);
     for (QCheckBox *b : {centreAcross_, centreDown_, gridLines_, rowHeadings_, columnHeadings_})
         list->addWidget(b);
 
@@ -73,15 +73,15 @@ PageSetupDialog::PageSetupDialog(orvane::engine::GridBook &book, QWidget *parent
 
 void PageSetupDialog::apply()
 {
-    book_.PrintTopMargin = top_->value();
-    book_.PrintBottomMargin = bottom_->value();
-    book_.PrintLeftMargin = left_->value();
-    book_.PrintRightMargin = right_->value();
-    book_.PrintLandscape = landscape_->isChecked();
-    book_.PrintHCenter = centreAcross_->isChecked();
-    book_.PrintVCenter = centreDown_->isChecked();
-    book_.PrintGridLines = gridLines_->isChecked();
-    book_.PrintRowHeading = rowHeadings_->isChecked();
-    book_.PrintColHeading = columnHeadings_->isChecked();
+    book_.print().PrintTopMargin = top_->value();
+    book_.print().PrintBottomMargin = bottom_->value();
+    book_.print().PrintLeftMargin = left_->value();
+    book_.print().PrintRightMargin = right_->value();
+    book_.print().PrintLandscape = landscape_->isChecked();
+    book_.print().PrintHCenter = centreAcross_->isChecked();
+    book_.print().PrintVCenter = centreDown_->isChecked();
+    book_.print().PrintGridLines = gridLines_->isChecked();
+    book_.print().PrintRowHeading = rowHeadings_->isChecked();
+    book_.print().PrintColHeading = columnHeadings_->isChecked();
     book_.setModified(true);
 }

@@ -278,10 +278,10 @@ void TEditForm::buildMenus()
     });
     addCommand(fileMenu_, QStringLiteral("Printer setup..."), {}, [this] {
         QPrinter printer;
-        printer.setPageOrientation(book().PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer.setPageOrientation(book().print().PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
         QPageSetupDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
-            book().PrintLandscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+            book().print().PrintLandscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     });
     addCommand(fileMenu_, QStringLiteral("Quick Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_Q), nullptr);
     addCommand(fileMenu_, QStringLiteral("Advanced Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_P), nullptr);
@@ -956,7 +956,7 @@ void TEditForm::showOpenedWorkbook(GridBook &loaded, const QString &path, const 
     else
         documentName_ = savePath_ = path;
     setWindowTitle(documentName_);
-    b.TableName = fileNameOf(path);
+    b.print().TableName = fileNameOf(path);
     Editor->setShowEditBar(true);
     b.setModified(false);
     refreshStatus();
@@ -970,8 +970,8 @@ bool TEditForm::writeWorkbook()
 {
     GridBook &b = book();
     if (WorkbookFiles::writerFor(savePath_) == WorkbookFiles::Writer::Engine) {
-        b.PrintHCenter = b.PrintVCenter = true;
-        b.PrintDevMode = 0;
+        b.print().PrintHCenter = b.print().PrintVCenter = true;
+        b.print().PrintDevMode = 0;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const WorkbookIO::Outcome written = WorkbookIO::write(b, savePath_, fileType_);
@@ -1025,15 +1025,15 @@ bool TEditForm::saveUnderNewName(const QString &path, int fileType, bool history
     // Written first: a failed save leaves the name, caption, tab and history as they were.
     const int oldType = fileType_;
     const bool oldNamed = named_;
-    const QString oldSavePath = savePath_, oldTable = book().TableName;
+    const QString oldSavePath = savePath_, oldTable = book().print().TableName;
     fileType_ = fileType;
     savePath_ = path;
-    book().TableName = path;
+    book().print().TableName = path;
     named_ = true; // written even when nothing changed since the last save
     if (!writeWorkbook()) {
         fileType_ = oldType;
         savePath_ = oldSavePath;
-        book().TableName = oldTable;
+        book().print().TableName = oldTable;
         named_ = oldNamed;
         return false;
     }
@@ -1118,7 +1118,7 @@ void TEditForm::lastOpenedWorkbook()
 void TEditForm::printWorkbook(bool selectionOnly)
 {
     const Status printed = WorkbookPrinter::print(book(), selectionOnly, this);
-    book().PrintDevMode = 0;
+    book().print().PrintDevMode = 0;
     if (!printed)
         prompter_.error(printed.error());
     refreshStatus();

@@ -32,10 +32,10 @@ QList<Band> bands(const std::function<int(int)> &size, int first, int last, qint
 void preparePrinter(QPrinter &printer, const GridBook &book)
 {
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(book.PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageOrientation(book.print().PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     // The job's name only: a print-to-file suggestion is built from it, so a
     // folder in it would be joined to the dialog's own folder.
-    printer.setDocName(PrintLayout::jobName(book.TableName));
+    printer.setDocName(PrintLayout::jobName(book.print().TableName));
 }
 
 Result<QList<QRect>> printRange(GridBook &book, QPrinter &printer, int r1, int c1, int r2, int c2)
@@ -44,11 +44,11 @@ Result<QList<QRect>> printRange(GridBook &book, QPrinter &printer, int r1, int c
     // printer's default area.
     printer.setFullPage(true);
     const double dpi = printer.resolution();
-    const PrintLayout::Setup setup{book.PrintLeftMargin, book.PrintTopMargin, book.PrintRightMargin,
-                                   book.PrintBottomMargin, book.PrintHCenter, book.PrintVCenter};
+    const PrintLayout::Setup setup{book.print().PrintLeftMargin, book.print().PrintTopMargin, book.print().PrintRightMargin,
+                                   book.print().PrintBottomMargin, book.print().PrintHCenter, book.print().PrintVCenter};
     const QRectF area = PrintLayout::printableArea(printer.pageLayout().fullRectPixels(printer.resolution()).size(), dpi, setup);
     const double twipsPerPixel = 1440.0 / dpi;
-    const int headW = book.PrintRowHeading ? book.HdrWidth() : 0, headH = book.PrintColHeading ? book.HdrHeight() : 0;
+    const int headW = book.print().PrintRowHeading ? book.HdrWidth() : 0, headH = book.print().PrintColHeading ? book.HdrHeight() : 0;
     const qint64 roomWidth = qint64(area.width() * twipsPerPixel) - headW;
     const qint64 roomHeight = qint64(area.height() * twipsPerPixel) - headH;
     if (area.isEmpty() || roomHeight <= 0 || roomWidth <= 0)
@@ -59,8 +59,8 @@ Result<QList<QRect>> printRange(GridBook &book, QPrinter &printer, int r1, int c
     QPainter painter;
     if (!painter.begin(&printer))
         return Result<QList<QRect>>::failure(QStringLiteral("The printer could not be started."));
-    const int zoom = book.ViewScale;
-    book.ViewScale = 100; // paper is printed at its real size
+    const int zoom = book.view().ViewScale;
+    book.view().ViewScale = 100; // paper is printed at its real size
     QList<QRect> placed;
     for (const Band &column : columns)
         for (const Band &row : rows) {
@@ -73,11 +73,11 @@ Result<QList<QRect>> printRange(GridBook &book, QPrinter &printer, int r1, int c
             // The painter may use the whole area from the block's corner on;
             // the block itself ends where its rows and columns end.
             const QRect target(at.topLeft(), area.toAlignedRect().bottomRight());
-            book.DrawCellBlock(painter, target, row.first, column.first, row.count, column.count, book.PrintGridLines,
-                               false, book.PrintRowHeading, book.PrintColHeading);
+            book.DrawCellBlock(painter, target, row.first, column.first, row.count, column.count, book.print().PrintGridLines,
+                               false, book.print().PrintRowHeading, book.print().PrintColHeading);
             placed << at;
         }
-    book.ViewScale = zoom;
+    book.view().ViewScale = zoom;
     painter.end();
     return placed;
 }
