@@ -5,10 +5,10 @@
 // spreadsheet users expect. Several views may show one workbook
 // (ShareBook); a change made through any of them repaints them all.
 //
-// The view keeps its settings in the engine's view fields (TopRow, ViewScale,
-// ShowFormulas ...); the setters here change them and repaint. After changing
-// the book behind the view's back (NewWorkbook, ReadWorkbookFile, writing the
-// fields directly) call refresh().
+// The view keeps its settings in the engine's view settings (GridBook::view():
+// TopRow, ViewScale, ShowFormulas ...); the setters here change them and
+// repaint. After changing the book behind the view's back (NewWorkbook, a
+// workbook read from a file, writing the settings directly) call refresh().
 #include "DataEdge.h"
 
 #include <QAbstractScrollArea>
