@@ -2,10 +2,7 @@
 // other programs, autofill lists and painting of cell blocks.
 #include "GridBook.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QTest>
 
 using namespace orvane::engine;
@@ -16,10 +13,6 @@ private slots:
     void snapshotRestoresFormulasAndFormatsOnItsSheet();
     void undoLastEditTogglesTheEdit();
     void workbookSnapshotUndoesStructure();
-    void copyPasteShiftsFormulas();
-    void cutMovesCells();
-    void pasteValuesAndForeignText();
-    void copyPutsTabTextAndHtmlOnClipboard();
     void fillLists();
     void measureAndDraw();
     void fitSizesToContent();
@@ -139,69 +132,6 @@ void GridEditingTest::undoLastEditTogglesTheEdit()
     QCOMPARE(g.Text(), QStringLiteral("first"));
     QVERIFY(g.UndoLastEdit()); // and back again
     QCOMPARE(g.Formula(), QStringLiteral("=1+1"));
-}
-
-void GridEditingTest::copyPasteShiftsFormulas()
-{
-    GridBook g;
-    g.setCellNumberAt(1, 1, 5);
-    g.setCellNumberAt(2, 1, 7);
-    QVERIFY(g.setCellFormulaAt(1, 2, QStringLiteral("=A1*2+$A$1")).ok());
-    g.SelectRange(1, 2, 1, 2);
-    g.CopySelectedCells();
-    g.PlaceActiveCell(2, 2);
-    g.PasteClipboard();
-    QCOMPARE(g.CellFormulaAt(2, 2), QStringLiteral("=A2*2+$A$1"));
-    QCOMPARE(g.CellNumberAt(2, 2), 19.0);
-}
-
-void GridEditingTest::cutMovesCells()
-{
-    GridBook g;
-    g.setCellTextAt(1, 1, QStringLiteral("moved"));
-    g.SelectRange(1, 1, 1, 1);
-    g.CutSelectedCells();
-    g.PlaceActiveCell(3, 3);
-    g.PasteClipboard();
-    QCOMPARE(g.CellTextAt(3, 3), QStringLiteral("moved"));
-    QCOMPARE(g.CellKindAt(1, 1), 0);
-}
-
-void GridEditingTest::pasteValuesAndForeignText()
-{
-    GridBook g;
-    g.setCellNumberAt(1, 1, 4);
-    QVERIFY(g.setCellFormulaAt(1, 2, QStringLiteral("=A1+1")).ok());
-    g.SelectRange(1, 1, 1, 2);
-    g.CopySelectedCells();
-    g.PlaceActiveCell(5, 1);
-    g.PasteClipboardValues();
-    QCOMPARE(g.CellKindAt(5, 2), 1);
-    QCOMPARE(g.CellNumberAt(5, 2), 5.0);
-
-    QGuiApplication::clipboard()->setText(QStringLiteral("name\tqty\r\npear\t3\r\n"));
-    g.PlaceActiveCell(10, 1);
-    g.PasteClipboard();
-    QCOMPARE(g.CellTextAt(10, 2), QStringLiteral("qty"));
-    QCOMPARE(g.CellNumberAt(11, 2), 3.0);
-    int r1, c1, r2, c2;
-    g.ReadSelectionRange(0, r1, c1, r2, c2);
-    QCOMPARE(QRect(QPoint(c1, r1), QPoint(c2, r2)), QRect(QPoint(1, 10), QPoint(2, 11)));
-}
-
-void GridEditingTest::copyPutsTabTextAndHtmlOnClipboard()
-{
-    GridBook g;
-    g.setCellTextAt(1, 1, QStringLiteral("a<b"));
-    g.setCellNumberAt(1, 2, 0.25);
-    g.SelectRange(1, 2, 1, 2);
-    g.ApplyNumberPreset(3);
-    g.SelectRange(1, 1, 1, 2);
-    g.CopySelectedCells();
-    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    QVERIFY(mime);
-    QCOMPARE(mime->text(), QStringLiteral("a<b\t25%\r\n"));
-    QVERIFY(mime->html().contains(QLatin1String("<td>a&lt;b</td><td>25%</td>")));
 }
 
 void GridEditingTest::fillLists()

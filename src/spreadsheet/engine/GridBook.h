@@ -184,17 +184,13 @@ public:
     int HdrWidth() const { return 500; }
     int HdrHeight() const { return 255; }
 
-    // Snapshots, undo and clipboard.
+    // Snapshots and undo.
     // Handle > 0 of a copy of what `mode` names; 0 when there is nothing to copy.
     int SnapshotSelection(SnapshotMode mode = SnapshotMode::Range);
     // Writes it back (on its own sheet) and frees it; a snapshot knows what it holds.
     bool RestoreSnapshot(int handle, SnapshotMode mode = SnapshotMode::Range);
     void FreeSnapshot(int handle);
     bool UndoLastEdit();                          // undoes (or redoes) the last edit of a cell's entry
-    void CopySelectedCells();
-    void CutSelectedCells();
-    void PasteClipboard();
-    void PasteClipboardValues();
     QString FillListText(int index) const;        // 1..4 built in, 5.. user lists; items joined by ";"
     void setFillListText(int index, const QString &items);
     // Continues a series from the first cells of the selection into the rest (fill handle).

@@ -1,14 +1,10 @@
-// Snapshots for undo, the engine's own undo of the last edit, the clipboard
-// and autofill lists of GridBook.
+// Snapshots for undo, the engine's own undo of the last edit and the
+// autofill lists of GridBook. The system clipboard is the window's concern.
 #include "CellAddress.h"
 #include "GridBook.h"
 #include "TabTextFile.h"
 #include "VtsFile.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace orvane::engine {
@@ -28,20 +24,6 @@ struct GridBook::Snapshot {
     int activeSheet = 0;
 };
 
-namespace {
-struct ClipboardContent {
-    std::shared_ptr<const void> owner;
-    int sheet = 0, r1 = 0, c1 = 0, rows = 0, cols = 0;
-    QString text; // what went to the system clipboard, to recognise our own copy
-    bool cut = false;
-};
-ClipboardContent &internalClipboard()
-{
-    static ClipboardContent c;
-    return c;
-}
-std::shared_ptr<void> clipboardSnapshot; // the copied cells, whoever copied them
-} // namespace
 
 std::shared_ptr<GridBook::Snapshot> GridBook::capture(int sheet, int r1, int c1, int r2, int c2) const
 {
@@ -158,111 +140,6 @@ bool GridBook::UndoLastEdit()
     restore(*snap);
     return true;
 }
-
-void GridBook::CopySelectedCells()
-{
-    int r1, c1, r2, c2;
-    if (!ReadSelectionRange(0, r1, c1, r2, c2))
-        return;
-    // Only the used part of whole rows or columns is copied.
-    r2 = std::min(r2, std::max(r1, LastRow()));
-    c2 = std::min(c2, std::max(c1, LastCol()));
-    auto snap = capture(sheet_, r1, c1, r2, c2);
-    QString text, html = QStringLiteral("<table>");
-    for (int r = r1; r <= r2; ++r) {
-        html += QStringLiteral("<tr>");
-        for (int c = c1; c <= c2; ++c) {
-            const QString shown = CellTextAt(r, c);
-            if (c > c1) text += u'\t';
-            text += shown;
-            html += QStringLiteral("<td>") + shown.toHtmlEscaped() + QStringLiteral("</td>");
-        }
-        text += QStringLiteral("\r\n");
-        html += QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table>");
-    ClipboardContent &cb = internalClipboard();
-    cb.owner = book_;
-    cb.sheet = sheet_;
-    cb.r1 = r1; cb.c1 = c1; cb.rows = r2 - r1 + 1; cb.cols = c2 - c1 + 1;
-    cb.text = text;
-    cb.cut = false;
-    clipboardSnapshot = snap;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        auto *mime = new QMimeData;
-        mime->setText(text);
-        mime->setHtml(html);
-        QGuiApplication::clipboard()->setMimeData(mime);
-    }
-}
-
-void GridBook::CutSelectedCells()
-{
-    CopySelectedCells();
-    internalClipboard().cut = true;
-}
-
-static void pasteInto(GridBook &g, bool valuesOnly)
-{
-    ClipboardContent &cb = internalClipboard();
-    QString systemText;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        systemText = QGuiApplication::clipboard()->text();
-    int r0, c0;
-    g.ReadActiveCell(r0, c0);
-    Workbook &b = g.book();
-    const int sheet = g.Sheet() - 1;
-    const bool ours = clipboardSnapshot && cb.owner && (systemText.isEmpty() || systemText == cb.text);
-    if (ours && cb.owner.get() == &b && cb.sheet < b.sheetCount()) {
-        // Within the engine: formulas shift like a copy, formats come along.
-        const bool wasAuto = b.autoCalc();
-        b.setAutoCalc(false);
-        for (int i = 0; i < cb.rows; ++i)
-            for (int j = 0; j < cb.cols; ++j) {
-                const int tr = r0 - 1 + i, tc = c0 - 1 + j;
-                if (tr >= kMaxRows || tc >= kMaxCols) continue;
-                b.copyCell(cb.sheet, cb.r1 - 1 + i, cb.c1 - 1 + j, sheet, tr, tc, valuesOnly);
-            }
-        if (cb.cut && !valuesOnly) {
-            for (int i = 0; i < cb.rows; ++i)
-                for (int j = 0; j < cb.cols; ++j) {
-                    const int sr = cb.r1 - 1 + i, sc = cb.c1 - 1 + j;
-                    const bool inTarget = cb.sheet == sheet && sr >= r0 - 1 && sr < r0 - 1 + cb.rows && sc >= c0 - 1 && sc < c0 - 1 + cb.cols;
-                    if (!inTarget) {
-                        b.clearContents(cb.sheet, sr, sc);
-                        b.setStyleId(cb.sheet, sr, sc, 0);
-                    }
-                }
-            cb.cut = false;
-        }
-        b.setAutoCalc(wasAuto);
-        b.recalcAll();
-        g.SelectRange(r0, c0, r0 + cb.rows - 1, c0 + cb.cols - 1);
-        emit g.OnModified();
-        return;
-    }
-    // From another program: tab-separated text, one line per row.
-    if (systemText.isEmpty())
-        return;
-    QStringList lines = systemText.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    int maxCols = 0;
-    for (int i = 0; i < lines.size() && r0 + i <= kMaxRows; ++i) {
-        const QStringList fields = lines[i].split(u'\t');
-        maxCols = std::max(maxCols, int(fields.size()));
-        for (int j = 0; j < fields.size() && c0 + j <= kMaxCols; ++j) {
-            if (valuesOnly && fields[j].startsWith(u'='))
-                g.setCellTextAt(r0 + i, c0 + j, fields[j]);
-            else
-                g.setCellEntryAt(r0 + i, c0 + j, fields[j]);
-        }
-    }
-    if (!lines.isEmpty())
-        g.SelectRange(r0, c0, r0 + int(lines.size()) - 1, c0 + std::max(1, maxCols) - 1);
-}
-
-void GridBook::PasteClipboard() { pasteInto(*this, false); }
-void GridBook::PasteClipboardValues() { pasteInto(*this, true); }
 
 QString GridBook::FillListText(int index) const
 {
