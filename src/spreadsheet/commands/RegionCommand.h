@@ -10,6 +10,7 @@
 //   4. preProcessing(), process(range) for each range, postProcessing().
 // A refusal comes back as a value with the text to show; nothing is written.
 #include "CellSnapshot.h"
+#include "GridSelection.h"
 
 #include <QRect>
 #include <QString>
@@ -48,7 +49,7 @@ struct CommandResult {
 class RegionCommand {
 public:
     // Every range of a selection is walked up to this many; the selection holds no more.
-    static constexpr int kMaxRanges = 256;
+    static constexpr int kMaxRanges = engine::GridSelection::kMaxRanges;
     enum class Ranges { First, Each };
 
     // `region`: one-based ranges (left/top/right/bottom = first column/row, last column/row).

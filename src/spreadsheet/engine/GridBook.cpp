@@ -14,7 +14,6 @@ namespace orvane::engine {
 
 GridBook::GridBook(QObject *parent) : QObject(parent), book_(std::make_shared<Workbook>())
 {
-    selection_.push_back(QRect(QPoint(1, 1), QPoint(1, 1)));
 }
 
 GridBook::~GridBook() = default;
@@ -120,81 +119,56 @@ int GridBook::LastCol() const { return book_->sheet(sheet_).cells.lastCol() + 1;
 
 // ---- active cell and selection ------------------------------------------------
 
-void GridBook::setRow(int row) { PlaceActiveCell(row, activeCol_); }
-void GridBook::setCol(int col) { PlaceActiveCell(activeRow_, col); }
-QString GridBook::Text() const { return CellTextAt(activeRow_, activeCol_); }
+void GridBook::setRow(int row) { PlaceActiveCell(row, selection_.col()); }
+void GridBook::setCol(int col) { PlaceActiveCell(selection_.row(), col); }
+QString GridBook::Text() const { return CellTextAt(selection_.row(), selection_.col()); }
 void GridBook::setText(const QString &entry)
 {
     // An edit of the active cell can be undone by UndoLastEdit.
-    lastEdit_ = capture(sheet_, activeRow_, activeCol_, activeRow_, activeCol_);
-    setCellEntryAt(activeRow_, activeCol_, entry);
+    lastEdit_ = capture(sheet_, selection_.row(), selection_.col(), selection_.row(), selection_.col());
+    setCellEntryAt(selection_.row(), selection_.col(), entry);
 }
-QString GridBook::Formula() const { return CellFormulaAt(activeRow_, activeCol_); }
-EngineStatus GridBook::setFormula(const QString &formula) { return setCellFormulaAt(activeRow_, activeCol_, formula); }
-int GridBook::Type_() const { return CellKindAt(activeRow_, activeCol_); }
+QString GridBook::Formula() const { return CellFormulaAt(selection_.row(), selection_.col()); }
+EngineStatus GridBook::setFormula(const QString &formula) { return setCellFormulaAt(selection_.row(), selection_.col(), formula); }
+int GridBook::Type_() const { return CellKindAt(selection_.row(), selection_.col()); }
 
 void GridBook::ReadActiveCell(int &row, int &col) const
 {
-    row = activeRow_;
-    col = activeCol_;
+    row = selection_.row();
+    col = selection_.col();
 }
 
 void GridBook::PlaceActiveCell(int row, int col)
 {
-    activeRow_ = std::clamp(row, 1, kMaxRows);
-    activeCol_ = std::clamp(col, 1, kMaxCols);
-    selection_.assign(1, QRect(QPoint(activeCol_, activeRow_), QPoint(activeCol_, activeRow_)));
+    selection_.place(row, col);
     emit OnSelChange();
 }
 
 void GridBook::SelectRange(int r1, int c1, int r2, int c2)
 {
-    r1 = std::clamp(r1, 1, kMaxRows); r2 = std::clamp(r2, 1, kMaxRows);
-    c1 = std::clamp(c1, 1, kMaxCols); c2 = std::clamp(c2, 1, kMaxCols);
-    if (r1 > r2) std::swap(r1, r2);
-    if (c1 > c2) std::swap(c1, c2);
-    selection_.assign(1, QRect(QPoint(c1, r1), QPoint(c2, r2)));
-    if (r1 == r2 && c1 == c2) {
-        activeRow_ = r1;
-        activeCol_ = c1;
-    } else if (activeRow_ < r1 || activeRow_ > r2 || activeCol_ < c1 || activeCol_ > c2) {
-        activeRow_ = r1;
-        activeCol_ = c1;
-    }
+    selection_.select(r1, c1, r2, c2);
     emit OnSelChange();
 }
 
 void GridBook::AddSelectedRange(int r1, int c1, int r2, int c2)
 {
-    if (selection_.size() >= 256) return;
-    if (r1 > r2) std::swap(r1, r2);
-    if (c1 > c2) std::swap(c1, c2);
-    selection_.push_back(QRect(QPoint(std::clamp(c1, 1, kMaxCols), std::clamp(r1, 1, kMaxRows)),
-                               QPoint(std::clamp(c2, 1, kMaxCols), std::clamp(r2, 1, kMaxRows))));
-    emit OnSelChange();
+    if (selection_.add(r1, c1, r2, c2))
+        emit OnSelChange();
 }
 
 bool GridBook::ReadSelectionRange(int index, int &r1, int &c1, int &r2, int &c2) const
 {
-    if (index < 0 || index >= int(selection_.size())) return false;
-    const QRect &q = selection_[std::size_t(index)];
+    if (index < 0 || index >= selection_.count()) return false;
+    const QRect &q = selection_.ranges()[std::size_t(index)];
     r1 = q.top(); c1 = q.left(); r2 = q.bottom(); c2 = q.right();
     return true;
 }
 
-QString GridBook::Selection() const
-{
-    QStringList parts;
-    for (const QRect &q : selection_) {
-        if (q.width() == 1 && q.height() == 1) parts << cellName(q.top() - 1, q.left() - 1);
-        else parts << cellName(q.top() - 1, q.left() - 1) + u':' + cellName(q.bottom() - 1, q.right() - 1);
-    }
-    return parts.join(u',');
-}
+QString GridBook::Selection() const { return selection_.text(); }
 
 void GridBook::forEachSelectedCell(const std::function<void(int, int)> &fn, bool firstRangeOnly)
 {
-    for (const QRect &q : selection_) {
+    for (const QRect &q : selection_.ranges()) {
         // Whole rows or columns: only the used part holds cells worth visiting.
         const int lastR = std::min(q.bottom(), std::max(LastRow(), q.top()));
         const int lastC = std::min(q.right(), std::max(LastCol(), q.left()));
@@ -267,10 +241,10 @@ void GridBook::ScrollToActiveCell(int visibleRows, int visibleCols)
     const int oldTop = view_.TopRow, oldLeft = view_.LeftCol;
     visibleRows = std::max(1, visibleRows);
     visibleCols = std::max(1, visibleCols);
-    if (activeRow_ < view_.TopRow) view_.TopRow = activeRow_;
-    else if (activeRow_ >= view_.TopRow + visibleRows) view_.TopRow = activeRow_ - visibleRows + 1;
-    if (activeCol_ < view_.LeftCol) view_.LeftCol = activeCol_;
-    else if (activeCol_ >= view_.LeftCol + visibleCols) view_.LeftCol = activeCol_ - visibleCols + 1;
+    if (selection_.row() < view_.TopRow) view_.TopRow = selection_.row();
+    else if (selection_.row() >= view_.TopRow + visibleRows) view_.TopRow = selection_.row() - visibleRows + 1;
+    if (selection_.col() < view_.LeftCol) view_.LeftCol = selection_.col();
+    else if (selection_.col() >= view_.LeftCol + visibleCols) view_.LeftCol = selection_.col() - visibleCols + 1;
     if (view_.TopRow != oldTop || view_.LeftCol != oldLeft)
         emit OnTopLeftChanged();
 }
@@ -279,16 +253,16 @@ void GridBook::SetPrintRangeToSelection() { print_.PrintArea = Selection(); }
 
 void GridBook::AddPageBreak()
 {
-    if (activeRow_ > 1) book_->sheet(sheet_).rowBreaks.insert(activeRow_ - 1);
-    if (activeCol_ > 1) book_->sheet(sheet_).colBreaks.insert(activeCol_ - 1);
+    if (selection_.row() > 1) book_->sheet(sheet_).rowBreaks.insert(selection_.row() - 1);
+    if (selection_.col() > 1) book_->sheet(sheet_).colBreaks.insert(selection_.col() - 1);
     book_->setModified(true);
     touched();
 }
 
 void GridBook::RemovePageBreak()
 {
-    book_->sheet(sheet_).rowBreaks.erase(activeRow_ - 1);
-    book_->sheet(sheet_).colBreaks.erase(activeCol_ - 1);
+    book_->sheet(sheet_).rowBreaks.erase(selection_.row() - 1);
+    book_->sheet(sheet_).colBreaks.erase(selection_.col() - 1);
     book_->setModified(true);
     touched();
 }
@@ -312,7 +286,7 @@ static QRect formattableArea(const QRect &q, int lastRow, int lastCol)
 void GridBook::editStyles(const std::function<void(CellStyle &)> &edit)
 {
     std::map<std::uint16_t, std::uint16_t> done; // old style id -> new style id
-    for (const QRect &sel : selection_) {
+    for (const QRect &sel : selection_.ranges()) {
         const QRect q = formattableArea(sel, LastRow(), LastCol());
         for (int r = q.top(); r <= q.bottom(); ++r)
             for (int c = q.left(); c <= q.right(); ++c) {
@@ -331,7 +305,7 @@ void GridBook::editStyles(const std::function<void(CellStyle &)> &edit)
 
 CellFont GridBook::ReadCellFont() const
 {
-    const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
+    const CellStyle &s = book_->cellStyle(sheet_, selection_.row() - 1, selection_.col() - 1);
     CellFont f;
     f.name = s.fontName;
     f.sizeTwips = s.fontTwips;
@@ -355,7 +329,7 @@ void GridBook::WriteCellFont(const QString &name, double points, bool bold, bool
 
 CellAlignment GridBook::ReadAlignment() const
 {
-    const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
+    const CellStyle &s = book_->cellStyle(sheet_, selection_.row() - 1, selection_.col() - 1);
     return CellAlignment{HorizontalAlignment(s.hAlign), s.wrap, VerticalAlignment(s.vAlign), s.orientation};
 }
 
@@ -372,7 +346,7 @@ void GridBook::WriteAlignment(HorizontalAlignment horizontal, bool wrap, Vertica
 
 CellFill GridBook::ReadFill() const
 {
-    const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
+    const CellStyle &s = book_->cellStyle(sheet_, selection_.row() - 1, selection_.col() - 1);
     CellFill f;
     f.pattern = FillPattern(s.fillPattern);
     f.foreground = s.fillFg ? book_->paletteColour(s.fillFg) : qRgb(255, 255, 255);
@@ -393,7 +367,7 @@ void GridBook::WriteFill(FillPattern fillPattern, QRgb foreground, QRgb backgrou
 
 CellBorders GridBook::ReadBorders() const
 {
-    const CellStyle &s = book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1);
+    const CellStyle &s = book_->cellStyle(sheet_, selection_.row() - 1, selection_.col() - 1);
     CellBorders b;
     b.left = BorderStyle(s.border[0]); b.right = BorderStyle(s.border[1]);
     b.top = BorderStyle(s.border[2]); b.bottom = BorderStyle(s.border[3]);
@@ -410,7 +384,7 @@ void GridBook::WriteBorders(const BorderEdit &edit)
     const int oc = paletteIndex(edit.outlineColour), lc = paletteIndex(edit.leftColour),
               rc = paletteIndex(edit.rightColour), tc = paletteIndex(edit.topColour),
               bc = paletteIndex(edit.bottomColour);
-    for (const QRect &sel : selection_) {
+    for (const QRect &sel : selection_.ranges()) {
         const QRect q = formattableArea(sel, LastRow(), LastCol());
         for (int r = q.top(); r <= q.bottom(); ++r)
             for (int c = q.left(); c <= q.right(); ++c) {
@@ -441,7 +415,7 @@ void GridBook::WriteCellProtection(bool locked, bool hidden)
     editStyles([&](CellStyle &s) { s.locked = locked; s.hidden = hidden; });
 }
 
-QString GridBook::NumberFormat() const { return book_->cellStyle(sheet_, activeRow_ - 1, activeCol_ - 1).numberFormat; }
+QString GridBook::NumberFormat() const { return book_->cellStyle(sheet_, selection_.row() - 1, selection_.col() - 1).numberFormat; }
 
 void GridBook::setNumberFormat(const QString &code)
 {
@@ -566,13 +540,13 @@ void GridBook::ClearCellRange(int r1, int c1, int r2, int c2, ClearKind kind)
 
 void GridBook::ClearSelectedCells(ClearKind kind)
 {
-    for (const QRect &q : selection_)
+    for (const QRect &q : selection_.ranges())
         ClearCellRange(q.top(), q.left(), q.bottom(), q.right(), kind);
 }
 
 void GridBook::FillDownSelection()
 {
-    for (const QRect &q : selection_)
+    for (const QRect &q : selection_.ranges())
         for (int c = q.left(); c <= q.right(); ++c)
             for (int r = q.top() + 1; r <= q.bottom(); ++r)
                 book_->copyCell(sheet_, q.top() - 1, c - 1, sheet_, r - 1, c - 1);
@@ -581,7 +555,7 @@ void GridBook::FillDownSelection()
 
 void GridBook::FillRightSelection()
 {
-    for (const QRect &q : selection_)
+    for (const QRect &q : selection_.ranges())
         for (int r = q.top(); r <= q.bottom(); ++r)
             for (int c = q.left() + 1; c <= q.right(); ++c)
                 book_->copyCell(sheet_, r - 1, q.left() - 1, sheet_, r - 1, c - 1);
@@ -652,7 +626,7 @@ void GridBook::saveSettings()
     m[QStringLiteral("printTopMargin")] = print_.PrintTopMargin; m[QStringLiteral("printBottomMargin")] = print_.PrintBottomMargin;
     m[QStringLiteral("printLeftMargin")] = print_.PrintLeftMargin; m[QStringLiteral("printRightMargin")] = print_.PrintRightMargin;
     m[QStringLiteral("printArea")] = print_.PrintArea;
-    m[QStringLiteral("activeRow")] = activeRow_; m[QStringLiteral("activeCol")] = activeCol_;
+    m[QStringLiteral("activeRow")] = selection_.row(); m[QStringLiteral("activeCol")] = selection_.col();
     for (int i = 0; i < int(fillLists_.size()); ++i)
         m[QStringLiteral("fillList%1").arg(i + 5)] = fillLists_[std::size_t(i)];
     book_->setModified(wasModified);

@@ -4,6 +4,7 @@
 // cells, formats, rows, columns, sheets and files. Several GridBooks may
 // show one workbook (ShareBook), each with its own selection and view.
 #include "EngineStatus.h"
+#include "GridSelection.h"
 #include "GridPrintSettings.h"
 #include "GridViewSettings.h"
 #include "Workbook.h"
@@ -100,8 +101,8 @@ public:
     int LastCol() const;
 
     // Active cell and selection.
-    int Row() const { return activeRow_; }
-    int Col() const { return activeCol_; }
+    int Row() const { return selection_.row(); }
+    int Col() const { return selection_.col(); }
     void setRow(int row);
     void setCol(int col);
     QString Text() const;
@@ -117,7 +118,8 @@ public:
     void SelectRange(int r1, int c1, int r2, int c2);
     void AddSelectedRange(int r1, int c1, int r2, int c2);
     bool ReadSelectionRange(int index, int &r1, int &c1, int &r2, int &c2) const;
-    int SelectionCount() const { return int(selection_.size()); }
+    int SelectionCount() const { return selection_.count(); }
+    const GridSelection &selection() const { return selection_; }
     QString Selection() const;
 
     // Sheets.
@@ -238,8 +240,7 @@ private:
     GridViewSettings view_;
     GridPrintSettings print_;
     int sheet_ = 0;               // zero-based
-    int activeRow_ = 1, activeCol_ = 1;
-    std::vector<QRect> selection_; // one-based, left/top/right/bottom = c1/r1/c2/r2
+    GridSelection selection_;
     int colWidthUnits_ = 0;
     struct Snapshot;
     std::map<int, std::shared_ptr<Snapshot>> snapshots_;

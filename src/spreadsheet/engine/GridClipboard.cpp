@@ -118,7 +118,7 @@ bool GridBook::RestoreSnapshot(int handle, SnapshotMode mode)
         if (!readVts(snap->wholeBook, *book_, &active).ok())
             return false;
         sheet_ = std::clamp(snap->activeSheet, 0, book_->sheetCount() - 1);
-        const int row = activeRow_, col = activeCol_;
+        const int row = selection_.row(), col = selection_.col();
         loadSettings();
         PlaceActiveCell(row, col);
         touched();

@@ -41,7 +41,7 @@ void GridView::Private::setSelection(const std::vector<QRect> &list, CellPos act
         if (!list.empty()) {
             const QRect &f = list.front();
             book.SelectRange(f.top(), f.left(), f.bottom(), f.right());
-            for (std::size_t i = 1; i < list.size() && i < 256; ++i)
+            for (std::size_t i = 1; i < list.size() && i < std::size_t(engine::GridSelection::kMaxRanges); ++i)
                 book.AddSelectedRange(list[i].top(), list[i].left(), list[i].bottom(), list[i].right());
         }
     }
@@ -294,7 +294,7 @@ void GridView::mousePressEvent(QMouseEvent *e)
         d->anchor = {d->book.Row(), d->book.Col()};
     } else if (d->addingRange) {
         std::vector<QRect> list = d->ranges();
-        if (list.size() >= 256) {
+        if (list.size() >= std::size_t(engine::GridSelection::kMaxRanges)) {
             d->drag = Private::Drag::None;
             return;
         }
