@@ -405,6 +405,27 @@ private slots:
         QCOMPARE(other.CellTextAt(2, 1), QStringLiteral("=Sheet1!A4*2"));
     }
 
+    void arrayFormulaTarget_data()
+    {
+        QTest::addColumn<QRect>("cell");
+        QTest::addColumn<QRect>("selected");
+        QTest::addColumn<QRect>("block");
+        // B1:B3 holds an array formula.
+        QTest::newRow("in an array block: its block") << cell(2, 2) << cells(1, 1, 5, 5) << cells(1, 2, 3, 2);
+        QTest::newRow("in the selection: the selection") << cell(5, 4) << cells(5, 4, 7, 6) << cells(5, 4, 7, 6);
+        QTest::newRow("outside the selection: the cell") << cell(9, 9) << cells(5, 4, 7, 6) << cell(9, 9);
+    }
+
+    void arrayFormulaTarget()
+    {
+        QFETCH(QRect, cell);
+        QFETCH(QRect, selected);
+        QFETCH(QRect, block);
+        GridBook g;
+        QVERIFY(g.book().setArrayFormula(orvane::engine::RangeRef{0, 0, 1, 2, 1}, u"{1;2;3}").ok());
+        QCOMPARE(orvane::spreadsheet::arrayFormulaTarget(g, cell.top(), cell.left(), {selected}), block);
+    }
+
     void clipsTravelAsTextAndHtml()
     {
         // What other programs receive: tab text of what the cells show, and an HTML table.

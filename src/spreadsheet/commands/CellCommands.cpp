@@ -39,14 +39,24 @@ ArrayFormulaCommand::ArrayFormulaCommand(const QRect &block, QString formula)
 CommandResult ArrayFormulaCommand::check(const engine::GridBook &book) const
 {
     const QRect block = region().front();
-    if ((long long)block.width() * block.height() > engine::Workbook::kMaxArrayFormulaCells)
-        return CommandResult::refused(
-            Refusal::InvalidEntry, block.top(), block.left(),
-            QStringLiteral("An array formula may cover at most %1 cells.").arg(engine::Workbook::kMaxArrayFormulaCells));
+    const engine::EngineStatus fits = engine::Workbook::arrayBlockFits(
+        engine::RangeRef{sheet(), block.top() - 1, block.left() - 1, block.bottom() - 1, block.right() - 1});
+    if (!fits.ok())
+        return CommandResult::refused(Refusal::InvalidEntry, block.top(), block.left(), fits.error());
     const engine::ParsedFormula parsed = engine::parseFormula(formula_, book.book().syntaxFor(sheet()));
     if (!parsed.ok)
         return CommandResult::refused(Refusal::InvalidEntry, book.Row(), book.Col(), parsed.error);
     return CommandResult::done();
+}
+
+QRect arrayFormulaTarget(const engine::GridBook &book, int row, int col, const std::vector<QRect> &selection)
+{
+    engine::RangeRef existing;
+    if (book.book().arrayFormulaBlock(book.Sheet() - 1, row - 1, col - 1, existing))
+        return QRect(QPoint(existing.c1 + 1, existing.r1 + 1), QPoint(existing.c2 + 1, existing.r2 + 1));
+    if (!selection.empty() && selection.front().contains(col, row))
+        return selection.front();
+    return QRect(QPoint(col, row), QPoint(col, row));
 }
 
 void ArrayFormulaCommand::process(engine::GridBook &book, const QRect &range)

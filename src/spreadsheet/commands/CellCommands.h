@@ -31,6 +31,11 @@ private:
     QString formula_;
 };
 
+// The block Ctrl+Shift+Enter in cell (row, col) puts its formula over,
+// one-based: the block of the array formula the cell belongs to, else the
+// first selected range when it holds the cell, else the cell alone.
+QRect arrayFormulaTarget(const engine::GridBook &book, int row, int col, const std::vector<QRect> &selection);
+
 class ClearCommand final : public RegionCommand {
 public:
     enum class What { Contents, Formats, All };

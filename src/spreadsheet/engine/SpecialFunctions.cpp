@@ -48,22 +48,31 @@ double deviance(double x, double m)
     return x * std::log(x / m) + m - x;
 }
 
+// One step of the modified Lentz method for a continued fraction
+// b0 + a1/(b1 + a2/(b2 + ...)): takes the next partial numerator and
+// denominator and gives the factor the running value is multiplied by.
+struct Lentz {
+    double c, d;
+    double step(double an, double bn)
+    {
+        d = an * d + bn;
+        if (std::fabs(d) < kTiny) d = kTiny;
+        c = bn + an / c;
+        if (std::fabs(c) < kTiny) c = kTiny;
+        d = 1 / d;
+        return d * c;
+    }
+};
+
 // Continued fraction for the upper incomplete gamma ratio (modified Lentz).
 double gammaContinuedFraction(double a, double x)
 {
     double b = x + 1 - a;
-    double c = 1 / kTiny;
-    double d = 1 / b;
-    double h = d;
+    Lentz lentz{1 / kTiny, 1 / b};
+    double h = lentz.d;
     for (long i = 1; i < kMaxSeriesTerms; ++i) {
-        const double an = -double(i) * (double(i) - a);
         b += 2;
-        d = an * d + b;
-        if (std::fabs(d) < kTiny) d = kTiny;
-        c = b + an / c;
-        if (std::fabs(c) < kTiny) c = kTiny;
-        d = 1 / d;
-        const double del = d * c;
+        const double del = lentz.step(-double(i) * (double(i) - a), b);
         h *= del;
         if (std::fabs(del - 1) < DBL_EPSILON) return h;
     }
@@ -74,27 +83,14 @@ double gammaContinuedFraction(double a, double x)
 double betaContinuedFraction(double x, double a, double b)
 {
     const double qab = a + b, qap = a + 1, qam = a - 1;
-    double c = 1;
     double d = 1 - qab * x / qap;
     if (std::fabs(d) < kTiny) d = kTiny;
-    d = 1 / d;
-    double h = d;
+    Lentz lentz{1, 1 / d};
+    double h = lentz.d;
     for (long m = 1; m < kMaxSeriesTerms; ++m) {
         const double m2 = 2.0 * double(m), dm = double(m);
-        double aa = dm * (b - dm) * x / ((qam + m2) * (a + m2));
-        d = 1 + aa * d;
-        if (std::fabs(d) < kTiny) d = kTiny;
-        c = 1 + aa / c;
-        if (std::fabs(c) < kTiny) c = kTiny;
-        d = 1 / d;
-        h *= d * c;
-        aa = -(a + dm) * (qab + dm) * x / ((a + m2) * (qap + m2));
-        d = 1 + aa * d;
-        if (std::fabs(d) < kTiny) d = kTiny;
-        c = 1 + aa / c;
-        if (std::fabs(c) < kTiny) c = kTiny;
-        d = 1 / d;
-        const double del = d * c;
+        h *= lentz.step(dm * (b - dm) * x / ((qam + m2) * (a + m2)), 1);
+        const double del = lentz.step(-(a + dm) * (qab + dm) * x / ((a + m2) * (qap + m2)), 1);
         h *= del;
         if (std::fabs(del - 1) < DBL_EPSILON) return h;
     }

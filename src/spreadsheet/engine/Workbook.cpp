@@ -292,12 +292,10 @@ EngineStatus Workbook::setArrayFormula(const RangeRef &block, QStringView text)
 EngineStatus Workbook::setArrayFormulaCode(const RangeRef &block, FormulaCode code)
 {
     const int s = block.sheet;
-    if (s < 0 || s >= sheetCount() || block.r1 < 0 || block.c1 < 0 || block.r2 < block.r1 || block.c2 < block.c1
-        || block.r2 >= kMaxRows || block.c2 >= kMaxCols)
+    if (s < 0 || s >= sheetCount())
         return EngineStatus::failure(QStringLiteral("The block of the array formula is not on the sheet."));
-    if ((long long)block.rows() * block.cols() > kMaxArrayFormulaCells)
-        return EngineStatus::failure(
-            QStringLiteral("An array formula may cover at most %1 cells.").arg(kMaxArrayFormulaCells));
+    if (const EngineStatus fits = arrayBlockFits(block); !fits.ok())
+        return fits;
     // Clear the block first, so that no cell of it keeps a formula of its own.
     const bool wasAuto = autoCalc_;
     autoCalc_ = false;
@@ -320,6 +318,17 @@ EngineStatus Workbook::setArrayFormulaCode(const RangeRef &block, FormulaCode co
     for (int r = block.r1; r <= block.r2; ++r)
         for (int c = block.c1; c <= block.c2; ++c)
             changed(s, r, c);
+    return EngineStatus::success();
+}
+
+EngineStatus Workbook::arrayBlockFits(const RangeRef &block)
+{
+    if (block.r1 < 0 || block.c1 < 0 || block.r2 < block.r1 || block.c2 < block.c1 || block.r2 >= kMaxRows
+        || block.c2 >= kMaxCols)
+        return EngineStatus::failure(QStringLiteral("The block of the array formula is not on the sheet."));
+    if ((long long)block.rows() * block.cols() > kMaxArrayFormulaCells)
+        return EngineStatus::failure(
+            QStringLiteral("An array formula may cover at most %1 cells.").arg(kMaxArrayFormulaCells));
     return EngineStatus::success();
 }
 

@@ -79,6 +79,8 @@ public:
     // The block of the array formula a cell belongs to.
     bool arrayFormulaBlock(int s, int r, int c, RangeRef &block) const;
     static constexpr long long kMaxArrayFormulaCells = 1'048'576;
+    // Whether an array formula may go over this block, with the reason when not.
+    static EngineStatus arrayBlockFits(const RangeRef &block);
     void setFormulaCode(int s, int r, int c, FormulaCode code);
     // Parses what a user typed: numbers, percentages, dates, times, logicals,
     // errors, "'" for text and "=" for a formula.

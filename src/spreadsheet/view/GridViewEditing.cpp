@@ -38,17 +38,7 @@ bool GridView::Private::commitArrayFormula()
         return commitAndMove(1, 0);
     engine::Workbook &wb = book.book();
     const int sheet = book.Sheet() - 1;
-    engine::RangeRef block{sheet, editRow - 1, editCol - 1, editRow - 1, editCol - 1};
-    engine::RangeRef existing;
-    if (wb.arrayFormulaBlock(sheet, editRow - 1, editCol - 1, existing)) {
-        block = existing;
-    } else {
-        const std::vector<QRect> sel = ranges();
-        if (!sel.empty() && sel.front().contains(editCol, editRow))
-            block = engine::RangeRef{sheet, sel.front().top() - 1, sel.front().left() - 1, sel.front().bottom() - 1,
-                                     sel.front().right() - 1};
-    }
-    const QRect target(QPoint(block.c1 + 1, block.r1 + 1), QPoint(block.c2 + 1, block.r2 + 1));
+    const QRect target = arrayFormulaTarget(book, editRow, editCol, ranges());
     // Refused before the entry closes, so it can be put right.
     if (splitsArrayFormula(book, {SheetArea{sheet, target}})) {
         refusePartOfArray(editRow, editCol);
@@ -173,9 +163,8 @@ bool GridView::commitEdit()
         d->finishEdit();
         return true;
     }
-    engine::RangeRef block;
-    if (d->book.book().arrayFormulaBlock(d->book.Sheet() - 1, d->editRow - 1, d->editCol - 1, block)
-        && (block.rows() > 1 || block.cols() > 1)) {
+    const QRect cell(QPoint(d->editCol, d->editRow), QPoint(d->editCol, d->editRow));
+    if (splitsArrayFormula(d->book, {SheetArea{d->book.Sheet() - 1, cell}})) {
         // An array formula changes as a whole, with Ctrl+Shift+Enter.
         d->refusePartOfArray(d->editRow, d->editCol);
         return false;
