@@ -24,10 +24,14 @@ Recalculator::Recalculator(Workbook &book, std::vector<std::unique_ptr<FormulaCe
 
 void Recalculator::queue(std::uint32_t id) { dirty_.push_back(id); }
 
-void Recalculator::cellChanged(int s, int r, int c)
+void Recalculator::cellsChanged(const RangeRef &block)
 {
-    // Mark every formula that depends on the cell, directly or through others.
-    std::vector<std::tuple<int, int, int>> positions{{s, r, c}};
+    // Mark every formula that depends on the cells, directly or through others.
+    std::vector<std::tuple<int, int, int>> positions;
+    positions.reserve(std::size_t(block.rows()) * std::size_t(block.cols()));
+    for (int r = block.r1; r <= block.r2; ++r)
+        for (int c = block.c1; c <= block.c2; ++c)
+            positions.emplace_back(block.sheet, r, c);
     std::size_t i = 0;
     auto mark = [&](std::uint32_t id) {
         FormulaCell &f = *formulas_[id];

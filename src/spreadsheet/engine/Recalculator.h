@@ -22,8 +22,8 @@ class Recalculator {
 public:
     Recalculator(Workbook &book, std::vector<std::unique_ptr<FormulaCell>> &formulas, DependencyGraph &deps);
 
-    // A cell changed: its readers, and theirs, are computed again.
-    void cellChanged(int sheet, int row, int col);
+    // Cells changed: their readers, and theirs, are computed again, in one recalculation.
+    void cellsChanged(const RangeRef &block);
     // A formula to compute at the next recalculation.
     void queue(std::uint32_t id);
     // Cells changed while automatic calculation was off: the next

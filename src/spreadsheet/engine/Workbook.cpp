@@ -315,9 +315,11 @@ EngineStatus Workbook::setArrayFormulaCode(const RangeRef &block, FormulaCode co
         }
     d->recalc.queue(id);
     autoCalc_ = wasAuto;
-    for (int r = block.r1; r <= block.r2; ++r)
-        for (int c = block.c1; c <= block.c2; ++c)
-            changed(s, r, c);
+    modified_ = true;
+    if (autoCalc_)
+        d->recalc.cellsChanged(block);
+    else
+        d->recalc.needFullRecalc();
     return EngineStatus::success();
 }
 
@@ -684,7 +686,7 @@ void Workbook::changed(int s, int r, int c)
     if (!autoCalc_)
         d->recalc.needFullRecalc();
     else
-        d->recalc.cellChanged(s, r, c);
+        d->recalc.cellsChanged(RangeRef{s, r, c, r, c});
 }
 
 void Workbook::recalcDirty() { d->recalc.recalcDirty(); }
