@@ -82,7 +82,7 @@ static void WriteSumpad100k(benchmark::State &state)
     readCsvFile(g, bigCsvPath());
     const QString out = tempDir().filePath(QStringLiteral("out.spd"));
     for (auto _ : state) {
-        if (!writeSumpadFile(g, out).ok()) state.SkipWithError("write failed");
+        if (!writeSumpadFile(g.book(), 0, out).ok()) state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(out).size());
 }
@@ -94,11 +94,11 @@ static void ReadSumpad100k(benchmark::State &state)
     {
         GridBook g;
         readCsvFile(g, bigCsvPath());
-        writeSumpadFile(g, spd);
+        writeSumpadFile(g.book(), 0, spd);
     }
     for (auto _ : state) {
         GridBook g;
-        if (!readSumpadFile(g, spd).ok()) state.SkipWithError("read failed");
+        if (!readSumpadFile(g.book(), spd).ok()) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(g.LastRow());
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(spd).size());

@@ -21,7 +21,7 @@ QByteArray written(GridBook &g, bool *beyondZ = nullptr)
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     bool z = false;
-    if (!writeSumpad(g, out, z)) return "write failed";
+    if (!writeSumpad(g.book(), 0, out, z)) return "write failed";
     if (beyondZ) *beyondZ = z;
     return out.data();
 }
@@ -214,7 +214,7 @@ void SumpadFileTest::readsTheLookOfACell()
     QFETCH(QRgb, fill);
     QFETCH(int, widthUnits);
     GridBook g;
-    const ReadOutcome r = readSumpadBytes(g, line + "\r\n");
+    const ReadOutcome r = readSumpadBytes(g.book(), line + "\r\n");
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.dropped, QStringList());
     QCOMPARE(g.CellEntryAt(row, col), entry);
@@ -254,7 +254,7 @@ void SumpadFileTest::fontSizeMappings()
     QFETCH(QString, sizeField);
     QFETCH(int, points);
     GridBook g;
-    QVERIFY(readSumpadBytes(g, "B2|x|||||" + sizeField.toLatin1() + "|right|||80px\r\n").ok());
+    QVERIFY(readSumpadBytes(g.book(), "B2|x|||||" + sizeField.toLatin1() + "|right|||80px\r\n").ok());
     g.PlaceActiveCell(2, 2);
     QCOMPARE(g.ReadCellFont().sizeTwips, points * 20);
 
@@ -270,7 +270,7 @@ void SumpadFileTest::fontSizeMappings()
 void SumpadFileTest::unknownAlignmentKeepsThePreviousCells()
 {
     GridBook g;
-    QVERIFY(readSumpadBytes(g, "A1|x|||||14px|center|||80px\r\n"
+    QVERIFY(readSumpadBytes(g.book(), "A1|x|||||14px|center|||80px\r\n"
                                "A2|y|||||14px|justify|||80px\r\n"
                                "A3|z|||||14px|right|||80px\r\n")
                 .ok());
@@ -284,7 +284,7 @@ void SumpadFileTest::colourDoesNotCarryOverFromThePreviousCell()
 {
     // Black is written as an empty field; the cell after a red one stays black.
     GridBook g;
-    QVERIFY(readSumpadBytes(g, "A1|red|||||14px|right|rgb(255, 0, 0)|rgb(0, 255, 0)|80px\r\n"
+    QVERIFY(readSumpadBytes(g.book(), "A1|red|||||14px|right|rgb(255, 0, 0)|rgb(0, 255, 0)|80px\r\n"
                                "B1|black|||||14px|right|||80px\r\n")
                 .ok());
     g.PlaceActiveCell(1, 2);
@@ -295,7 +295,7 @@ void SumpadFileTest::colourDoesNotCarryOverFromThePreviousCell()
 void SumpadFileTest::fitsRowsToTheLargestFontSoFar()
 {
     GridBook g;
-    QVERIFY(readSumpadBytes(g, "A1|big|||||32px|right|||80px\r\n"
+    QVERIFY(readSumpadBytes(g.book(), "A1|big|||||32px|right|||80px\r\n"
                                "B1|smaller|||||24px|right|||80px\r\n"
                                "A2|default|||||14px|right|||80px\r\n"
                                "A3|a bit larger|||||16px|right|||80px\r\n")
@@ -315,7 +315,7 @@ void SumpadFileTest::fitsRowsToTheLargestFontSoFar()
 void SumpadFileTest::lineEndsAndByteOrderMark()
 {
     GridBook g;
-    const ReadOutcome r = readSumpadBytes(g, "\xEF\xBB\xBF" "A1|\xC3\xBC|||||14px|right|||80px\n"
+    const ReadOutcome r = readSumpadBytes(g.book(), "\xEF\xBB\xBF" "A1|\xC3\xBC|||||14px|right|||80px\n"
                                              "A2|b|||||14px|right|||80px\r"
                                              "A3|c|||||14px|right|||80px\r\n\r\n"
                                              "A4|caf\xE9|||||14px|right|||80px");
@@ -327,7 +327,7 @@ void SumpadFileTest::lineEndsAndByteOrderMark()
 void SumpadFileTest::skipsLinesThatNameNoCell()
 {
     GridBook g;
-    const ReadOutcome r = readSumpadBytes(g, "A1|x|||||14px|right|||80px\r\n"
+    const ReadOutcome r = readSumpadBytes(g.book(), "A1|x|||||14px|right|||80px\r\n"
                                              "\r\n"
                                              "garbage\r\n"
                                              "AA1|x|||||14px|right|||80px\r\n"
@@ -347,7 +347,7 @@ void SumpadFileTest::dropsCellsBelowTheLastRow()
     TextFileLimits small;
     small.maxRows = 2;
     GridBook g;
-    const ReadOutcome r = readSumpadBytes(g, "A1|x|||||14px|right|||80px\nA3|y|||||14px|right|||80px\n"
+    const ReadOutcome r = readSumpadBytes(g.book(), "A1|x|||||14px|right|||80px\nA3|y|||||14px|right|||80px\n"
                                              "A99999999999999999999|z|||||14px|right|||80px\n", small);
     QVERIFY(r.ok());
     QCOMPARE(sheetEntries(g), Rows{{"x"}});
@@ -363,14 +363,14 @@ void SumpadFileTest::contentWithLineBreaksSurvives()
     const QByteArray text = written(g);
     QCOMPARE(text.left(22), QByteArray("A1|first\nsecond|third\n"));
     GridBook back;
-    const ReadOutcome r = readSumpadBytes(back, text);
+    const ReadOutcome r = readSumpadBytes(back.book(), text);
     QVERIFY(r.ok());
     QCOMPARE(r.dropped, QStringList());
     QCOMPARE(sheetEntries(back), sheetEntries(g));
 
     // A broken line before a whole one does not swallow it.
     GridBook broken;
-    const ReadOutcome b = readSumpadBytes(broken, "A1|cut off\r\nA2|whole|||||14px|right|||80px\r\n");
+    const ReadOutcome b = readSumpadBytes(broken.book(), "A1|cut off\r\nA2|whole|||||14px|right|||80px\r\n");
     QCOMPARE(sheetEntries(broken), (Rows{{}, {"whole"}}));
     QCOMPARE(b.losses.linesNotUnderstood, 1);
 }
@@ -395,12 +395,12 @@ void SumpadFileTest::roundTripKeepsLinesAndLooks()
     const QByteArray first = written(g);
 
     GridBook back;
-    QVERIFY(readSumpadBytes(back, first).ok());
+    QVERIFY(readSumpadBytes(back.book(), first).ok());
     QCOMPARE(sheetEntries(back), sheetEntries(g));
     QCOMPARE(back.CellNumberAt(1, 2), 42.0);
     QCOMPARE(written(back), first);
     GridBook third;
-    QVERIFY(readSumpadBytes(third, written(back)).ok());
+    QVERIFY(readSumpadBytes(third.book(), written(back)).ok());
     QCOMPARE(written(third), first);
 }
 
@@ -410,11 +410,11 @@ void SumpadFileTest::saveToFileReportsNotice()
     g.setCellEntryAt(1, 1, QStringLiteral("a"));
     g.setCellEntryAt(1, 40, QStringLiteral("far"));
     const QString path = dir.filePath(QStringLiteral("book.spd"));
-    const WriteOutcome w = writeSumpadFile(g, path);
+    const WriteOutcome w = writeSumpadFile(g.book(), 0, path);
     QVERIFY(w.ok());
     QCOMPARE(w.notice, QStringLiteral("Cells beyond column Z were not saved."));
     GridBook back;
-    const ReadOutcome r = readSumpadFile(back, path);
+    const ReadOutcome r = readSumpadFile(back.book(), path);
     QVERIFY(r.ok());
     QCOMPARE(back.CellEntryAt(1, 1), QStringLiteral("a"));
     QFile f(path);
@@ -424,9 +424,9 @@ void SumpadFileTest::saveToFileReportsNotice()
     QVERIFY(text.endsWith("\r\nZ1||||||14px|right|||80px\r\n"));
 
     g.setCellEntryAt(1, 40, QString());
-    QCOMPARE(writeSumpadFile(g, path).notice, QString());
-    QVERIFY(!writeSumpadFile(g, dir.filePath(QStringLiteral("missing/book.spd"))).ok());
-    QVERIFY(!readSumpadFile(back, dir.filePath(QStringLiteral("missing.spd"))).ok());
+    QCOMPARE(writeSumpadFile(g.book(), 0, path).notice, QString());
+    QVERIFY(!writeSumpadFile(g.book(), 0, dir.filePath(QStringLiteral("missing/book.spd"))).ok());
+    QVERIFY(!readSumpadFile(back.book(), dir.filePath(QStringLiteral("missing.spd"))).ok());
 }
 
 QTEST_GUILESS_MAIN(SumpadFileTest)

@@ -1,12 +1,12 @@
 // Painting a block of cells into any QPainter: the grid view, printing and
 // previews all go through DrawCellBlock.
 #include "CellAddress.h"
+#include "CellFit.h"
 #include "GridBook.h"
 #include "NumberFormat.h"
 #include "ResultFormat.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPaintDevice>
 #include <cmath>
 #include <optional>
@@ -37,26 +37,6 @@ void GridBook::MeasureRange(int r1, int c1, int r2, int c2, int &widthTwips, int
 }
 
 namespace {
-
-// Width and height in twips of a text in a cell's font, as the painter lays it out at 96 dpi.
-QSizeF textSizeTwips(const QString &text, const CellStyle &s, bool wrap, double widthTwips)
-{
-    QFont font(s.fontName);
-    font.setPixelSize(std::max(1, int(std::lround(s.fontTwips / 15.0))));
-    font.setBold(s.bold);
-    font.setItalic(s.italic);
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        // Without a display connection estimate: an average character is half the font size wide.
-        const double w = text.size() * s.fontTwips * 0.5;
-        return QSizeF(w, s.fontTwips * 1.25 * (wrap ? std::max(1.0, std::ceil(w / std::max(1.0, widthTwips))) : 1.0));
-    }
-    const QFontMetricsF fm(font);
-    if (wrap) {
-        const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1.0, widthTwips / 15.0), 1e6), Qt::TextWordWrap, text);
-        return QSizeF(r.width() * 15, r.height() * 15);
-    }
-    return QSizeF(fm.horizontalAdvance(text) * 15, fm.height() * 15);
-}
 
 QPen borderPen(int style, QColor colour, double unit)
 {
@@ -100,19 +80,7 @@ void GridBook::FitColumnWidths(int r1, int c1, int r2, int c2, bool includeEmpty
     if (c1 > c2) std::swap(c1, c2);
     r2 = std::min(r2, std::max(r1, LastRow()));
     c2 = std::min(c2, std::max(c1, LastCol()));
-    for (int c = std::max(1, c1); c <= c2; ++c) {
-        double widest = 0;
-        book_->sheet(sheet_).cells.forEach(r1 - 1, c - 1, r2 - 1, c - 1, [&](int r, int, const CellRecord &rec) {
-            if (rec.kind == StoredKind::Empty) return;
-            const CellStyle &s = book_->styles().style(rec.style);
-            if (s.wrap) return;
-            widest = std::max(widest, textSizeTwips(book_->displayText(sheet_, r, c - 1), s, false, 0).width());
-        });
-        if (widest > 0)
-            book_->setColTwips(sheet_, c - 1, int(std::ceil(widest)) + 90); // room for the cell margins
-        else if (includeEmpty)
-            book_->setColTwips(sheet_, c - 1, kDefaultColTwips);
-    }
+    fitColumnWidths(*book_, sheet_, std::max(1, r1) - 1, std::max(1, c1) - 1, r2 - 1, c2 - 1, includeEmpty);
     touched();
 }
 
@@ -121,18 +89,7 @@ void GridBook::FitRowHeights(int r1, int c1, int r2, int c2, bool includeEmpty)
     if (r1 > r2) std::swap(r1, r2);
     if (c1 > c2) std::swap(c1, c2);
     r2 = std::min(r2, std::max(r1, LastRow()));
-    for (int r = std::max(1, r1); r <= r2; ++r) {
-        double tallest = 0;
-        book_->sheet(sheet_).cells.forEach(r - 1, c1 - 1, r - 1, c2 - 1, [&](int, int c, const CellRecord &rec) {
-            const CellStyle &s = book_->styles().style(rec.style);
-            const QString text = rec.kind == StoredKind::Empty ? QStringLiteral("X") : book_->displayText(sheet_, r - 1, c);
-            tallest = std::max(tallest, textSizeTwips(text, s, s.wrap, book_->colTwips(sheet_, c) - 90).height());
-        });
-        if (tallest > 0)
-            book_->setRowTwips(sheet_, r - 1, std::max(kDefaultRowTwips, int(std::ceil(tallest)) + 30));
-        else if (includeEmpty)
-            book_->setRowTwips(sheet_, r - 1, kDefaultRowTwips);
-    }
+    fitRowHeights(*book_, sheet_, std::max(1, r1) - 1, std::max(1, c1) - 1, r2 - 1, c2 - 1, includeEmpty);
     touched();
 }
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace orvane::engine {
@@ -36,6 +38,19 @@ public:
             if (p.valid()) p.wait();
     }
 
+    // An empty buffer to encode the next piece into: one that held a piece
+    // before when there is one, so its pages are already in memory.
+    std::string takeBuffer(std::size_t capacity)
+    {
+        std::string b;
+        if (!spare_.empty()) {
+            b = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        b.reserve(capacity);
+        return b;
+    }
+
     // Takes the next piece of the document; false once a write failed.
     bool add(std::string piece, bool last)
     {
@@ -49,8 +64,10 @@ public:
         const std::size_t keep = std::min<std::size_t>(piece.size(), kWindow);
         tail_ = tail_.size() + keep > kWindow ? tail_.substr(tail_.size() + keep - kWindow) : tail_;
         tail_.append(piece, piece.size() - keep, keep);
-        pending_.push_back(std::async(std::launch::async, [piece = std::move(piece), dictionary = std::move(dictionary), last] {
-            return compress(piece, dictionary, last);
+        pending_.push_back(std::async(std::launch::async, [piece = std::move(piece), dictionary = std::move(dictionary), last]() mutable {
+            Compressed c = compress(piece, dictionary, last);
+            c.spent = std::move(piece);
+            return c;
         }));
         // A few pieces in flight keep both cores busy without holding the document.
         while (ok_ && (pending_.size() > kInFlight || (last && !pending_.empty())))
@@ -65,15 +82,20 @@ public:
 
 private:
     static constexpr std::size_t kWindow = 32768;
-    static constexpr std::size_t kInFlight = 3;
+    static constexpr std::size_t kInFlight = 4;
     struct Compressed {
-        std::string bytes;
+        // Left uninitialised: only what deflate writes is touched, so a
+        // piece costs the pages of its compressed size, not of its bound.
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        std::string spent; // the piece compressed, whose memory serves again
         uLong adler = 1;
         uLong length = 0;
         bool ok = false;
     };
     VtsOutput &out_;
     std::deque<std::future<Compressed>> pending_;
+    std::vector<std::string> spare_;
     std::string tail_;
     uLong adler_ = adler32(0, Z_NULL, 0);
     bool headerWritten_ = false;
@@ -83,7 +105,9 @@ private:
     {
         Compressed c = pending_.front().get();
         pending_.pop_front();
-        if (!c.ok || !out_.write(c.bytes.data(), qsizetype(c.bytes.size()))) {
+        c.spent.clear();
+        spare_.push_back(std::move(c.spent));
+        if (!c.ok || !out_.write(c.bytes.get(), qsizetype(c.size))) {
             ok_ = false;
             return;
         }
@@ -100,14 +124,15 @@ private:
             return c;
         if (!dictionary.empty())
             deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(dictionary.data()), uInt(dictionary.size()));
-        c.bytes.resize(deflateBound(&zs, uLong(piece.size())) + 16);
+        const std::size_t bound = deflateBound(&zs, uLong(piece.size())) + 16;
+        c.bytes.reset(new char[bound]);
         zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
         zs.avail_in = uInt(piece.size());
-        zs.next_out = reinterpret_cast<Bytef *>(c.bytes.data());
-        zs.avail_out = uInt(c.bytes.size());
+        zs.next_out = reinterpret_cast<Bytef *>(c.bytes.get());
+        zs.avail_out = uInt(bound);
         const int rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
         c.ok = last ? rc == Z_STREAM_END : (rc == Z_OK && zs.avail_in == 0);
-        c.bytes.resize(c.bytes.size() - zs.avail_out);
+        c.size = bound - zs.avail_out;
         deflateEnd(&zs);
         return c;
     }
@@ -178,7 +203,7 @@ public:
     quint64 length() const { return total_ + quint64(buf_.size()); }
 
 private:
-    static constexpr std::size_t kPiece = 1 << 20;
+    static constexpr std::size_t kPiece = 1 << 18;
     PieceDeflater zip_;
     std::string buf_;
     quint64 total_ = 0;
@@ -196,8 +221,7 @@ private:
     void flushPiece()
     {
         total_ += buf_.size();
-        std::string piece;
-        piece.reserve(kPiece + 64);
+        std::string piece = zip_.takeBuffer(kPiece + 64);
         piece.swap(buf_);
         zip_.add(std::move(piece), false);
     }

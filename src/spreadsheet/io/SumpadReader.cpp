@@ -1,8 +1,11 @@
 #include "SumpadReader.h"
 
-#include "GridBook.h"
+#include "CellFit.h"
+#include "GridBook.h"  // the alignment names
 #include "SumpadFields.h"
 #include "TextSource.h"
+#include "Workbook.h"
+#include "WorkbookSink.h"
 
 #include <algorithm>
 #include <new>
@@ -11,13 +14,15 @@ namespace orvane::sheetfiles {
 
 namespace {
 
-using engine::GridBook;
+using engine::CellStyle;
+using engine::Workbook;
 
 // Widths beyond this many pixels are taken as this many, so a damaged file
 // cannot make a column wider than any screen.
 constexpr int kMaxColumnPixels = 4000;
 constexpr int kDefaultColumnPixels = 80;
 constexpr int kDefaultSizePixels = 14;
+constexpr int kMaxFontPoints = 409;
 
 struct Line {
     qsizetype begin = 0, end = 0, next = 0; // `next`: after the line break
@@ -45,8 +50,9 @@ bool complete(QByteArrayView record)
 
 class SumpadParser {
 public:
-    SumpadParser(const TextSource &source, GridBook &grid, const TextFileLimits &limits)
-        : src_(source), text_(source.text()), grid_(grid), limits_(limits)
+    SumpadParser(const TextSource &source, Workbook &book, const TextFileLimits &limits)
+        : src_(source), text_(source.text()), book_(book), sink_(book, kSheet), limits_(limits),
+          previous_(book.cellStyle(kSheet, 0, 0))
     {
     }
 
@@ -102,11 +108,14 @@ public:
 private:
     const TextSource &src_;
     QByteArrayView text_;
-    GridBook &grid_;
+    static constexpr int kSheet = 0;
+    Workbook &book_;
+    WorkbookSink sink_;
     const TextFileLimits &limits_;
+    CellStyle previous_; // the look of the cell read before, where a cell's look starts from
     ReadLosses losses_;
     qint64 lineNo_ = 0;
-    qint64 highestRow_ = 0;
+    int highestRow_ = -1;
     int tallest_ = 0; // largest pixel size met in the current row
 
     QString field(QByteArrayView bytes, int maxChars, bool countCut = false)
@@ -125,47 +134,56 @@ private:
             ++losses_.rowsPastLastRow;
             return;
         }
-        const int row = int(ref.row), col = ref.col;
+        const int row = int(ref.row) - 1, col = ref.col - 1;
+        sink_.entryText(row, col, field(f[1], limits_.maxCellChars, true));
 
-        // The look starts from the cell active before this one, at 14 points.
-        engine::CellFont font = grid_.ReadCellFont();
-        const engine::CellAlignment align = grid_.ReadAlignment();
-
-        grid_.SelectRange(row, col, row, col);
-        grid_.setCellEntryAt(row, col, field(f[1], limits_.maxCellChars, true));
-
+        // The cell keeps its own number format, borders and protection; the
+        // look the line does not give comes from the cell read before.
+        CellStyle style = book_.cellStyle(kSheet, row, col);
         QString name = field(f[2], 255);
         if (name.size() >= 2 && (name.front() == u'"' || name.front() == u'\'') &&
             (name.back() == u'"' || name.back() == u'\''))
             name = name.mid(1, name.size() - 2);
-        if (name.isEmpty()) name = QStringLiteral("Arial");
-        const bool bold = f[3] == "bold", italic = f[4] == "italic", underline = f[5] == "underline";
+        style.fontName = name.isEmpty() ? QStringLiteral("Arial") : name;
+        style.bold = f[3] == "bold";
+        style.italic = f[4] == "italic";
+        style.underline = f[5] == "underline";
+        style.strikeout = previous_.strikeout;
+        style.outline = previous_.outline;
+        style.shadow = previous_.shadow;
 
         const QString sizeText = field(f[6], 64);
         const std::optional<int> sizePx = sizeText.isEmpty() ? std::optional<int>(kDefaultSizePixels)
                                                              : parseSumpadPixels(sizeText);
         const int points = sumpadPointsForPixels(sizePx.value_or(0));
+        if (points > 0) style.fontTwips = std::min(points, kMaxFontPoints) * 20;
 
         // Black, or no colour text, writes the cell's colour as black rather
         // than keeping the colour of the cell read before it.
         const std::optional<QRgb> colour = parseSumpadColour(field(f[8], 64));
-        const QRgb fontColour = colour ? *colour : qRgb(0, 0, 0);
-        grid_.WriteCellFont(name, points, bold, italic, underline, font.strikeout, fontColour, font.outline,
-                            font.shadow);
+        style.fontColour = colour && (*colour & 0xFFFFFF) != 0 ? book_.nearestPaletteEntry(*colour) : 0;
 
-        engine::HorizontalAlignment horizontal = align.horizontal;
+        using H = engine::HorizontalAlignment;
         const QByteArrayView a = f[7];
-        if (a.isEmpty() || a == "right") horizontal = engine::HorizontalAlignment::Right;
-        else if (a == "left") horizontal = engine::HorizontalAlignment::Left;
-        else if (a == "center") horizontal = engine::HorizontalAlignment::Centre;
-        grid_.WriteAlignment(horizontal, align.wrap, align.vertical, align.orientation);
+        style.hAlign = previous_.hAlign;
+        if (a.isEmpty() || a == "right") style.hAlign = int(H::Right);
+        else if (a == "left") style.hAlign = int(H::Left);
+        else if (a == "center") style.hAlign = int(H::Centre);
+        style.wrap = previous_.wrap;
+        style.vAlign = previous_.vAlign;
+        style.orientation = previous_.orientation;
 
         const std::optional<QRgb> fill = parseSumpadColour(field(f[9], 64));
-        if (fill && (*fill & 0xFFFFFF) != 0xFFFFFF) grid_.WriteFill(engine::FillPattern::Solid, *fill, qRgb(0, 0, 0));
-        else grid_.WriteFill(engine::FillPattern::None, qRgb(255, 255, 255), qRgb(0, 0, 0));
+        const bool filled = fill && (*fill & 0xFFFFFF) != 0xFFFFFF;
+        style.fillPattern = filled ? 1 : 0;
+        style.fillFg = filled ? book_.nearestPaletteEntry(*fill) : 0;
+        style.fillBg = filled ? book_.nearestPaletteEntry(qRgb(0, 0, 0)) : 0;
+        book_.setCellStyle(kSheet, row, col, style);
+        previous_ = style;
 
+        // A width in the file's pixels is 12 twips.
         const std::optional<int> width = parseSumpadPixels(field(f[10], 64));
-        grid_.setColumnSize(col, std::min(width.value_or(kDefaultColumnPixels), kMaxColumnPixels) * 16);
+        book_.setColTwips(kSheet, col, std::min(width.value_or(kDefaultColumnPixels), kMaxColumnPixels) * 12);
 
         if (row > highestRow_) {
             highestRow_ = row;
@@ -174,24 +192,12 @@ private:
         const int px = sizePx.value_or(kDefaultSizePixels);
         if (px > tallest_) {
             tallest_ = px;
-            grid_.FitRowHeights(row, col, row, col, false);
+            engine::fitRowHeights(book_, kSheet, row, col, row, col, false);
         }
     }
 };
 
-// Column widths in the file count in the engine's own width unit; the
-// window's setting is kept as it was.
-class WidthUnitScope {
-public:
-    explicit WidthUnitScope(GridBook &g) : g_(g), saved_(g.ColWidthUnits()) { g_.setColWidthUnits(0); }
-    ~WidthUnitScope() { g_.setColWidthUnits(saved_); }
-
-private:
-    GridBook &g_;
-    int saved_;
-};
-
-ReadOutcome readSumpad(GridBook &grid, const TextSource &source, const TextFileLimits &limits)
+ReadOutcome readSumpad(Workbook &book, const TextSource &source, const TextFileLimits &limits)
 {
     ReadOutcome out;
     if (!source.error().isEmpty()) {
@@ -199,20 +205,15 @@ ReadOutcome readSumpad(GridBook &grid, const TextSource &source, const TextFileL
         return out;
     }
     out.encoding = source.encoding();
-    engine::Workbook &book = grid.book();
     const bool autoCalc = book.autoCalc();
     book.setAutoCalc(false);
-    int activeRow = 1, activeCol = 1;
-    grid.ReadActiveCell(activeRow, activeCol);
     try {
-        WidthUnitScope units(grid);
-        SumpadParser parser(source, grid, limits);
+        SumpadParser parser(source, book, limits);
         out.losses = parser.run();
-        grid.PlaceActiveCell(activeRow, activeCol); // reading does not move the user's cell
     } catch (const std::bad_alloc &) {
         out.error = QStringLiteral("There is not enough memory to open the file.");
         out.losses = {};
-        grid.NewWorkbook();
+        book.reset();
     }
     book.setAutoCalc(autoCalc);
     book.recalcAll();
@@ -223,14 +224,14 @@ ReadOutcome readSumpad(GridBook &grid, const TextSource &source, const TextFileL
 
 } // namespace
 
-ReadOutcome readSumpadFile(GridBook &grid, const QString &path, const TextFileLimits &limits)
+ReadOutcome readSumpadFile(Workbook &book, const QString &path, const TextFileLimits &limits)
 {
-    return readSumpad(grid, TextSource::fromFile(path), limits);
+    return readSumpad(book, TextSource::fromFile(path), limits);
 }
 
-ReadOutcome readSumpadBytes(GridBook &grid, const QByteArray &data, const TextFileLimits &limits)
+ReadOutcome readSumpadBytes(Workbook &book, const QByteArray &data, const TextFileLimits &limits)
 {
-    return readSumpad(grid, TextSource::fromBytes(data), limits);
+    return readSumpad(book, TextSource::fromBytes(data), limits);
 }
 
 } // namespace orvane::sheetfiles

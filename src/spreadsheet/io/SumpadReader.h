@@ -1,5 +1,5 @@
 #pragma once
-// Reads a Sumpad file into the current sheet of an empty workbook, one cell
+// Reads a Sumpad file into the first sheet of an empty workbook, one cell
 // per line: its content as a typed entry, its font, alignment, font colour,
 // fill and its column's width; rows whose font is larger than any before in
 // the row are fitted to it. A line that names no cell is skipped and
@@ -10,12 +10,12 @@
 #include <QByteArray>
 #include <QString>
 
-namespace orvane::engine { class GridBook; }
+namespace orvane::engine { class Workbook; }
 
 namespace orvane::sheetfiles {
 
-ReadOutcome readSumpadFile(engine::GridBook &grid, const QString &path, const TextFileLimits &limits = engineLimits());
-ReadOutcome readSumpadBytes(engine::GridBook &grid, const QByteArray &data,
+ReadOutcome readSumpadFile(engine::Workbook &book, const QString &path, const TextFileLimits &limits = engineLimits());
+ReadOutcome readSumpadBytes(engine::Workbook &book, const QByteArray &data,
                             const TextFileLimits &limits = engineLimits());
 
 } // namespace orvane::sheetfiles

@@ -1,7 +1,7 @@
 #include "SumpadWriter.h"
 
 #include "AtomicFileWrite.h"
-#include "GridBook.h"
+#include "GridBook.h"  // the alignment names
 #include "SumpadFields.h"
 #include "Workbook.h"
 
@@ -14,36 +14,7 @@ namespace orvane::sheetfiles {
 
 namespace {
 
-using engine::GridBook;
-
-// The writer reads each cell's look by making it the active cell; the
-// user's cell, selection and width unit come back afterwards.
-class GridViewScope {
-public:
-    explicit GridViewScope(GridBook &g) : g_(g), units_(g.ColWidthUnits())
-    {
-        g_.ReadActiveCell(row_, col_);
-        int r1, c1, r2, c2;
-        for (int i = 0; g_.ReadSelectionRange(i, r1, c1, r2, c2); ++i) ranges_.push_back({r1, c1, r2, c2});
-    }
-    ~GridViewScope()
-    {
-        g_.setColWidthUnits(units_);
-        g_.PlaceActiveCell(row_, col_);
-        for (std::size_t i = 0; i < ranges_.size(); ++i) {
-            const Range &r = ranges_[i];
-            if (i == 0) g_.SelectRange(r.r1, r.c1, r.r2, r.c2);
-            else g_.AddSelectedRange(r.r1, r.c1, r.r2, r.c2);
-        }
-    }
-
-private:
-    struct Range { int r1, c1, r2, c2; };
-    GridBook &g_;
-    int units_;
-    int row_ = 1, col_ = 1;
-    std::vector<Range> ranges_;
-};
+using engine::Workbook;
 
 QString alignmentText(engine::HorizontalAlignment horizontal)
 {
@@ -66,30 +37,28 @@ QString widthText(int twips)
     return QString::number(twips / 12) + QStringLiteral("px");
 }
 
-QString lineFor(GridBook &g, int row, int col)
+QString lineFor(const Workbook &book, int sheet, int row, int col)
 {
-    g.PlaceActiveCell(row, col);
-    const engine::CellFont font = g.ReadCellFont();
-    const engine::CellAlignment align = g.ReadAlignment();
-    const engine::CellFill fill = g.ReadFill();
-
-    QString name = font.name == QLatin1String("Arial") ? QString() : font.name;
+    const engine::CellStyle &style = book.cellStyle(sheet, row, col);
+    QString name = style.fontName == QLatin1String("Arial") ? QString() : style.fontName;
     name.remove(u'|'); // a bar would move every field after it
-    const QString px = sumpadPixelsForPoints(int(std::lround(font.sizeTwips / 20.0)));
+    const QString px = sumpadPixelsForPoints(int(std::lround(style.fontTwips / 20.0)));
+    const QRgb colour = style.fontColour == 0 ? qRgb(0, 0, 0) : book.paletteColour(style.fontColour);
+    const QRgb fill = style.fillFg ? book.paletteColour(style.fillFg) : qRgb(255, 255, 255);
     const QChar bar = u'|';
     QString line;
     line.reserve(96);
-    line += sumpadReference(row, col);
-    line += bar; line += g.CellEntryAt(row, col);
+    line += sumpadReference(row + 1, col + 1);
+    line += bar; line += book.entryText(sheet, row, col);
     line += bar; line += name;
-    line += bar; if (font.bold) line += QLatin1String("bold");
-    line += bar; if (font.italic) line += QLatin1String("italic");
-    line += bar; if (font.underline) line += QLatin1String("underline");
+    line += bar; if (style.bold) line += QLatin1String("bold");
+    line += bar; if (style.italic) line += QLatin1String("italic");
+    line += bar; if (style.underline) line += QLatin1String("underline");
     line += bar; if (!px.isEmpty()) line += px + QLatin1String("px");
-    line += bar; line += alignmentText(align.horizontal);
-    line += bar; if ((font.colour & 0xFFFFFF) != 0) line += sumpadColourText(font.colour);
-    line += bar; if (fill.pattern != engine::FillPattern::None) line += sumpadColourText(fill.foreground);
-    line += bar; line += widthText(g.ColumnSize(col));
+    line += bar; line += alignmentText(engine::HorizontalAlignment(style.hAlign));
+    line += bar; if ((colour & 0xFFFFFF) != 0) line += sumpadColourText(colour);
+    line += bar; if (style.fillPattern != 0) line += sumpadColourText(fill);
+    line += bar; line += widthText(book.colTwips(sheet, col));
     line += QLatin1String("\r\n");
     return line;
 }
@@ -97,23 +66,23 @@ QString lineFor(GridBook &g, int row, int col)
 } // namespace
 
 namespace {
-bool writeSumpadLines(GridBook &grid, QIODevice &out, bool &beyondZ, TextEncoding encoding, bool &unencodable)
+bool writeSumpadLines(const Workbook &book, int sheet, QIODevice &out, bool &beyondZ, TextEncoding encoding,
+                     bool &unencodable)
 {
     beyondZ = false;
-    GridViewScope keep(grid);
-    grid.setColWidthUnits(1); // twips
     ChunkedWriter w(out);
     w.append(QByteArrayView(byteOrderMark(encoding)));
     QByteArray bytes;
-    const int lastRow = grid.LastRow();
-    for (int r = 1; r <= lastRow; ++r) {
-        int lastCol = grid.LastUsedColumnOfRow(r);
-        if (lastCol > kSumpadLastColumn) {
+    const engine::SheetCells &cells = book.sheet(sheet).cells;
+    const int lastRow = cells.lastRow();
+    for (int r = 0; r <= lastRow; ++r) {
+        int lastCol = cells.lastUsedColumnOfRow(r);
+        if (lastCol >= kSumpadLastColumn) {
             beyondZ = true;
-            lastCol = kSumpadLastColumn;
+            lastCol = kSumpadLastColumn - 1;
         }
-        for (int c = 1; c <= lastCol; ++c) {
-            if (!encodeText(lineFor(grid, r, c), encoding, bytes)) {
+        for (int c = 0; c <= lastCol; ++c) {
+            if (!encodeText(lineFor(book, sheet, r, c), encoding, bytes)) {
                 unencodable = true;
                 return false;
             }
@@ -125,19 +94,19 @@ bool writeSumpadLines(GridBook &grid, QIODevice &out, bool &beyondZ, TextEncodin
 }
 } // namespace
 
-bool writeSumpad(GridBook &grid, QIODevice &out, bool &beyondZ)
+bool writeSumpad(const Workbook &book, int sheet, QIODevice &out, bool &beyondZ)
 {
     bool unencodable = false;
-    return writeSumpadLines(grid, out, beyondZ, rememberedEncoding(grid.book()), unencodable);
+    return writeSumpadLines(book, sheet, out, beyondZ, rememberedEncoding(book), unencodable);
 }
 
-WriteOutcome writeSumpadFile(GridBook &grid, const QString &path)
+WriteOutcome writeSumpadFile(const Workbook &book, int sheet, const QString &path)
 {
     bool beyondZ = false, unencodable = false;
-    TextEncoding encoding = rememberedEncoding(grid.book());
+    TextEncoding encoding = rememberedEncoding(book);
     auto write = [&] {
         return writeFileAtomically(path, [&](QIODevice &dev) {
-            return writeSumpadLines(grid, dev, beyondZ, encoding, unencodable);
+            return writeSumpadLines(book, sheet, dev, beyondZ, encoding, unencodable);
         });
     };
     WriteOutcome out = write();

@@ -3,14 +3,13 @@
 // row, one line per cell from column A to the row's last used column, with
 // the cell's entry, font, alignment, colours and its column's width. Only
 // the columns A to Z have names in the format; when cells lie beyond Z the
-// outcome carries a notice for the user. The active cell, selection and
-// width unit of the grid are left as they were.
+// outcome carries a notice for the user.
 #include "TextFileOutcome.h"
 
 #include <QIODevice>
 #include <QString>
 
-namespace orvane::engine { class GridBook; }
+namespace orvane::engine { class Workbook; }
 
 namespace orvane::sheetfiles {
 
@@ -22,8 +21,8 @@ inline const QString kSumpadSavedAsUtf8 =
                    "saved as UTF-8.");
 
 // Replaces the file at `path` as a whole, or leaves it as it was.
-WriteOutcome writeSumpadFile(engine::GridBook &grid, const QString &path);
+WriteOutcome writeSumpadFile(const engine::Workbook &book, int sheet, const QString &path);
 // Returns false when the device refused a write; `beyondZ` tells whether cells were left out.
-bool writeSumpad(engine::GridBook &grid, QIODevice &out, bool &beyondZ);
+bool writeSumpad(const engine::Workbook &book, int sheet, QIODevice &out, bool &beyondZ);
 
 } // namespace orvane::sheetfiles

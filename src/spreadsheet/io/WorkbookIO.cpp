@@ -73,13 +73,10 @@ Outcome read(GridBook &book, const QString &path, int fileType)
         out = fromRead(readCsvFile(loaded, path), WorkbookFiles::Native);
         if (out.ok) book.TakeLoadedWorkbook(loaded, 0, false);
         return out;
-    case WorkbookFiles::Sumpad: {
-        // The Sumpad reader sets fonts and fits rows through a grid of its own.
-        GridBook scratch;
-        out = fromRead(readSumpadFile(scratch, path), WorkbookFiles::Native);
-        if (out.ok) book.TakeLoadedWorkbook(scratch.book(), 0, false);
+    case WorkbookFiles::Sumpad:
+        out = fromRead(readSumpadFile(loaded, path), WorkbookFiles::Native);
+        if (out.ok) book.TakeLoadedWorkbook(loaded, 0, false);
         return out;
-    }
     case WorkbookFiles::Excel50:
         out.fileType = WorkbookFiles::Excel50;
         out.error = QStringLiteral("Excel 5.0 workbooks are not supported yet.");
@@ -105,7 +102,7 @@ Outcome write(GridBook &book, const QString &path, int fileType)
         out = fromWrite(writeCsvFile(book.book(), sheet, path), fileType);
         break;
     case WorkbookFiles::Sumpad:
-        out = fromWrite(writeSumpadFile(book, path), fileType);
+        out = fromWrite(writeSumpadFile(book.book(), sheet, path), fileType);
         break;
     case WorkbookFiles::TabText:
     case WorkbookFiles::TabValues:

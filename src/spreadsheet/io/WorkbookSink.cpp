@@ -82,11 +82,15 @@ bool WorkbookSink::remembered(int row, int col, QByteArrayView bytes)
     return true;
 }
 
-void WorkbookSink::typed(int row, int col, QByteArrayView bytes, const QString &entry)
+void WorkbookSink::entryText(int row, int col, const QString &entry)
 {
-    // A formula that does not parse is kept as its text rather than lost.
     if (!book_.setEntry(sheet_, row, col, entry).ok())
         book_.setText(sheet_, row, col, entry);
+}
+
+void WorkbookSink::typed(int row, int col, QByteArrayView bytes, const QString &entry)
+{
+    entryText(row, col, entry);
     if (bytes.size() > kMaxRememberedBytes || memory_->records.size() >= kMaxRemembered) return;
     const engine::CellRecord *rec = cells_.find(row, col);
     // Formulas depend on where they stand; only plain values are taken again.

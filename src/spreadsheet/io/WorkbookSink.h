@@ -32,6 +32,9 @@ public:
             return;
         typed(row, col, bytes, decode());
     }
+    // What a user would type, decoded already: a formula that does not
+    // parse is kept as its text rather than lost.
+    void entryText(int row, int col, const QString &entry);
     // A plain number: optional minus, digits with at most one point, an
     // optional exponent. False when the bytes are anything else.
     static bool plainNumber(QByteArrayView bytes, double &out);

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the Sumpad reader under small sheet limits, then
 // writes the sheet back out.
-#include "GridBook.h"
 #include "SumpadReader.h"
 #include "SumpadWriter.h"
+#include "Workbook.h"
 
 #include <QBuffer>
 #include <cstdint>
@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TextFileLimits limits;
     limits.maxRows = 200;
     limits.maxCellChars = 50;
-    orvane::engine::GridBook grid;
-    const ReadOutcome r = readSumpadBytes(grid, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), limits);
-    if (r.ok() && grid.LastRow() > limits.maxRows)
+    orvane::engine::Workbook book;
+    const ReadOutcome r = readSumpadBytes(book, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), limits);
+    if (r.ok() && book.sheet(0).cells.lastRow() + 1 > limits.maxRows)
         __builtin_trap();
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     bool beyondZ = false;
-    writeSumpad(grid, out, beyondZ);
+    writeSumpad(book, 0, out, beyondZ);
     return 0;
 }
