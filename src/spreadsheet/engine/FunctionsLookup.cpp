@@ -159,7 +159,8 @@ Value fChoose(EvalContext &ctx, Args a)
 }
 
 // Row or column numbers of a reference: one number for a single row, an
-// array for several, whose first element is what a single cell shows.
+// array for several, whose first element is what a single cell shows. A
+// whole column gives a million rows, well inside the stored-element cap.
 Value rowsOrCols(EvalContext &ctx, Args a, bool row)
 {
     if (a.empty() || a[0].isEmpty()) return num((row ? ctx.row : ctx.col) + 1);
@@ -167,10 +168,11 @@ Value rowsOrCols(EvalContext &ctx, Args a, bool row)
     if (!a[0].isRange()) return err(ErrorCode::Value);
     const RangeRef &r = a[0].range;
     const int first = row ? r.r1 : r.c1, n = row ? r.rows() : r.cols();
-    if (n == 1 || n > 65536) return num(first + 1);
+    if (n == 1) return num(first + 1);
     auto m = std::make_shared<Matrix>();
     m->rows = row ? n : 1;
     m->cols = row ? 1 : n;
+    m->cells.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i) m->cells.push_back(Value::fromNumber(first + i + 1));
     return Value::fromArray(m);
 }
