@@ -61,7 +61,6 @@ enum : std::uint64_t {
     kFontColour = 1u << 14,
     kFontTemplate = 1u << 21,
 };
-std::uint64_t solidFill(int fg, int bg) { return kSolidFill | std::uint64_t(fg) << 2 | std::uint64_t(bg) << 8; }
 std::uint64_t fontColourChange(int entry) { return kFontColour | std::uint64_t(entry) << 15; }
 } // namespace
 
@@ -92,6 +91,7 @@ struct ColourCommand::Font {
 
 struct ColourCommand::Cache {
     std::unordered_map<std::uint64_t, std::uint16_t> styles; // old style and change -> new style
+    std::unordered_map<QRgb, int> entries;                   // colour -> nearest palette entry
 };
 
 ColourCommand::ColourCommand(QString name, std::vector<QRect> region, Ranges ranges, const Palette &saved,
@@ -138,6 +138,7 @@ CommandResult ColourCommand::check(const engine::GridBook &book) const
 void ColourCommand::preProcessing(engine::GridBook &book)
 {
     next_ = 0;
+    cache_->entries.clear();
     if (restorePalette_)
         for (int i = 0; i < 56; ++i)
             book.book().setPaletteColour(i + 1, saved_[std::size_t(i)]);
@@ -177,6 +178,47 @@ void ColourCommand::process(engine::GridBook &book, const QRect &range)
     paint(book, values);
 }
 
+std::uint64_t ColourCommand::solidFillEntries(int foreground, int background) const
+{
+    return kSolidFill | std::uint64_t(foreground) << 2 | std::uint64_t(background) << 8;
+}
+
+std::uint64_t ColourCommand::noFill() const { return kNoFill; }
+
+int ColourCommand::entryFor(Workbook &book, QRgb colour)
+{
+    auto it = cache_->entries.find(colour);
+    if (it == cache_->entries.end())
+        it = cache_->entries.emplace(colour, book.nearestPaletteEntry(colour)).first;
+    return it->second;
+}
+
+void ColourCommand::setSlot(Workbook &book, int slot, QRgb colour)
+{
+    book.setPaletteColour(slot, colour);
+    cache_->entries.clear(); // the nearest entries may have changed
+}
+
+std::uint64_t ColourCommand::solidFill(Workbook &book, QRgb colour)
+{
+    // The order of the engine's WriteFill: the fill colour's entry, then black's.
+    const int fg = entryFor(book, colour);
+    return solidFillEntries(fg, entryFor(book, kBlack));
+}
+
+std::uint64_t ColourCommand::solidFillEntry(Workbook &book, int entry) { return solidFill(book, book.paletteColour(entry)); }
+
+std::uint64_t ColourCommand::fontColour(Workbook &book, QRgb colour)
+{
+    return fontColourChange((colour & 0xFFFFFF) == 0 ? 0 : entryFor(book, colour));
+}
+
+std::uint64_t ColourCommand::fontColourEntry(Workbook &book, int entry) { return fontColour(book, book.paletteColour(entry)); }
+
+std::uint64_t ColourCommand::templateFont() const { return kFontTemplate; }
+
+void ColourCommand::setTemplateFont(const Font &font) { font_ = std::make_unique<Font>(font); }
+
 void ColourCommand::write(Workbook &book, int row, int col, std::uint64_t change)
 {
     const int s = sheet();
@@ -192,63 +234,19 @@ void ColourCommand::write(Workbook &book, int row, int col, std::uint64_t change
         } else if (change & kNoFill) {
             style.fillPattern = style.fillFg = style.fillBg = 0;
         }
+        if ((change & kFontTemplate) && font_) {
+            if (!font_->name.isEmpty())
+                style.fontName = font_->name;
+            style.fontTwips = font_->twips;
+            style.bold = font_->bold;
+            style.italic = font_->italic;
+            style.underline = font_->underline;
+            style.strikeout = font_->strikeout;
+            style.outline = font_->outline;
+            style.shadow = font_->shadow;
+        }
         if (change & kFontColour)
             style.fontColour = int(change >> 15 & 63);
-        it = cache_->styles.emplace(key, book.styles().intern(style)).first;
-    }
-    if (it->second != old)
-        book.setStyleId(s, row - 1, col - 1, it->second);
-}
-
-void ColourCommand::fill(Workbook &book, int row, int col, QRgb colour)
-{
-    // The order of the engine's WriteFill: the fill colour's entry, then black's.
-    const int fg = book.nearestPaletteEntry(colour);
-    write(book, row, col, solidFill(fg, book.nearestPaletteEntry(kBlack)));
-}
-
-void ColourCommand::fillEntry(Workbook &book, int row, int col, int entry)
-{
-    fill(book, row, col, book.paletteColour(entry));
-}
-
-void ColourCommand::fillEntries(Workbook &book, int row, int col, int foreground, int background)
-{
-    write(book, row, col, solidFill(foreground, background));
-}
-
-void ColourCommand::removeFill(Workbook &book, int row, int col) { write(book, row, col, kNoFill); }
-
-void ColourCommand::fontColour(Workbook &book, int row, int col, QRgb colour)
-{
-    write(book, row, col, fontColourChange((colour & 0xFFFFFF) == 0 ? 0 : book.nearestPaletteEntry(colour)));
-}
-
-void ColourCommand::fontColourEntry(Workbook &book, int row, int col, int entry)
-{
-    fontColour(book, row, col, book.paletteColour(entry));
-}
-
-void ColourCommand::font(Workbook &book, int row, int col, const Font &f, int colourEntry)
-{
-    const QRgb colour = book.paletteColour(colourEntry);
-    const int entry = (colour & 0xFFFFFF) == 0 ? 0 : book.nearestPaletteEntry(colour);
-    const int s = sheet();
-    const std::uint16_t old = book.styleId(s, row - 1, col - 1);
-    const std::uint64_t key = std::uint64_t(old) << 32 | kFontTemplate | fontColourChange(entry);
-    auto it = cache_->styles.find(key);
-    if (it == cache_->styles.end()) {
-        engine::CellStyle style = book.styles().style(old);
-        if (!f.name.isEmpty())
-            style.fontName = f.name;
-        style.fontTwips = f.twips;
-        style.bold = f.bold;
-        style.italic = f.italic;
-        style.underline = f.underline;
-        style.strikeout = f.strikeout;
-        style.outline = f.outline;
-        style.shadow = f.shadow;
-        style.fontColour = entry;
         it = cache_->styles.emplace(key, book.styles().intern(style)).first;
     }
     if (it->second != old)
@@ -310,24 +308,14 @@ void ColourScaleCommand::paint(engine::GridBook &book, const Values &values)
     else if (kind_ == ScaleKind::ZeroSplitRedBlue || kind_ == ScaleKind::ZeroSplitRedGreen)
         p = stats.min > 0 ? 0 : colour::truncRound2(stats.place(0)); // the place of zero, not bounded
     Workbook &wb = book.book();
-    // Without slot writes the palette stays as it is, so each colour's entry is looked up once.
-    QHash<QRgb, int> entries;
-    const int black = wb.nearestPaletteEntry(kBlack);
     const QRect &cells = values.cells;
     for (int r = cells.top(); r <= cells.bottom(); ++r)
         for (int c = cells.left(); c <= cells.right(); ++c) {
             const int g = colour::gradeOf(stats.place(values.at(r, c)));
             const QRgb rgb = colourFor(kind_, g, p, lowIntensity_);
-            if (info.writesSlot) {
-                const int slot = colour::slotOf(g);
-                wb.setPaletteColour(slot, rgb);
-                fill(wb, r, c, rgb);
-            } else {
-                auto it = entries.find(rgb);
-                if (it == entries.end())
-                    it = entries.insert(rgb, wb.nearestPaletteEntry(rgb));
-                fillEntries(wb, r, c, it.value(), black);
-            }
+            if (info.writesSlot)
+                setSlot(wb, colour::slotOf(g), rgb);
+            write(wb, r, c, solidFill(wb, rgb));
         }
 }
 
@@ -364,11 +352,11 @@ void HighlightCommand::paint(engine::GridBook &book, const Values &values)
             if (rule_ == HighlightRule::HighLowAverage) {
                 // Every cell is tested, empty ones as 0; of the tests that hold, the last wins.
                 if (std::trunc(v) == average)
-                    fill(wb, r, c, qRgb(192, 192, 192));
+                    write(wb, r, c, solidFill(wb, qRgb(192, 192, 192)));
                 else if (v == stats.max)
-                    fillEntry(wb, r, c, 22);
+                    write(wb, r, c, solidFillEntry(wb, 22));
                 else if (v == stats.min)
-                    fill(wb, r, c, qRgb(0, 255, 255));
+                    write(wb, r, c, solidFill(wb, qRgb(0, 255, 255)));
                 continue;
             }
             if (values.kindAt(r, c) != 1)
@@ -377,31 +365,23 @@ void HighlightCommand::paint(engine::GridBook &book, const Values &values)
             case HighlightRule::HighLowAverage: break;
             case HighlightRule::CustomPercent:
                 if (colour::roundHalfEven(stats.place(v)) == (long long)a_)
-                    fill(wb, r, c, qRgb(0, 255, 0));
+                    write(wb, r, c, solidFill(wb, qRgb(0, 255, 0)));
                 break;
             case HighlightRule::Between:
-                if (a_ <= v && v <= b_) {
-                    fillEntry(wb, r, c, 22);
-                    fontColour(wb, r, c, qRgb(128, 0, 0));
-                }
+                if (a_ <= v && v <= b_)
+                    write(wb, r, c, solidFillEntry(wb, 22) | fontColour(wb, qRgb(128, 0, 0)));
                 break;
             case HighlightRule::EqualTo:
-                if (v == a_) {
-                    fill(wb, r, c, qRgb(0, 255, 0));
-                    fontColour(wb, r, c, qRgb(0, 128, 0));
-                }
+                if (v == a_)
+                    write(wb, r, c, solidFill(wb, qRgb(0, 255, 0)) | fontColour(wb, qRgb(0, 128, 0)));
                 break;
             case HighlightRule::LessThan:
-                if (v < a_) {
-                    fillEntry(wb, r, c, 37);
-                    fontColourEntry(wb, r, c, 23);
-                }
+                if (v < a_)
+                    write(wb, r, c, solidFillEntry(wb, 37) | fontColourEntry(wb, 23));
                 break;
             case HighlightRule::GreaterThan:
-                if (v > a_) {
-                    fillEntry(wb, r, c, 22);
-                    fontColour(wb, r, c, qRgb(128, 0, 0));
-                }
+                if (v > a_)
+                    write(wb, r, c, solidFillEntry(wb, 22) | fontColour(wb, qRgb(128, 0, 0)));
                 break;
             }
         }
@@ -439,15 +419,9 @@ void RepeatedValuesCommand::paint(engine::GridBook &book, const Values &values)
     // Every cell of the range counts, the unwritten empty ones too (as 0, or as no text).
     const long long unseen = values.stats.cells - qint64(cells.width()) * cells.height();
     auto marks = [&](long long count) { return mark_ == Mark::Unique ? count == 1 : count > 1; };
-    auto mark = [&](int r, int c) {
-        if (numeric) {
-            fillEntry(wb, r, c, 37);
-            fontColourEntry(wb, r, c, 50);
-        } else {
-            fillEntry(wb, r, c, 38);
-            fontColourEntry(wb, r, c, 18);
-        }
-    };
+    const std::uint64_t marking = numeric ? solidFillEntry(wb, 37) | fontColourEntry(wb, 50)
+                                          : solidFillEntry(wb, 38) | fontColourEntry(wb, 18);
+    auto mark = [&](int r, int c) { write(wb, r, c, marking); };
     if (numeric) {
         std::unordered_map<double, long long> counts;
         counts.reserve(values.number.size());
@@ -525,22 +499,21 @@ StripeCommand::StripeCommand(std::vector<QRect> region, const Palette &saved, St
 {
 }
 
-StripeCommand::~StripeCommand() = default;
-
 void StripeCommand::preProcessing(engine::GridBook &book)
 {
     ColourCommand::preProcessing(book);
     // Every cell takes the font of the active cell, read once.
     const engine::CellFont active = book.ReadCellFont();
-    font_ = std::make_unique<Font>();
-    font_->name = active.name;
-    font_->twips = active.sizeTwips;
-    font_->bold = active.bold;
-    font_->italic = active.italic;
-    font_->underline = active.underline;
-    font_->strikeout = active.strikeout;
-    font_->outline = active.outline;
-    font_->shadow = active.shadow;
+    Font font;
+    font.name = active.name;
+    font.twips = active.sizeTwips;
+    font.bold = active.bold;
+    font.italic = active.italic;
+    font.underline = active.underline;
+    font.strikeout = active.strikeout;
+    font.outline = active.outline;
+    font.shadow = active.shadow;
+    setTemplateFont(font);
 }
 
 void StripeCommand::paint(engine::GridBook &book, const Values &values)
@@ -577,9 +550,10 @@ void StripeCommand::paint(engine::GridBook &book, const Values &values)
                 break;
             }
             }
-            fillEntry(wb, r, c, fillWith);
+            std::uint64_t change = solidFillEntry(wb, fillWith);
             if (fontWith != kNoFont)
-                font(wb, r, c, *font_, fontWith);
+                change |= templateFont() | fontColourEntry(wb, fontWith);
+            write(wb, r, c, change);
         }
 }
 
@@ -596,8 +570,7 @@ void ClearColoursCommand::paint(engine::GridBook &book, const Values &values)
     const QRect &cells = values.cells;
     for (int r = cells.top(); r <= cells.bottom(); ++r)
         for (int c = cells.left(); c <= cells.right(); ++c) {
-            fontColour(wb, r, c, kBlack);
-            removeFill(wb, r, c);
+            write(wb, r, c, fontColour(wb, kBlack) | noFill());
         }
 }
 

@@ -61,29 +61,36 @@ protected:
     // Commands that work on values refuse a selection without a number.
     virtual bool needsNumbers() const { return true; }
 
-    // Format writes through a cache of the styles they make.
-    void fill(engine::Workbook &book, int row, int col, QRgb colour);       // solid, black behind
-    void fillEntry(engine::Workbook &book, int row, int col, int entry);    // solid, the entry's colour
-    void removeFill(engine::Workbook &book, int row, int col);
-    void fontColour(engine::Workbook &book, int row, int col, QRgb colour); // black is automatic
-    void fontColourEntry(engine::Workbook &book, int row, int col, int entry);
-    void fillEntries(engine::Workbook &book, int row, int col, int foreground, int background);
+    // Format changes, combined with | and written to a cell at once through
+    // a cache of the styles they make. Colours take their palette entries as
+    // the engine's WriteFill and WriteCellFont give them.
+    std::uint64_t solidFill(engine::Workbook &book, QRgb colour); // black behind
+    std::uint64_t solidFillEntry(engine::Workbook &book, int entry);
+    std::uint64_t solidFillEntries(int foreground, int background) const;
+    std::uint64_t noFill() const;
+    std::uint64_t fontColour(engine::Workbook &book, QRgb colour); // black is automatic
+    std::uint64_t fontColourEntry(engine::Workbook &book, int entry);
+    struct Font; // a whole font, set by setTemplateFont
+    std::uint64_t templateFont() const;
+    void setTemplateFont(const Font &font);
+    void write(engine::Workbook &book, int row, int col, std::uint64_t change);
+    // Stores a colour into a palette entry; later colours map to it.
+    void setSlot(engine::Workbook &book, int slot, QRgb colour);
+    int entryFor(engine::Workbook &book, QRgb colour);
 
-    struct Font; // the font every cell of a stripe command takes
-    void font(engine::Workbook &book, int row, int col, const Font &font, int colourEntry);
     const Palette &savedPalette() const { return saved_; }
 
 private:
     struct Cache;
     Values read(const engine::GridBook &book, const QRect &range, const QRect &cells) const;
     QRect writtenCells(const engine::GridBook &book, const QRect &range) const;
-    void write(engine::Workbook &book, int row, int col, std::uint64_t change);
 
     Palette saved_;
     bool restorePalette_;
     mutable std::vector<QRect> written_; // per range, fixed by writeExtent
     std::size_t next_ = 0;
     std::unique_ptr<Cache> cache_;
+    std::unique_ptr<Font> font_;
 };
 
 // ---- colour scales -------------------------------------------------------------
@@ -173,7 +180,6 @@ public:
     // writes a font colour, which its menu item leaves out.
     StripeCommand(std::vector<QRect> region, const Palette &saved, StripeStyle style, int scheme,
                   bool fromSidebar = false);
-    ~StripeCommand() override;
 
 protected:
     bool needsNumbers() const override { return false; }
@@ -184,7 +190,6 @@ private:
     StripeStyle style_;
     int scheme_;
     bool fromSidebar_;
-    std::unique_ptr<Font> font_;
 };
 
 // Restores the palette, sets the font colour of the first range to black and removes its fill.
