@@ -32,6 +32,8 @@ struct CellSnapshot::Data {
     std::vector<ArrayFormula> arrays;
     // Formats by value: style numbers of the workbook need not survive until the restore.
     std::vector<engine::CellStyle> styles;
+    // The palette the cells' colour entries point into, when the command writes it.
+    std::vector<QRgb> palette;
 };
 
 CellSnapshot::CellSnapshot() : d(std::make_unique<Data>()) {}
@@ -53,9 +55,13 @@ QRect clipped(const QRect &r)
 }
 } // namespace
 
-std::unique_ptr<CellSnapshot> CellSnapshot::take(const engine::Workbook &book, std::vector<SheetArea> areas)
+std::unique_ptr<CellSnapshot> CellSnapshot::take(const engine::Workbook &book, std::vector<SheetArea> areas,
+                                                 bool palette)
 {
     std::unique_ptr<CellSnapshot> snap(new CellSnapshot);
+    if (palette)
+        for (int i = 1; i <= 56; ++i)
+            snap->d->palette.push_back(book.paletteColour(i));
     for (SheetArea &a : areas) {
         if (a.sheet < 0 || a.sheet >= book.sheetCount() || !a.cells.isValid())
             continue;
@@ -153,6 +159,10 @@ void CellSnapshot::restore(engine::GridBook &grid) const
     for (const Data::Cell &cell : d->cells)
         if (cell.sheet < book.sheetCount())
             book.setStyleId(cell.sheet, cell.row, cell.col, ids[std::size_t(cell.style)]);
+    // Only entries that differ are written, so restoring an unchanged palette changes nothing.
+    for (std::size_t i = 0; i < d->palette.size(); ++i)
+        if (book.paletteColour(int(i) + 1) != d->palette[i])
+            book.setPaletteColour(int(i) + 1, d->palette[i]);
     if (batch) {
         book.setAutoCalc(wasAuto);
         if (wasAuto)
@@ -164,7 +174,7 @@ void CellSnapshot::restore(engine::GridBook &grid) const
 
 std::unique_ptr<Snapshot> CellSnapshot::retake(const engine::GridBook &grid) const
 {
-    return take(grid.book(), areas_);
+    return take(grid.book(), areas_, !d->palette.empty());
 }
 
 std::unique_ptr<BookSnapshot> BookSnapshot::take(const engine::GridBook &grid)

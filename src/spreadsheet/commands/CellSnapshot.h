@@ -2,7 +2,7 @@
 // What a command is about to overwrite, kept so that undo can put it back.
 // A cell snapshot keeps the entries of a set of blocks as the engine holds
 // them (numbers, texts, logicals, errors, formulas, array formulas) and their
-// formats; restoring clears the blocks and writes them back, so a formula
+// formats, and on request the workbook's colour palette; restoring clears the blocks and writes them back, so a formula
 // returns as a formula, never as the value it showed. A book snapshot keeps
 // the whole workbook, for commands that move cells about (inserting or
 // deleting rows and columns).
@@ -39,7 +39,9 @@ class CellSnapshot final : public Snapshot {
 public:
     // Blocks that cut through an array formula grow to take all of it, since
     // an array formula is written and restored as a whole.
-    static std::unique_ptr<CellSnapshot> take(const engine::Workbook &book, std::vector<SheetArea> areas);
+    // With `palette` the 56 palette colours are kept as well, for commands that write them.
+    static std::unique_ptr<CellSnapshot> take(const engine::Workbook &book, std::vector<SheetArea> areas,
+                                              bool palette = false);
     ~CellSnapshot() override;
 
     void restore(engine::GridBook &book) const override;

@@ -127,7 +127,7 @@ CommandResult RegionCommand::execute(engine::GridBook &book)
     if (structural())
         undo_ = BookSnapshot::take(book);
     else
-        undo_ = CellSnapshot::take(book.book(), extent_);
+        undo_ = CellSnapshot::take(book.book(), extent_, changesPalette());
     engine::Workbook &wb = book.book();
     // A few cells recalculate what depends on them as they are written; many
     // cells are written first and the workbook recalculated once.

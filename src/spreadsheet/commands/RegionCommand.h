@@ -73,6 +73,8 @@ protected:
     virtual std::vector<SheetArea> writeExtent(const engine::GridBook &book) const;
     // Commands that move cells about are undone by a copy of the whole workbook.
     virtual bool structural() const { return false; }
+    // Commands that write the workbook's colour palette keep it in their snapshot too.
+    virtual bool changesPalette() const { return false; }
     // The command's own test of its input, before anything is written.
     virtual CommandResult check(const engine::GridBook &book) const;
     virtual void preProcessing(engine::GridBook &book);

@@ -1,5 +1,6 @@
 #include "TEditForm.h"
 
+#include "ColourFormatting.h"
 #include "FrameSettings.h"
 #include "GlyphIcon.h"
 #include "HandOff.h"
@@ -112,6 +113,7 @@ TEditForm::TEditForm(TabulonFrame &frame)
     buildGridContextMenu();
     buildToolBars();
     buildSidebar();
+    new ColourFormatting(*this);
     frame_.registerDocumentTab(this);
     setWindowTitle(documentName_);
     applyCreationSettings();

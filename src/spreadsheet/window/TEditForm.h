@@ -35,6 +35,7 @@ class RegionCommand;
 namespace tabulon {
 
 class TabulonFrame;
+class ColourFormatting;
 
 class TEditForm : public DocumentWindow {
     Q_OBJECT
@@ -96,6 +97,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class ColourFormatting; // adds its commands to the menus, tool bar and sidebar
     void buildLayout();
     void buildMenus();
     void buildToolBars();
