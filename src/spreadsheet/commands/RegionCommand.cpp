@@ -19,6 +19,7 @@ QString refusalText(Refusal refusal)
     case Refusal::InvalidEntry: return QStringLiteral("The entry is not valid.");
     case Refusal::NothingToPaste: return QStringLiteral("There is nothing to paste.");
     case Refusal::OffTheSheet: return QStringLiteral("The cells do not fit on the sheet.");
+    case Refusal::Unsuitable: return QStringLiteral("The command does not suit the selection.");
     }
     return {};
 }
@@ -51,6 +52,13 @@ std::vector<SheetArea> RegionCommand::writeExtent(const engine::GridBook &) cons
     for (const QRect &r : region_)
         out.push_back({sheet_, r});
     return out;
+}
+
+std::unique_ptr<Snapshot> RegionCommand::takeSnapshot(const engine::GridBook &book) const
+{
+    if (structural())
+        return BookSnapshot::take(book);
+    return CellSnapshot::take(book.book(), extent_);
 }
 
 CommandResult RegionCommand::check(const engine::GridBook &) const { return CommandResult::done(); }
@@ -124,10 +132,7 @@ CommandResult RegionCommand::execute(engine::GridBook &book)
     if (!approved.ok())
         return approved;
     // The snapshot is taken before the first write, so no command can forget it.
-    if (structural())
-        undo_ = BookSnapshot::take(book);
-    else
-        undo_ = CellSnapshot::take(book.book(), extent_);
+    undo_ = takeSnapshot(book);
     engine::Workbook &wb = book.book();
     // A few cells recalculate what depends on them as they are written; many
     // cells are written first and the workbook recalculated once.

@@ -31,6 +31,7 @@ enum class Refusal {
     InvalidEntry,    // the engine refuses the entry (message from the engine)
     NothingToPaste,
     OffTheSheet,     // cells would be written or pushed past the sheet's edge
+    Unsuitable,      // the selection or workbook does not suit the command (message from the command)
 };
 
 // The text shown for a refusal; InvalidEntry carries the engine's own message.
@@ -73,6 +74,11 @@ protected:
     virtual std::vector<SheetArea> writeExtent(const engine::GridBook &book) const;
     // Commands that move cells about are undone by a copy of the whole workbook.
     virtual bool structural() const { return false; }
+    // The state undo goes back to, taken once the command is approved and
+    // before its first write: by default the written cells, or the whole
+    // workbook for a structural command. Commands that change more than
+    // cells (row heights, sheet settings) keep what they change as well.
+    virtual std::unique_ptr<Snapshot> takeSnapshot(const engine::GridBook &book) const;
     // The command's own test of its input, before anything is written.
     virtual CommandResult check(const engine::GridBook &book) const;
     virtual void preProcessing(engine::GridBook &book);

@@ -10,6 +10,7 @@
 #include "GridView.h"
 #include "CellCommands.h"
 #include "CellClip.h"
+#include "CellCommandMenus.h"
 #include "LineCommands.h"
 #include "PasteCommand.h"
 #include "HistoryLists.h"
@@ -157,6 +158,7 @@ TEditForm::TEditForm(TabulonFrame &frame)
             break;
         }
     });
+    cellCommands_ = new CellCommandMenus(*this);
     refreshStatus();
 }
 

@@ -35,9 +35,11 @@ class RegionCommand;
 namespace tabulon {
 
 class TabulonFrame;
+class CellCommandMenus;
 
 class TEditForm : public DocumentWindow {
     Q_OBJECT
+    friend class CellCommandMenus; // the cell and sheet commands' menu items
 public:
     explicit TEditForm(TabulonFrame &frame);
     ~TEditForm() override;
@@ -159,6 +161,7 @@ private:
     QMenu *gridMenu_ = nullptr;
     CircularWarning circular_;
     bool circularCheckQueued_ = false;
+    CellCommandMenus *cellCommands_ = nullptr;
 };
 
 }
