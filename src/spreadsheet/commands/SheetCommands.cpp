@@ -114,8 +114,9 @@ void SheetCommand::process(engine::GridBook &book, const QRect &)
         break;
     }
     }
-    // The sheet shown may have moved under the view: show its first cell.
-    book.PlaceActiveCell(1, 1);
+    // The sheet shown may have changed under the view: show its first cell.
+    if (kind_ != Kind::Rename)
+        book.PlaceActiveCell(1, 1);
 }
 
 int copySheet(engine::Workbook &book, int from, int at, const QString &name)

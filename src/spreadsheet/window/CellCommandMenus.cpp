@@ -14,6 +14,7 @@
 #include "ShiftCommands.h"
 #include "TEditForm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
