@@ -322,6 +322,12 @@ private slots:
             g.setCellNumberAt(kMaxRows, 2, 1);
             return std::make_unique<ShiftCellsCommand>(sel(cell(2, 2)), Shift::Down);
         }) << QStringLiteral("The cells do not fit on the sheet.");
+        QTest::newRow("flip without a selection") << MakeCommand([](GridBook &) {
+            return std::make_unique<FlipCommand>(std::vector<QRect>{}, FlipCommand::Axis::Vertically);
+        }) << QStringLiteral("Select the cells for this command first.");
+        QTest::newRow("format without a selection") << MakeCommand([](GridBook &g) {
+            return formats::fill(g, {}, qRgb(1, 2, 3));
+        }) << QStringLiteral("Select the cells for this command first.");
         QTest::newRow("cells shifted through an array formula") << MakeCommand([](GridBook &) {
             return std::make_unique<ShiftCellsCommand>(sel(cells(2, 1, 2, 2)), Shift::Right);
         }) << QStringLiteral("You cannot change part of an array.");

@@ -24,6 +24,8 @@ QString refusalText(Refusal refusal)
     return {};
 }
 
+const QString RegionCommand::kNoSelection = QStringLiteral("Select the cells for this command first.");
+
 CommandResult CommandResult::refused(Refusal why, int row, int col, const QString &message)
 {
     CommandResult r;
@@ -127,6 +129,8 @@ CommandResult RegionCommand::approve(const engine::GridBook &book) const
 CommandResult RegionCommand::execute(engine::GridBook &book)
 {
     sheet_ = book.Sheet() - 1;
+    if (region_.empty())
+        return CommandResult::refused(Refusal::Unsuitable, book.Row(), book.Col(), kNoSelection);
     extent_ = writeExtent(book);
     const CommandResult approved = approve(book);
     if (!approved.ok())

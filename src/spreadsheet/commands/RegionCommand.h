@@ -52,6 +52,7 @@ public:
     // Every range of a selection is walked up to this many; the selection holds no more.
     static constexpr int kMaxRanges = engine::GridSelection::kMaxRanges;
     enum class Ranges { First, Each };
+    static const QString kNoSelection; // a command given no range at all
 
     // `region`: one-based ranges (left/top/right/bottom = first column/row, last column/row).
     RegionCommand(QString name, std::vector<QRect> region, Ranges ranges = Ranges::Each);
