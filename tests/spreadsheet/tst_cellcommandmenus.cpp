@@ -63,6 +63,14 @@ class TestCellCommandMenus : public QObject {
         }
     }
 
+    static void press(const QString &keys)
+    {
+        for (const QString &one : keys.split(u',', Qt::SkipEmptyParts)) {
+            const QKeyCombination k = QKeySequence::fromString(one.trimmed())[0];
+            QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers());
+        }
+    }
+
 private slots:
     void init()
     {
@@ -163,6 +171,33 @@ private slots:
             "Unfreeze Panes first before selecting this option.",
             "Select Cells for Summation First.", "Select Cells for Subtraction First."}));
         QCOMPARE(w->undoSteps().undoCount(), 0);
+    }
+
+    // The menu keys reach the commands from the grid; F2 still edits the cell.
+    void keys()
+    {
+        auto frame = start();
+        TEditForm *w = active(*frame);
+        auto &b = w->book();
+        salesTable(b);
+        w->editor()->refresh();
+        w->editor()->setFocus();
+        QTRY_VERIFY(w->editor()->hasFocus());
+        b.SelectRange(1, 2, 1, 2);
+        press(QStringLiteral("F3"));
+        QCOMPARE(b.CellTextAt(1, 3), QStringLiteral("Qty"));
+        press(QStringLiteral("Ctrl+B"));
+        QVERIFY(b.book().cellStyle(0, 0, 1).bold);
+        b.SelectRange(2, 1, 2, 1);
+        prompter_.answers.enqueue(Prompter::Answer::Yes);
+        press(QStringLiteral("Shift+F2"));
+        QCOMPARE(prompter_.shown, QStringList{QStringLiteral("Delete selected Row(s)?")});
+        QCOMPARE(b.CellTextAt(2, 1), QStringLiteral("fig"));
+        press(QStringLiteral("Ctrl+Z,Ctrl+Z,Ctrl+Z"));
+        QCOMPARE(b.CellTextAt(1, 2), QStringLiteral("Qty"));
+        QCOMPARE(b.CellTextAt(2, 1), QStringLiteral("pear"));
+        press(QStringLiteral("F2"));
+        QVERIFY(w->editor()->isEditing());
     }
 
     void protection()

@@ -139,11 +139,13 @@ CommandResult RegionCommand::execute(engine::GridBook &book)
     undo_ = takeSnapshot(book);
     engine::Workbook &wb = book.book();
     // A few cells recalculate what depends on them as they are written; many
-    // cells are written first and the workbook recalculated once.
+    // cells are written first and the workbook recalculated once. The
+    // engine's structural operations (moving lines, cells and sheets)
+    // recalculate once themselves.
     long long cells = 0;
     for (const SheetArea &a : extent_)
         cells += (long long)a.cells.width() * a.cells.height();
-    const bool wasAuto = wb.autoCalc(), batch = structural() || cells > kBatchCells;
+    const bool wasAuto = wb.autoCalc(), batch = !structural() && cells > kBatchCells;
     if (batch)
         wb.setAutoCalc(false);
     preProcessing(book);

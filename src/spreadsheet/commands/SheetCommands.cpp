@@ -101,6 +101,9 @@ void SheetCommand::process(engine::GridBook &book, const QRect &)
         break;
     case Kind::Rename:
         wb.renameSheet(s, name_);
+        // Formulas that find a sheet by its name (INDIRECT) may now find another.
+        if (wb.autoCalc())
+            wb.recalcAll();
         break;
     case Kind::Move: {
         const int to = std::clamp(to_, 1, wb.sheetCount()) - 1;

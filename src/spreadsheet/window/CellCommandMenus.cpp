@@ -109,8 +109,12 @@ bool CellCommandMenus::confirm(const QString &question)
 
 void CellCommandMenus::refreshViews()
 {
-    for (GridView *view : {w_.Editor, w_.Editor2, w_.Editor3})
+    for (GridView *view : {w_.Editor, w_.Editor2, w_.Editor3}) {
+        // A split view may have shown a sheet that is gone.
+        if (view->book().Sheet() > view->book().SheetCount())
+            view->book().setSheet(view->book().SheetCount());
         view->refresh();
+    }
     w_.refreshStatus();
     followActiveCell();
 }
@@ -285,12 +289,11 @@ void CellCommandMenus::autoFormula(bool sum)
 void CellCommandMenus::buildInsert()
 {
     QMenu *m = w_.insertMenu_;
-    for (auto [caption, key] : {std::pair{"Rows", Qt::Key_F2}, std::pair{"Columns", Qt::Key_F3}}) {
-        QAction *a = w_.action(QString::fromLatin1(caption));
-        a->setShortcut(K(key));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        w_.addAction(a);
-    }
+    // F2 stays the grid's key for editing the active cell, so inserting rows has no key of its own.
+    QAction *columns = w_.action(QStringLiteral("Columns"));
+    columns->setShortcut(K(Qt::Key_F3));
+    columns->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    w_.addAction(columns);
     command(m, QStringLiteral("Cells - Shift Down"), {}, [this] {
         ShiftCellsCommand c(ranges(), Shift::Down);
         run(c);
@@ -516,7 +519,8 @@ void CellCommandMenus::buildFormat()
                 view->setShowColHeading(!view->ShowColHeading());
         });
         command(sub, rows ? QStringLiteral("Delete Selected Row(s)") : QStringLiteral("Delete Selected Column(s)"),
-                K(Qt::SHIFT | (rows ? Qt::Key_F2 : Qt::Key_F3)), [this, rows] {
+                // Shift+F3 stays the grid's key for the function picker.
+                rows ? K(Qt::SHIFT | Qt::Key_F2) : K(), [this, rows] {
                     if (!confirm(rows ? kDeleteRows : kDeleteColumns))
                         return;
                     DeleteLinesCommand c(ranges(), rows ? Lines::Rows : Lines::Columns);
