@@ -2,6 +2,7 @@
 // clearing a block of numbers and formulas with its undo, and inserting a
 // row (a structural command, undone from a copy of the workbook).
 #include "CellCommands.h"
+#include "CellSnapshot.h"
 #include "CommandHistory.h"
 #include "GridBook.h"
 #include "LineCommands.h"
@@ -68,5 +69,70 @@ static void BM_InsertRowAndUndo(benchmark::State &state)
     }
 }
 BENCHMARK(BM_InsertRowAndUndo)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Inserting one row above `rows` rows of formulas: references adjusted and
+// the whole-workbook undo copy taken, as the menu's Rows item does it.
+static void BM_InsertRowAboveFormulas(benchmark::State &state)
+{
+    GridBook g;
+    fill(g, int(state.range(0)));
+    for (auto _ : state) {
+        CommandHistory history;
+        InsertLinesCommand insert({cells(1, 1, 1, 1)}, Lines::Rows);
+        benchmark::DoNotOptimize(history.run(g, insert));
+        state.PauseTiming();
+        history.undo(g);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InsertRowAboveFormulas)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The engine's own row insertion alone, without the undo copy.
+static void BM_InsertRowEngineOnly(benchmark::State &state)
+{
+    GridBook g;
+    fill(g, int(state.range(0)));
+    for (auto _ : state) {
+        g.book().insertRows(0, 0, 1);
+        state.PauseTiming();
+        g.book().deleteRows(0, 0, 1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InsertRowEngineOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// An undo snapshot of `n` cells (numbers and formulas) and its restore.
+static void BM_SnapshotTake(benchmark::State &state)
+{
+    GridBook g;
+    const int rows = int(state.range(0)) / 6;
+    fill(g, rows);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CellSnapshot::take(g.book(), {SheetArea{0, cells(1, 1, rows, 6)}}));
+    state.SetItemsProcessed(state.iterations() * rows * 6);
+}
+BENCHMARK(BM_SnapshotTake)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+static void BM_SnapshotRestore(benchmark::State &state)
+{
+    GridBook g;
+    const int rows = int(state.range(0)) / 6;
+    fill(g, rows);
+    auto snap = CellSnapshot::take(g.book(), {SheetArea{0, cells(1, 1, rows, 6)}});
+    for (auto _ : state)
+        snap->restore(g);
+    state.SetItemsProcessed(state.iterations() * rows * 6);
+}
+BENCHMARK(BM_SnapshotRestore)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The whole-workbook copy structural commands keep, and its restore.
+static void BM_BookSnapshotTake(benchmark::State &state)
+{
+    GridBook g;
+    fill(g, int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BookSnapshot::take(g));
+}
+BENCHMARK(BM_BookSnapshotTake)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

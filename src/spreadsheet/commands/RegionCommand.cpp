@@ -19,9 +19,12 @@ QString refusalText(Refusal refusal)
     case Refusal::InvalidEntry: return QStringLiteral("The entry is not valid.");
     case Refusal::NothingToPaste: return QStringLiteral("There is nothing to paste.");
     case Refusal::OffTheSheet: return QStringLiteral("The cells do not fit on the sheet.");
+    case Refusal::Unsuitable: return QStringLiteral("The command does not suit the selection.");
     }
     return {};
 }
+
+const QString RegionCommand::kNoSelection = QStringLiteral("Select the cells for this command first.");
 
 CommandResult CommandResult::refused(Refusal why, int row, int col, const QString &message)
 {
@@ -51,6 +54,13 @@ std::vector<SheetArea> RegionCommand::writeExtent(const engine::GridBook &) cons
     for (const QRect &r : region_)
         out.push_back({sheet_, r});
     return out;
+}
+
+std::unique_ptr<Snapshot> RegionCommand::takeSnapshot(const engine::GridBook &book) const
+{
+    if (structural())
+        return BookSnapshot::take(book);
+    return CellSnapshot::take(book.book(), extent_, changesPalette());
 }
 
 CommandResult RegionCommand::check(const engine::GridBook &) const { return CommandResult::done(); }
@@ -119,22 +129,23 @@ CommandResult RegionCommand::approve(const engine::GridBook &book) const
 CommandResult RegionCommand::execute(engine::GridBook &book)
 {
     sheet_ = book.Sheet() - 1;
+    if (region_.empty())
+        return CommandResult::refused(Refusal::Unsuitable, book.Row(), book.Col(), kNoSelection);
     extent_ = writeExtent(book);
     const CommandResult approved = approve(book);
     if (!approved.ok())
         return approved;
     // The snapshot is taken before the first write, so no command can forget it.
-    if (structural())
-        undo_ = BookSnapshot::take(book);
-    else
-        undo_ = CellSnapshot::take(book.book(), extent_, changesPalette());
+    undo_ = takeSnapshot(book);
     engine::Workbook &wb = book.book();
     // A few cells recalculate what depends on them as they are written; many
-    // cells are written first and the workbook recalculated once.
+    // cells are written first and the workbook recalculated once. The
+    // engine's structural operations (moving lines, cells and sheets)
+    // recalculate once themselves.
     long long cells = 0;
     for (const SheetArea &a : extent_)
         cells += (long long)a.cells.width() * a.cells.height();
-    const bool wasAuto = wb.autoCalc(), batch = structural() || cells > kBatchCells;
+    const bool wasAuto = wb.autoCalc(), batch = !structural() && cells > kBatchCells;
     if (batch)
         wb.setAutoCalc(false);
     preProcessing(book);

@@ -31,6 +31,7 @@ enum class Refusal {
     InvalidEntry,    // the engine refuses the entry (message from the engine)
     NothingToPaste,
     OffTheSheet,     // cells would be written or pushed past the sheet's edge
+    Unsuitable,      // the selection or workbook does not suit the command (message from the command)
 };
 
 // The text shown for a refusal; InvalidEntry carries the engine's own message.
@@ -51,6 +52,7 @@ public:
     // Every range of a selection is walked up to this many; the selection holds no more.
     static constexpr int kMaxRanges = engine::GridSelection::kMaxRanges;
     enum class Ranges { First, Each };
+    static const QString kNoSelection; // a command given no range at all
 
     // `region`: one-based ranges (left/top/right/bottom = first column/row, last column/row).
     RegionCommand(QString name, std::vector<QRect> region, Ranges ranges = Ranges::Each);
@@ -75,6 +77,11 @@ protected:
     virtual bool structural() const { return false; }
     // Commands that write the workbook's colour palette keep it in their snapshot too.
     virtual bool changesPalette() const { return false; }
+    // The state undo goes back to, taken once the command is approved and
+    // before its first write: by default the written cells, or the whole
+    // workbook for a structural command. Commands that change more than
+    // cells (row heights, sheet settings) keep what they change as well.
+    virtual std::unique_ptr<Snapshot> takeSnapshot(const engine::GridBook &book) const;
     // The command's own test of its input, before anything is written.
     virtual CommandResult check(const engine::GridBook &book) const;
     virtual void preProcessing(engine::GridBook &book);

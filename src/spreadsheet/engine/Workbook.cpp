@@ -135,7 +135,49 @@ bool Workbook::deleteSheet(int i)
     return true;
 }
 
+void Workbook::moveSheet(int from, int to)
+{
+    const int n = int(sheets_.size());
+    if (from < 0 || from >= n)
+        return;
+    to = std::clamp(to, 0, n - 1);
+    if (from == to)
+        return;
+    // The index each sheet has after the move.
+    auto moved = [&](int s) {
+        if (s == from)
+            return to;
+        if (from < to && s > from && s <= to)
+            return s - 1;
+        if (to < from && s >= to && s < from)
+            return s + 1;
+        return s;
+    };
+    adjustReferences([&](FormulaItem &it, int) {
+        it.sheet = moved(it.sheet);
+        return true;
+    });
+    for (auto &f : d->formulas)
+        if (f && f->alive)
+            f->sheet = moved(f->sheet);
+    auto sheet = std::move(sheets_[std::size_t(from)]);
+    sheets_.erase(sheets_.begin() + from);
+    sheets_.insert(sheets_.begin() + to, std::move(sheet));
+    rebuildDeps();
+    modified_ = true;
+}
+
 EngineStatus Workbook::renameSheet(int i, const QString &name)
+{
+    const EngineStatus allowed = sheetNameAllowed(i, name);
+    if (!allowed.ok())
+        return allowed;
+    sheets_[i]->name = name.trimmed(); // references hold the index, so formulas follow the new name
+    modified_ = true;
+    return EngineStatus::success();
+}
+
+EngineStatus Workbook::sheetNameAllowed(int i, const QString &name) const
 {
     const QString n = name.trimmed();
     if (n.isEmpty() || n.size() > 31)
@@ -147,8 +189,6 @@ EngineStatus Workbook::renameSheet(int i, const QString &name)
     const int other = sheetIndex(n);
     if (other >= 0 && other != i)
         return EngineStatus::failure(QStringLiteral("A sheet with this name already exists."));
-    sheets_[i]->name = n; // references hold the index, so formulas follow the new name
-    modified_ = true;
     return EngineStatus::success();
 }
 

@@ -64,6 +64,10 @@ public:
     void insertSheet(int at, const QString &name);
     bool deleteSheet(int i); // false for the last sheet
     EngineStatus renameSheet(int i, const QString &name);
+    // Whether sheet i may take this name (1 to 31 characters, none of : \ / ? * [ ], not another sheet's).
+    EngineStatus sheetNameAllowed(int i, const QString &name) const;
+    // Moves sheet `from` to index `to`; references follow the sheets they name.
+    void moveSheet(int from, int to);
     QString freeSheetName() const;
 
     // Cell contents

@@ -11,6 +11,8 @@
 #include "GridView.h"
 #include "CellCommands.h"
 #include "CellClip.h"
+#include "CellCommandMenus.h"
+#include "SheetCommands.h"
 #include "LineCommands.h"
 #include "PasteCommand.h"
 #include "HistoryLists.h"
@@ -159,6 +161,7 @@ TEditForm::TEditForm(TabulonFrame &frame)
             break;
         }
     });
+    cellCommands_ = new CellCommandMenus(*this);
     refreshStatus();
 }
 
@@ -867,11 +870,10 @@ void TEditForm::renameSheet(int sheet)
     const auto name = prompter_.input(QStringLiteral("Rename Sheet"), QStringLiteral("Sheet name:"), old);
     if (!name || *name == old)
         return;
-    const auto renamed = b.setSheetName(sheet, *name);
-    if (!renamed.ok()) {
-        prompter_.error(renamed.error());
+    // A rename is an undo step like the other sheet commands, so undoing one of those never loses it.
+    orvane::spreadsheet::SheetCommand rename(orvane::spreadsheet::SheetCommand::Kind::Rename, sheet, 0, *name);
+    if (!cellCommands_->run(rename))
         return;
-    }
     for (GridView *view : {Editor, Editor2, Editor3})
         view->refresh();
 }

@@ -36,9 +36,11 @@ namespace tabulon {
 
 class TabulonFrame;
 class ColourFormatting;
+class CellCommandMenus;
 
 class TEditForm : public DocumentWindow {
     Q_OBJECT
+    friend class CellCommandMenus; // the cell and sheet commands' menu items
 public:
     explicit TEditForm(TabulonFrame &frame);
     ~TEditForm() override;
@@ -161,6 +163,7 @@ private:
     QMenu *gridMenu_ = nullptr;
     CircularWarning circular_;
     bool circularCheckQueued_ = false;
+    CellCommandMenus *cellCommands_ = nullptr;
 };
 
 }
