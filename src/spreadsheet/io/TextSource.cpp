@@ -117,10 +117,29 @@ TextSource TextSource::fromFile(const QString &path)
             return s;
         }
     }
-    // Files that cannot be mapped (or that the system sizes as empty) are
-    // read, up to a size a sheet can sensibly come from.
+    // Files that cannot be mapped, or that the system sizes as empty (an
+    // empty file, or one whose size is not known in advance), are read in
+    // pieces as long as they give bytes, up to a size a sheet can sensibly
+    // come from; nothing is set aside for bytes that never come.
     constexpr qint64 kMaxReadBytes = qint64(1) << 31;
-    d.owned = d.file.read(kMaxReadBytes);
+    constexpr qint64 kPiece = qint64(1) << 16;
+    char piece[kPiece];
+    for (;;) {
+        const qint64 got = d.file.read(piece, std::min(kPiece, kMaxReadBytes - d.owned.size()));
+        if (got < 0) {
+            d.error = QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, d.file.errorString());
+            d.owned.clear();
+            return s;
+        }
+        if (got == 0)
+            break;
+        d.owned.append(piece, got);
+        if (d.owned.size() >= kMaxReadBytes) {
+            d.error = QStringLiteral("The file is too large to open.");
+            d.owned.clear();
+            return s;
+        }
+    }
     d.settle(d.owned);
     return s;
 }
