@@ -5,6 +5,8 @@
 #include "PlainTextCodec.h"
 #include "SaveDialogFilters.h"
 
+#include "../support/FileSizeLimit.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -89,6 +91,8 @@ private slots:
     void decompressionBombRefused_data();
     void decompressionBombRefused();
     void realContentPassesTheRatioCheck();
+    void fullDiskReportsTheCause_data();
+    void fullDiskReportsTheCause();
 
 private:
     QTemporaryDir dir_;
@@ -485,6 +489,38 @@ void TestDocFiles::realContentPassesTheRatioCheck()
     const CompressedRtf::Inflated i = CompressedRtf::decompress(stream, DocumentReader::kMaxInflatedSize);
     QVERIFY2(i.ok(), qPrintable(i.error));
     QCOMPARE(i.data.size(), rtf.size());
+}
+
+void TestDocFiles::fullDiskReportsTheCause_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("rtf") << "full.rtf";
+    QTest::newRow("compressed") << "full.rtc";
+    QTest::newRow("plain text") << "full.txt";
+}
+
+void TestDocFiles::fullDiskReportsTheCause()
+{
+    // The file system refuses to grow a file past 64 bytes, as a full disk
+    // would: the message names the system's reason and the old file stays.
+    QFETCH(QString, name);
+    QTextDocument doc;
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+        text += QByteArray::number(i * 7919 % 10007) + ' ';
+    doc.setPlainText(QString::fromLatin1(text));
+    const QString path = dir_.filePath(name);
+    QVERIFY(writeBytes(path, "old content"));
+    DocumentWriteResult w;
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.ok());
+        w = DocumentWriter::write(doc, path, 1);
+    }
+    QVERIFY(!w.ok());
+    QVERIFY2(w.error.endsWith(QStringLiteral("File too large")), qPrintable(w.error));
+    QCOMPARE(fileBytes(path), QByteArray("old content"));
+    QCOMPARE(QDir(dir_.path()).entryList({name + QLatin1Char('*')}, QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 QTEST_MAIN(TestDocFiles)

@@ -7,6 +7,8 @@
 #include "WorkbookFiles.h"
 #include "WorkbookIO.h"
 
+#include "../support/FileSizeLimit.h"
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +61,8 @@ private slots:
     void inflationBombRefused();
     void emptyTextFilesReadUnderAMemoryLimit_data();
     void emptyTextFilesReadUnderAMemoryLimit();
+    void fullDiskReportsTheCause_data();
+    void fullDiskReportsTheCause();
 
 private:
     static void fill(GridBook &g);
@@ -580,6 +584,44 @@ void WorkbookFilesTest::emptyTextFilesReadUnderAMemoryLimit()
     QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
     QVERIFY2(st.ok(), qPrintable(st.error()));
     QCOMPARE(g.LastRow(), 0);
+}
+
+void WorkbookFilesTest::fullDiskReportsTheCause_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::newRow("native") << "full.vts" << int(FileNative);
+    QTest::newRow("tab text") << "full.txt" << int(FileTabText);
+    QTest::newRow("csv") << "full.csv" << int(WorkbookFiles::Csv);
+    QTest::newRow("sumpad") << "full.spd" << int(WorkbookFiles::Sumpad);
+}
+
+void WorkbookFilesTest::fullDiskReportsTheCause()
+{
+    // Files may not grow past 512 bytes here, as on a full disk: the save
+    // names the system's reason, and the old file is left as it was.
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    GridBook g;
+    for (int r = 0; r < 400; ++r)
+        g.book().setNumber(0, r, 0, r * 1.5 + 0.25);
+    const QString path = dir.filePath(name);
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    EngineStatus st = EngineStatus::success();
+    {
+        FileSizeLimit limit(512);
+        QVERIFY(limit.ok());
+        st = writeFile(g, path, type);
+    }
+    QVERIFY(!st.ok());
+    QVERIFY2(st.error().endsWith(QStringLiteral("File too large")), qPrintable(st.error()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old content"));
 }
 
 QTEST_GUILESS_MAIN(WorkbookFilesTest)
