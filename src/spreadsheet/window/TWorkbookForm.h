@@ -36,11 +36,11 @@ namespace tabulon {
 
 class TabulonFrame;
 
-class TEditForm : public DocumentWindow {
+class TWorkbookForm : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit TEditForm(TabulonFrame &frame);
-    ~TEditForm() override;
+    explicit TWorkbookForm(TabulonFrame &frame);
+    ~TWorkbookForm() override;
 
     QList<QMenu *> leadingMenus() const override;
     QList<QMenu *> helpMenus() const override;
