@@ -35,18 +35,6 @@ QString decodeText(const QByteArray &data)
     return Windows1252::decode(data);
 }
 
-bool looksLikeText(const QByteArray &head)
-{
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
-        return true;
-    for (char c : head) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b == 0 || (b < 32 && b != '\t' && b != '\r' && b != '\n' && b != '\f'))
-            return false;
-    }
-    return true;
-}
-
 QString valueText(const Workbook &book, int sheet, int row, int col)
 {
     const CellRecord *rec = book.sheet(sheet).cells.find(row, col);
