@@ -6,11 +6,13 @@ function(orvane_optional_subdirectory dir)
   endif()
 endfunction()
 
-# orvane_add_test(name SOURCES a.cpp ... LIBS lib ...)
+# orvane_add_test(name [PEER] SOURCES a.cpp ... LIBS lib ...)
 # A Qt Test executable, run headless by CTest. Test binaries stay out of the
-# program folder.
+# program folder. PEER marks a test that starts LibreOffice or Gnumeric to
+# compare with: it carries the CTest label "peer", so `./test.sh -LE peer`
+# runs the fast set without them.
 function(orvane_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PEER" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -19,4 +21,7 @@ function(orvane_add_test name)
     ORVANE_BIN_DIR="${ORVANE_BIN_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(T_PEER)
+    set_tests_properties(${name} PROPERTIES LABELS peer)
+  endif()
 endfunction()

@@ -7,7 +7,7 @@ build=${1:-build}
 convert="$build/bin/orvane-convert"
 generate="$build/bench/generate_big_rtf"
 for tool in "$convert" "$generate"; do
-    [ -x "$tool" ] || { echo "missing $tool: build the project with benchmarks first" >&2; exit 1; }
+    [ -x "$tool" ] || { echo "missing $tool: configure with -DORVANE_BENCH=ON and build first" >&2; exit 1; }
 done
 command -v soffice >/dev/null || { echo "soffice is not installed" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is not installed" >&2; exit 1; }

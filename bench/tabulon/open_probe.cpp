@@ -3,7 +3,7 @@
 #include "GridView.h"
 #include "Launcher.h"
 #include "QtPrompter.h"
-#include "TEditForm.h"
+#include "TWorkbookForm.h"
 #include "TabulonFrame.h"
 
 #include <QAbstractScrollArea>
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     FirstPaint probe;
     QTimer::singleShot(1000, &frame, [&] {
         probe.clock.start();
-        tabulon::TEditForm *window = frame.openInNewWindow(QString::fromLocal8Bit(argv[1]), 5);
+        tabulon::TWorkbookForm *window = frame.openInNewWindow(QString::fromLocal8Bit(argv[1]), 5);
         window->editor()->viewport()->installEventFilter(&probe);
         window->editor()->viewport()->update();
     });

@@ -4,7 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "AtomicSave.h"
 
 LineFile::Contents LineFile::read(const QString &path)
 {
@@ -74,11 +74,11 @@ QByteArray LineFile::format(const QStringList &lines)
 
 Status LineFile::write(const QString &path, const QStringList &lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    orvane::AtomicSave file(path);
+    if (!file.open())
         return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
     const QByteArray bytes = format(lines);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.write(bytes) || !file.commit())
         return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
     return Status::success();
 }

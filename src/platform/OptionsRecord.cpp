@@ -3,7 +3,7 @@
 #include "Windows1252.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "AtomicSave.h"
 #include <QtEndian>
 
 namespace {
@@ -129,11 +129,8 @@ Result<TabulonOptions> readTabulon(const QString &path)
 
 Status write(const QString &path, const QByteArray &record)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(file.errorString());
-    file.write(record);
-    if (!file.commit())
+    orvane::AtomicSave file(path);
+    if (!file.open() || !file.write(record) || !file.commit())
         return Status::failure(file.errorString());
     return Status::success();
 }

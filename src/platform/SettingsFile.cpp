@@ -4,7 +4,7 @@
 #include "TextFileCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "AtomicSave.h"
 
 SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {}
 
@@ -52,11 +52,8 @@ Status SettingsFile::writeString(const QString &section, const QString &key, con
     if (!doc) // never replace a file we could not read
         return Status::failure(doc.error());
     doc.value().setValue(section, key, value);
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(file.errorString());
-    file.write(doc.value().serialize().toUtf8());
-    if (!file.commit())
+    orvane::AtomicSave file(path_);
+    if (!file.open() || !file.write(doc.value().serialize().toUtf8()) || !file.commit())
         return Status::failure(file.errorString());
     return Status::success();
 }

@@ -35,10 +35,10 @@ int byteOf(QChar c)
 
 QString decode(QByteArrayView bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *o = out.data();
     for (char b : bytes)
-        out.append(charOf(static_cast<unsigned char>(b)));
+        *o++ = charOf(static_cast<unsigned char>(b));
     return out;
 }
 

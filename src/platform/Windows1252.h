@@ -1,7 +1,10 @@
 #pragma once
-// Windows-1252, the 8-bit code page of the suite's older data files and of
-// the rules that work on single characters. Bytes map one-to-one onto 256
-// code points; characters outside the code page become '?'.
+// Windows-1252, the 8-bit code page of the suite's older data files, of RTF,
+// plain text and CSV, Sumpad and tab text files, and of the rules that work
+// on single characters: the one table of the suite. Bytes map one-to-one
+// onto 256 code points (the five bytes the code page leaves undefined keep
+// their C1 control code points), so decoding and encoding again gives the
+// same bytes; characters outside the code page become '?'.
 #include <QByteArray>
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "Launcher.h"
 #include "ProgramFolder.h"
 
-#include <QSaveFile>
+#include "AtomicSave.h"
 
 namespace HandOff {
 
@@ -13,12 +13,12 @@ const QString kAddresses = QStringLiteral("Web Addresses");
 
 Status writeLine(const QString &name, const QString &line)
 {
-    QSaveFile file(ProgramFolder::file(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Cannot create \"%1\": %2").arg(file.fileName(), file.errorString()));
-    file.write((line + QStringLiteral("\r\n")).toUtf8());
-    if (!file.commit())
-        return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(file.fileName(), file.errorString()));
+    const QString path = ProgramFolder::file(name);
+    orvane::AtomicSave file(path);
+    if (!file.open())
+        return Status::failure(QStringLiteral("Cannot create \"%1\": %2").arg(path, file.errorString()));
+    if (!file.write((line + QStringLiteral("\r\n")).toUtf8()) || !file.commit())
+        return Status::failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
     return Status::success();
 }
 }

@@ -76,6 +76,19 @@ bool DocumentOpening::tabulonOpens(const QString &extension)
     return types.contains(extension.toLower());
 }
 
+bool DocumentOpening::desktopOpens(const QString &extension)
+{
+    // Documents, spreadsheets, presentations and drawings of the office
+    // formats, and the pictures and PDF files the suite exports; no
+    // macro-enabled kinds, nothing the desktop would run.
+    static const QStringList types{
+        ".png", ".jpg", ".jpeg", ".bmp", ".gif", ".tif", ".tiff", ".emf",
+        ".odt", ".ods", ".odp", ".odg", ".odf", ".ott", ".ots", ".otp", ".otg", ".fodt", ".fods", ".fodp",
+        ".fodg", ".docx", ".dotx", ".xlsx", ".xltx", ".pptx", ".potx", ".ppsx", ".ppt", ".pps", ".pot",
+        ".xlt", ".dot", ".wpd", ".wps", ".wri", ".sxw", ".sxc", ".sxi", ".sxd", ".pdf"};
+    return types.contains(extension.toLower());
+}
+
 DocumentOpening DocumentOpening::plan(const QString &path, StartdeckHistory::List list)
 {
     DocumentOpening opening;
@@ -103,6 +116,10 @@ DocumentOpening DocumentOpening::plan(const QString &path, StartdeckHistory::Lis
     }
     if (info.isExecutable()) {
         opening.refusal = QStringLiteral("\"%1\" is a program; Startdeck opens documents only.").arg(path);
+        return opening;
+    }
+    if (!desktopOpens(ext)) {
+        opening.refusal = QStringLiteral("\"%1\" is not a kind of document Startdeck opens.").arg(path);
         return opening;
     }
     opening.way = Way::Desktop;

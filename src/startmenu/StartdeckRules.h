@@ -26,8 +26,10 @@ DocumentKind kindOf(const QString &path);
 }
 
 // How a listed document is opened: by the suite's own editor when it is one
-// of that editor's types, otherwise by the desktop's handler; only existing
-// regular files, and never an executable through the desktop.
+// of that editor's types, otherwise by the desktop's handler when it is an
+// office document type the desktop's office programs know (desktopOpens);
+// only existing regular files. Anything else is refused: the desktop would
+// start a program for a ".desktop" launcher, a ".jar" or a script.
 struct DocumentOpening {
     enum class Way { Editor, Desktop, Refused };
     Way way = Way::Refused;
@@ -37,6 +39,7 @@ struct DocumentOpening {
     static DocumentOpening plan(const QString &path, StartdeckHistory::List list);
     static bool quillmarkOpens(const QString &extension);
     static bool tabulonOpens(const QString &extension);
+    static bool desktopOpens(const QString &extension);
 };
 
 // Shift and rotation of the title band's gradient: both start at 0 moving

@@ -3,6 +3,7 @@
 #include "TEditForm.h"
 
 #include "CryptFile.h"
+#include "CryptTask.h"
 #include "DocumentEditor.h"
 #include "FrameSettings.h"
 #include "ProtectionRules.h"
@@ -15,29 +16,32 @@ using orvane::TCryptFile;
 
 namespace {
 
-// The password hash's cost is a setting; the default suits interactive use.
+// The password hash's cost is a setting, never below the default; one above
+// the ceiling is refused when protecting.
 KdfLimits configuredLimits()
 {
     const KdfLimits fallback = KdfLimits::interactive();
     const auto read = SettingsFile::traylet().read();
     const IniDocument settings = read.ok() ? read.value() : IniDocument();
-    KdfLimits limits;
-    limits.opsLimit = quint64(std::max(0, settings.integer(SettingsKeys::kProtection, QStringLiteral("KDF Passes"),
-                                                           int(fallback.opsLimit))));
-    limits.memLimit = quint64(std::max(0, settings.integer(SettingsKeys::kProtection, QStringLiteral("KDF Memory KiB"),
-                                                           int(fallback.memLimit / 1024))))
-                      * 1024;
-    return limits.acceptable() ? limits : fallback;
+    return KdfLimits::fromSettings(
+        settings.integer(SettingsKeys::kProtection, QStringLiteral("KDF Passes"), int(fallback.opsLimit)),
+        settings.integer(SettingsKeys::kProtection, QStringLiteral("KDF Memory KiB"), int(fallback.memLimit / 1024)));
 }
 
-// Protection always works on the document's own file, in place.
-TCryptFile documentFileCrypt(const QString &path, const QString &password)
+// Protection always works on the document's own file, in place, off the
+// window's thread; the password is wiped when the job is done.
+orvane::CryptResult runOnDocumentFile(const QString &path, QString &password, bool protecting)
 {
-    TCryptFile crypt(configuredLimits());
-    crypt.setPassword(password);
-    crypt.setInfile(path);
-    crypt.setOutfile(path);
-    return crypt;
+    const KdfLimits limits = configuredLimits();
+    const orvane::CryptResult result = orvane::runCryptJob([&] {
+        TCryptFile crypt(limits);
+        crypt.setPassword(password);
+        crypt.setInfile(path);
+        crypt.setOutfile(path);
+        return protecting ? crypt.encrypt() : crypt.decrypt();
+    });
+    orvane::wipePassword(password);
+    return result;
 }
 
 }
@@ -46,11 +50,14 @@ std::optional<QString> TEditForm::askProtectionPassword(bool protecting)
 {
     const auto box = protecting ? ProtectionRules::protectPasswordBox() : ProtectionRules::unprotectPasswordBox();
     // Cancel leaves the answer empty, which the password rule then refuses.
-    const QString answer = prompter_.input(box.caption, box.prompt, box.initialAnswer, true, box.placeholder).value_or(QString());
+    QString answer = prompter_.input(box.caption, box.prompt, box.initialAnswer, true, box.placeholder).value_or(QString());
     const QString confirmation = protecting ? ProtectionRules::protectConfirmation() : ProtectionRules::unprotectConfirmation();
-    if (prompter_.ask(confirmation, Prompter::Icon::Question, Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+    if (prompter_.ask(confirmation, Prompter::Icon::Question, Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
+        orvane::wipePassword(answer);
         return std::nullopt;
+    }
     if (!ProtectionRules::isValidPassword(answer)) {
+        orvane::wipePassword(answer);
         prompter_.message(ProtectionRules::invalidPasswordText());
         return std::nullopt;
     }
@@ -66,10 +73,10 @@ void TEditForm::protectDocument()
     }
     if (Editor->isModified() && !save())
         return;
-    const auto password = askProtectionPassword(true);
+    auto password = askProtectionPassword(true);
     if (!password)
         return;
-    const auto result = documentFileCrypt(documentName_, *password).encrypt();
+    const auto result = runOnDocumentFile(documentName_, *password, true);
     if (!result.ok()) {
         prompter_.message(result.message);
         focusEditor();
@@ -87,10 +94,10 @@ void TEditForm::unprotectDocument()
         prompter_.message(*refusal);
         return;
     }
-    const auto password = askProtectionPassword(false);
+    auto password = askProtectionPassword(false);
     if (!password)
         return;
-    const auto result = documentFileCrypt(documentName_, *password).decrypt();
+    const auto result = runOnDocumentFile(documentName_, *password, false);
     if (!result.ok())
         prompter_.message(result.message);
     prompter_.message(ProtectionRules::reopenText());

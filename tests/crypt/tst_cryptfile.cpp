@@ -1,5 +1,11 @@
 #include "CryptFile.h"
+#include "CryptTask.h"
 #include "ProtectionRules.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +98,12 @@ private slots:
     void missingInputCreatesNothing();
     void costOutsideRangeIsRefused();
     void separateOutputAsksBeforeReplacing();
+    void passphraseRoundTrip();
+    void hostileCostIsRefusedAtOnce();
+    void settingsCostNeverBelowTheDefault_data();
+    void settingsCostNeverBelowTheDefault();
+    void passwordsAreWiped();
+    void jobRunsWhileEventsAreHandled();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -220,28 +232,35 @@ void TestCryptFile::damagedFileLeavesFileAsItWas_data()
 {
     // The file holds three chunks: two full ones and a short final one.
     // Negative offsets count from the end.
+    // A head that is not valid, and anything failing after the first chunk
+    // passed (which proves the password), is damage; a first chunk that
+    // fails cannot be told from a wrong password.
     QTest::addColumn<QString>("damage");
     QTest::addColumn<qint64>("offset");
     QTest::addColumn<quint64>("value");
-    QTest::newRow("version") << "flip" << 6ll << 0ull;
-    QTest::newRow("key derivation id") << "flip" << 7ll << 0ull;
-    QTest::newRow("salt") << "flip" << 8ll << 0ull;
-    QTest::newRow("passes") << "flip" << 24ll << 0ull;
-    QTest::newRow("memory") << "flip" << 29ll << 0ull;
-    QTest::newRow("huge passes") << "set32" << 24ll << 0xffffffffull;
-    QTest::newRow("huge memory") << "set64" << 28ll << (1ull << 40);
-    QTest::newRow("chunk size") << "flip" << 36ll << 0ull;
-    QTest::newRow("huge chunk size") << "set32" << 36ll << 0x80000000ull;
-    QTest::newRow("stream header") << "flip" << 40ll << 0ull;
-    QTest::newRow("first ciphertext byte") << "flip" << 64ll << 0ull;
-    QTest::newRow("tag of the last chunk") << "flip" << -1ll << 0ull;
-    QTest::newRow("cut inside the head") << "cut" << 63ll << 0ull;
-    QTest::newRow("cut after the head") << "cut" << 64ll << 0ull;
-    QTest::newRow("cut inside a chunk") << "cut" << 9000ll << 0ull;
-    QTest::newRow("final chunk missing") << "cut" << qint64(head + 2 * (chunk + tag)) << 0ull;
-    QTest::newRow("last byte missing") << "cut" << -1ll << 0ull;
-    QTest::newRow("byte appended") << "append" << 0ll << 0ull;
-    QTest::newRow("chunks swapped") << "swap" << 0ll << 0ull;
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("version") << "flip" << 6ll << 0ull << true;
+    QTest::newRow("key derivation id") << "flip" << 7ll << 0ull << true;
+    QTest::newRow("salt") << "flip" << 8ll << 0ull << false;
+    QTest::newRow("passes to zero") << "flip" << 24ll << 0ull << true;
+    QTest::newRow("memory") << "flip" << 29ll << 0ull << false;
+    QTest::newRow("huge passes") << "set32" << 24ll << 0xffffffffull << true;
+    QTest::newRow("huge memory") << "set64" << 28ll << (1ull << 40) << true;
+    QTest::newRow("passes over the ceiling") << "set32" << 24ll << 5ull << true;
+    QTest::newRow("1 GiB of memory") << "set64" << 28ll << (1ull << 30) << true;
+    QTest::newRow("chunk size") << "flip" << 36ll << 0ull << false;
+    QTest::newRow("huge chunk size") << "set32" << 36ll << 0x80000000ull << true;
+    QTest::newRow("stream header") << "flip" << 40ll << 0ull << false;
+    QTest::newRow("first ciphertext byte") << "flip" << 64ll << 0ull << false;
+    QTest::newRow("tag of the last chunk") << "flip" << -1ll << 0ull << true;
+    QTest::newRow("second chunk") << "flip" << qint64(head + chunk + tag + 10) << 0ull << true;
+    QTest::newRow("cut inside the head") << "cut" << 63ll << 0ull << true;
+    QTest::newRow("cut after the head") << "cut" << 64ll << 0ull << true;
+    QTest::newRow("cut inside a chunk") << "cut" << 9000ll << 0ull << false;
+    QTest::newRow("final chunk missing") << "cut" << qint64(head + 2 * (chunk + tag)) << 0ull << true;
+    QTest::newRow("last byte missing") << "cut" << -1ll << 0ull << true;
+    QTest::newRow("byte appended") << "append" << 0ll << 0ull << true;
+    QTest::newRow("chunks swapped") << "swap" << 0ll << 0ull << false;
 }
 
 void TestCryptFile::damagedFileLeavesFileAsItWas()
@@ -249,6 +268,7 @@ void TestCryptFile::damagedFileLeavesFileAsItWas()
     QFETCH(QString, damage);
     QFETCH(qint64, offset);
     QFETCH(quint64, value);
+    QFETCH(bool, damaged);
     writeAll(path("doc.rtf"), randomBytes(2 * chunk + 500));
     QVERIFY(protect(path("doc.rtf"), "%7&K").ok());
     QByteArray bytes = readAll(path("doc.rtf"));
@@ -271,8 +291,8 @@ void TestCryptFile::damagedFileLeavesFileAsItWas()
     writeAll(path("doc.rtf"), bytes);
 
     const CryptResult result = unprotect(path("doc.rtf"), "%7&K");
-    QCOMPARE(result.outcome, CryptOutcome::BadPassword);
-    QCOMPARE(result.message, QStringLiteral("Bad password !"));
+    QCOMPARE(result.outcome, damaged ? CryptOutcome::Damaged : CryptOutcome::BadPassword);
+    QCOMPARE(result.message, damaged ? QStringLiteral("The protected document is damaged.") : QStringLiteral("Bad password !"));
     QCOMPARE(readAll(path("doc.rtf")), bytes);
     QCOMPARE(folderContents(), QStringList{"doc.rtf"});
 }
@@ -301,10 +321,14 @@ void TestCryptFile::passwordLengthRules()
 {
     TCryptFile crypt(KdfLimits::smallest());
     QVERIFY(crypt.setPassword("%7&K").ok());
-    const CryptResult tooLong = crypt.setPassword("12345");
-    QCOMPARE(tooLong.message, QStringLiteral("Max. length 4 characters"));
+    const CryptResult tooLong = crypt.setPassword(QString(129, QLatin1Char('p')));
+    QCOMPARE(tooLong.message, QStringLiteral("Max. length 128 characters"));
     QCOMPARE(crypt.password(), QStringLiteral("%7&K"));
     QVERIFY(crypt.setPassword(QString::fromUtf8("𝄞𝄞𝄞𝄞")).ok()); // four characters, eight UTF-16 units
+    QString longest;
+    for (int i = 0; i < 128; ++i)
+        longest += QString::fromUtf8("𝄞");
+    QVERIFY(crypt.setPassword(longest).ok()); // 128 characters, 256 UTF-16 units
 
     // No file is touched by a protection without a password.
     writeAll(path("doc.rtf"), "text");
@@ -394,6 +418,120 @@ void TestCryptFile::separateOutputAsksBeforeReplacing()
     QVERIFY(crypt.decrypt().ok());
     QCOMPARE(asked.size(), 2); // a file that does not exist is created without asking
     QCOMPARE(readAll(path("fresh.rtf")), QByteArray("secret"));
+}
+
+void TestCryptFile::passphraseRoundTrip()
+{
+    // A passphrase of 128 characters, some outside the basic plane.
+    QString phrase;
+    for (int i = 0; i < 64; ++i)
+        phrase += i % 2 ? QString::fromUtf8("𝄞") : QStringLiteral("w");
+    phrase += QString(64, QLatin1Char('z'));
+    const QByteArray original = randomBytes(5000);
+    writeAll(path("doc.rtf"), original);
+    QVERIFY(protect(path("doc.rtf"), phrase).ok());
+    QCOMPARE(unprotect(path("doc.rtf"), phrase.chopped(1) + QLatin1Char('y')).outcome, CryptOutcome::BadPassword);
+    QVERIFY(unprotect(path("doc.rtf"), phrase).ok());
+    QCOMPARE(readAll(path("doc.rtf")), original);
+}
+
+void TestCryptFile::hostileCostIsRefusedAtOnce()
+{
+    // The head asks for 16 passes over 1 GiB: refused as damaged before
+    // any key is derived, rather than costing each attempt 13 s and 1 GiB.
+    const QString file = path("max-kdf-cost.rtf");
+    QVERIFY(QFile::copy(QStringLiteral(ORVANE_FIXTURES "/hostile/max-kdf-cost.rtf"), file));
+    const QByteArray before = readAll(file);
+    QElapsedTimer timer;
+    timer.start();
+    const CryptResult result = unprotect(file, "abcd");
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(result.outcome, CryptOutcome::Damaged);
+    QCOMPARE(result.message, QStringLiteral("The protected document is damaged."));
+    QCOMPARE(readAll(file), before);
+}
+
+void TestCryptFile::settingsCostNeverBelowTheDefault_data()
+{
+    const KdfLimits def = KdfLimits::interactive();
+    const qint64 defKiB = qint64(def.memLimit / 1024);
+    QTest::addColumn<qint64>("passes");
+    QTest::addColumn<qint64>("memoryKiB");
+    QTest::addColumn<quint64>("ops");
+    QTest::addColumn<quint64>("mem");
+    QTest::addColumn<bool>("acceptable");
+    QTest::newRow("the default") << qint64(def.opsLimit) << defKiB << def.opsLimit << def.memLimit << true;
+    QTest::newRow("lowest libsodium allows") << 1ll << 8ll << def.opsLimit << def.memLimit << true;
+    QTest::newRow("zero and negative") << 0ll << -5ll << def.opsLimit << def.memLimit << true;
+    QTest::newRow("more passes") << 3ll << defKiB << 3ull << def.memLimit << true;
+    QTest::newRow("at the ceiling") << 4ll << 262144ll << 4ull << 268435456ull << true;
+    QTest::newRow("passes above the ceiling") << 16ll << defKiB << 16ull << def.memLimit << false;
+    QTest::newRow("1 GiB") << 2ll << 1048576ll << 2ull << 1073741824ull << false;
+}
+
+void TestCryptFile::settingsCostNeverBelowTheDefault()
+{
+    QFETCH(qint64, passes);
+    QFETCH(qint64, memoryKiB);
+    QFETCH(quint64, ops);
+    QFETCH(quint64, mem);
+    QFETCH(bool, acceptable);
+    const KdfLimits limits = KdfLimits::fromSettings(passes, memoryKiB);
+    QCOMPARE(limits.opsLimit, ops);
+    QCOMPARE(limits.memLimit, mem);
+    QCOMPARE(limits.acceptable(), acceptable);
+    if (!acceptable) {
+        // Protecting with it is refused, and the file is left alone.
+        writeAll(path("doc.rtf"), "text");
+        TCryptFile crypt(limits);
+        crypt.setPassword("abcd");
+        crypt.setInfile(path("doc.rtf"));
+        crypt.setOutfile(path("doc.rtf"));
+        QCOMPARE(crypt.encrypt().outcome, CryptOutcome::Failed);
+        QCOMPARE(readAll(path("doc.rtf")), QByteArray("text"));
+    }
+}
+
+void TestCryptFile::passwordsAreWiped()
+{
+    // The answer as a dialog hands it over: characters on the heap, shared
+    // by every copy, all of which read as zeros once wiped.
+    QString answer = QString::fromUtf8("s3cret phrase");
+    const QString copy = answer;
+    const QChar *characters = copy.constData();
+    orvane::wipePassword(answer);
+    QVERIFY(answer.isEmpty());
+    for (int i = 0; i < 13; ++i)
+        QCOMPARE(characters[i], QChar(0));
+    // A literal cannot be written over; it is only let go.
+    QString literal = QStringLiteral("abcd");
+    orvane::wipePassword(literal);
+    QVERIFY(literal.isEmpty());
+    // TCryptFile keeps a copy of its own, so the caller's string survives it.
+    const QString given = QString::fromUtf8("kept");
+    {
+        TCryptFile crypt(KdfLimits::smallest());
+        QVERIFY(crypt.setPassword(given).ok());
+    }
+    QCOMPARE(given, QStringLiteral("kept"));
+}
+
+void TestCryptFile::jobRunsWhileEventsAreHandled()
+{
+    // The window's thread keeps handling events while the job runs on another.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    std::thread::id jobThread;
+    const CryptResult result = orvane::runCryptJob([&] {
+        jobThread = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return CryptResult{CryptOutcome::Damaged, QStringLiteral("done")};
+    });
+    QCOMPARE(result.message, QStringLiteral("done"));
+    QVERIFY(jobThread != std::this_thread::get_id());
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
 }
 
 QTEST_GUILESS_MAIN(TestCryptFile)

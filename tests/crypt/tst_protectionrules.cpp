@@ -21,10 +21,15 @@ void TestProtectionRules::passwordLength_data()
     QTest::newRow("empty (Cancel)") << "" << false;
     QTest::newRow("one character") << "x" << true;
     QTest::newRow("four characters") << "%7&K" << true;
-    QTest::newRow("five characters") << "%7&K5" << false;
-    QTest::newRow("old untouched initial answer") << "Enter Password - eg. %7&K" << false;
+    // Longer passphrases are accepted up to 128 characters.
+    QTest::newRow("five characters") << "%7&K5" << true;
+    QTest::newRow("a sentence") << "Enter Password - eg. %7&K" << true;
+    QTest::newRow("128 characters") << QString(128, QLatin1Char('x')) << true;
+    QTest::newRow("129 characters") << QString(129, QLatin1Char('x')) << false;
     QTest::newRow("four outside the basic plane") << QString::fromUtf8("𝄞𝄞𝄞𝄞") << true;
-    QTest::newRow("five outside the basic plane") << QString::fromUtf8("𝄞𝄞𝄞𝄞𝄞") << false;
+    QTest::newRow("five outside the basic plane") << QString::fromUtf8("𝄞𝄞𝄞𝄞𝄞") << true;
+    QTest::newRow("128 outside the basic plane") << QString::fromUtf8("𝄞").repeated(128) << true;
+    QTest::newRow("129 outside the basic plane") << QString::fromUtf8("𝄞").repeated(129) << false;
 }
 
 void TestProtectionRules::passwordLength()

@@ -5,7 +5,10 @@
 #include "PlainTextCodec.h"
 #include "SaveDialogFilters.h"
 
+#include "../support/FileSizeLimit.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -85,6 +88,11 @@ private slots:
     void missingFileReportsError();
     void failedWriteKeepsOldFile();
     void tooLargeIsFailedToLoad();
+    void decompressionBombRefused_data();
+    void decompressionBombRefused();
+    void realContentPassesTheRatioCheck();
+    void fullDiskReportsTheCause_data();
+    void fullDiskReportsTheCause();
 
 private:
     QTemporaryDir dir_;
@@ -440,6 +448,79 @@ void TestDocFiles::tooLargeIsFailedToLoad()
     QVERIFY(!i.ok());
     QVERIFY(i.data.isEmpty());
     QCOMPARE(QString::fromLatin1(DocumentReader::kFailedToLoad), QStringLiteral("Failed to Load Stream"));
+}
+
+void TestDocFiles::decompressionBombRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    // 260 KB inflating to 256 MiB, and 1 MB inflating to 1 GiB.
+    QTest::newRow("256 MiB") << "inflate-256m.rtc";
+    QTest::newRow("1 GiB") << "inflate-1g.rtc";
+}
+
+void TestDocFiles::decompressionBombRefused()
+{
+    QFETCH(QString, file);
+    const QString path = QStringLiteral(ORVANE_FIXTURES "/hostile/") + file;
+    QElapsedTimer timer;
+    timer.start();
+    const DocumentReadResult r = DocumentReader::read(path);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error.startsWith(QStringLiteral("The compressed document is damaged or too large")), qPrintable(r.error));
+    // Refused while inflating, long before the stream's end.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestDocFiles::realContentPassesTheRatioCheck()
+{
+    // Past the point where the ratio is checked, ordinary RTF (here words
+    // from a small vocabulary, compressing about 4:1) still inflates.
+    QByteArray rtf("{\\rtf1\\ansi ");
+    quint32 seed = 12345;
+    static const char *const words[] = {"the ", "report ", "quarter ", "\\par ", "{\\b total} ", "sales ",
+                                        "1998 ", "region ", "\\tab ", "north ", "figures ", "and "};
+    while (rtf.size() < CompressedRtf::kRatioCheckFrom + (4 << 20)) {
+        seed = seed * 1103515245u + 12345u;
+        rtf += words[(seed >> 16) % 12];
+        rtf += QByteArray::number(seed % 997);
+    }
+    rtf += "}";
+    const QByteArray stream = zlibAt(rtf, 9);
+    const CompressedRtf::Inflated i = CompressedRtf::decompress(stream, DocumentReader::kMaxInflatedSize);
+    QVERIFY2(i.ok(), qPrintable(i.error));
+    QCOMPARE(i.data.size(), rtf.size());
+}
+
+void TestDocFiles::fullDiskReportsTheCause_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("rtf") << "full.rtf";
+    QTest::newRow("compressed") << "full.rtc";
+    QTest::newRow("plain text") << "full.txt";
+}
+
+void TestDocFiles::fullDiskReportsTheCause()
+{
+    // The file system refuses to grow a file past 64 bytes, as a full disk
+    // would: the message names the system's reason and the old file stays.
+    QFETCH(QString, name);
+    QTextDocument doc;
+    QByteArray text;
+    for (int i = 0; i < 4000; ++i)
+        text += QByteArray::number(i * 7919 % 10007) + ' ';
+    doc.setPlainText(QString::fromLatin1(text));
+    const QString path = dir_.filePath(name);
+    QVERIFY(writeBytes(path, "old content"));
+    DocumentWriteResult w;
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.ok());
+        w = DocumentWriter::write(doc, path, 1);
+    }
+    QVERIFY(!w.ok());
+    QVERIFY2(w.error.endsWith(QStringLiteral("File too large")), qPrintable(w.error));
+    QCOMPARE(fileBytes(path), QByteArray("old content"));
+    QCOMPARE(QDir(dir_.path()).entryList({name + QLatin1Char('*')}, QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 QTEST_MAIN(TestDocFiles)

@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "../support/FileSizeLimit.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +83,29 @@ private slots:
         SettingsFile settings(path);
         QVERIFY(!settings.writeBool("A", "C", true).ok());
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[A]\r\nB=1\r\n"));
+    }
+
+    void fullDiskKeepsTheFileAndSaysWhy()
+    {
+        // A write that would make the file longer than the file system
+        // allows fails with the system's reason, never as a cut-off file.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Traylet.ini");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[A]\r\nB=1\r\n");
+        f.close();
+        SettingsFile settings(path);
+        Status st = Status::success();
+        {
+            FileSizeLimit limit(16);
+            QVERIFY(limit.ok());
+            st = settings.writeString("A", "C", QString(40, QLatin1Char('x')));
+        }
+        QVERIFY(!st.ok());
+        QCOMPARE(st.error(), QStringLiteral("File too large"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("[A]\r\nB=1\r\n"));
     }

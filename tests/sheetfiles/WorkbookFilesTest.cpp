@@ -7,9 +7,16 @@
 #include "WorkbookFiles.h"
 #include "WorkbookIO.h"
 
+#include "../support/FileSizeLimit.h"
+
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <new>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace orvane::engine;
 
@@ -51,6 +58,11 @@ private slots:
     void characterOutsideTheEncoding();
     void formulasSavedAsValuesIsToldOnce();
     void largeNativeStreamsRoundTrip();
+    void inflationBombRefused();
+    void emptyTextFilesReadUnderAMemoryLimit_data();
+    void emptyTextFilesReadUnderAMemoryLimit();
+    void fullDiskReportsTheCause_data();
+    void fullDiskReportsTheCause();
 
 private:
     static void fill(GridBook &g);
@@ -175,6 +187,9 @@ void WorkbookFilesTest::damagedNative_data()
     QTest::newRow("huge declared length") << 2;
     QTest::newRow("newer version") << 3;
     QTest::newRow("not CBOR inside") << 4;
+    QTest::newRow("declared length shorter than the stream") << 5;
+    QTest::newRow("declared length longer than the stream") << 6;
+    QTest::newRow("settings of two megabytes") << 7;
 }
 
 void WorkbookFilesTest::damagedNative()
@@ -193,6 +208,23 @@ void WorkbookFilesTest::damagedNative()
         QByteArray junk = qCompress(QByteArray(64, '\xFF')).mid(4);
         data = data.left(12) + junk;
         qToBigEndian<quint32>(64, data.data() + 8);
+        break;
+    }
+    case 5: qToBigEndian<quint32>(qFromBigEndian<quint32>(data.constData() + 8) - 1, data.data() + 8); break;
+    case 6: qToBigEndian<quint32>(qFromBigEndian<quint32>(data.constData() + 8) + 1000, data.data() + 8); break;
+    case 7: {
+        // A well-formed workbook whose settings hold two 1 MiB strings.
+        QByteArray cbor("\xA1\x68settings\xA2");
+        for (char key : {'a', 'b'}) {
+            cbor += "\x61";
+            cbor += key;
+            cbor += "\x7A";
+            char n[4];
+            qToBigEndian<quint32>(1u << 20, n);
+            cbor += QByteArray(n, 4) + QByteArray(1 << 20, 'x');
+        }
+        data = data.left(12) + qCompress(cbor, 9).mid(4);
+        qToBigEndian<quint32>(quint32(cbor.size()), data.data() + 8);
         break;
     }
     }
@@ -501,6 +533,95 @@ void WorkbookFilesTest::largeNativeStreamsRoundTrip()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), writeVts(a.book(), 0));
+}
+
+void WorkbookFilesTest::inflationBombRefused()
+{
+    // 979 KB whose settings inflate to about 1 GiB: refused as damaged
+    // before anything is inflated, and the window's workbook left empty.
+    GridBook g;
+    int type = FileNative;
+    QElapsedTimer timer;
+    timer.start();
+    const EngineStatus st = readFile(g, QStringLiteral(ORVANE_FIXTURES "/hostile/inflate-settings.vts"), type);
+    QVERIFY(!st.ok());
+    QCOMPARE(st.error(), QStringLiteral("The workbook file is damaged and cannot be read."));
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(g.book().sheetCount(), 1);
+}
+
+void WorkbookFilesTest::emptyTextFilesReadUnderAMemoryLimit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("csv") << "empty.csv";
+    QTest::newRow("sumpad") << "empty.spd";
+    QTest::newRow("tab text") << "empty.txt";
+}
+
+void WorkbookFilesTest::emptyTextFilesReadUnderAMemoryLimit()
+{
+    // A file of size 0 is an empty sheet; reading it sets nothing aside,
+    // so it opens with only 256 MiB of address space to spare.
+    QFETCH(QString, name);
+    const QString path = dir.filePath(name);
+    QVERIFY(QFile::copy(QStringLiteral(ORVANE_FIXTURES "/hostile/empty.csv"), path));
+    GridBook g;
+    int type = -1;
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + (qint64(256) << 20));
+    QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+    EngineStatus st = EngineStatus::failure(QStringLiteral("not read"));
+    try {
+        st = readFile(g, path, type);
+    } catch (const std::bad_alloc &) {
+        st = EngineStatus::failure(QStringLiteral("out of memory"));
+    }
+    QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+    QVERIFY2(st.ok(), qPrintable(st.error()));
+    QCOMPARE(g.LastRow(), 0);
+}
+
+void WorkbookFilesTest::fullDiskReportsTheCause_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::newRow("native") << "full.vts" << int(FileNative);
+    QTest::newRow("tab text") << "full.txt" << int(FileTabText);
+    QTest::newRow("csv") << "full.csv" << int(WorkbookFiles::Csv);
+    QTest::newRow("sumpad") << "full.spd" << int(WorkbookFiles::Sumpad);
+}
+
+void WorkbookFilesTest::fullDiskReportsTheCause()
+{
+    // Files may not grow past 512 bytes here, as on a full disk: the save
+    // names the system's reason, and the old file is left as it was.
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    GridBook g;
+    for (int r = 0; r < 400; ++r)
+        g.book().setNumber(0, r, 0, r * 1.5 + 0.25);
+    const QString path = dir.filePath(name);
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    EngineStatus st = EngineStatus::success();
+    {
+        FileSizeLimit limit(512);
+        QVERIFY(limit.ok());
+        st = writeFile(g, path, type);
+    }
+    QVERIFY(!st.ok());
+    QVERIFY2(st.error().endsWith(QStringLiteral("File too large")), qPrintable(st.error()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old content"));
 }
 
 QTEST_GUILESS_MAIN(WorkbookFilesTest)

@@ -9,7 +9,7 @@
 #include "ProgramFolder.h"
 #include "RecordingLauncher.h"
 #include "ScriptedPrompter.h"
-#include "TEditForm.h"
+#include "TWorkbookForm.h"
 #include "TabulonFrame.h"
 
 #include <QAction>
@@ -22,7 +22,7 @@
 #include <memory>
 
 using tabulon::TabulonFrame;
-using tabulon::TEditForm;
+using tabulon::TWorkbookForm;
 
 class TestCellCommandMenus : public QObject {
     Q_OBJECT
@@ -41,8 +41,8 @@ class TestCellCommandMenus : public QObject {
             qWarning("the workbook window did not appear");
         return frame;
     }
-    static TEditForm *active(TabulonFrame &frame) { return static_cast<TEditForm *>(frame.activeDocument()); }
-    static void trigger(TEditForm *w, const char *caption)
+    static TWorkbookForm *active(TabulonFrame &frame) { return static_cast<TWorkbookForm *>(frame.activeDocument()); }
+    static void trigger(TWorkbookForm *w, const char *caption)
     {
         QAction *a = w->action(QString::fromLatin1(caption));
         QVERIFY2(a && a->isEnabled(), caption);
@@ -89,7 +89,7 @@ private slots:
     {
         const QString path = folder_->filePath("sales.vts");
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &b = w->book();
         salesTable(b);
         b.SelectRange(1, 1, 4, 4);
@@ -141,7 +141,7 @@ private slots:
     void confirmationsAndRefusals()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &b = w->book();
         salesTable(b);
         // Declined: nothing happens.
@@ -177,7 +177,7 @@ private slots:
     void keys()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &b = w->book();
         salesTable(b);
         w->editor()->refresh();
@@ -203,7 +203,7 @@ private slots:
     void protection()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &b = w->book();
         salesTable(b);
         b.SelectRange(2, 2, 4, 2);
@@ -226,7 +226,7 @@ private slots:
     void insertsAndPictures()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &b = w->book();
         salesTable(b);
         b.SelectRange(2, 2, 4, 2);
@@ -257,7 +257,7 @@ private slots:
     void painterSplitAndSheets()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &b = w->book();
         salesTable(b);
         b.SelectRange(1, 1, 1, 1);

@@ -9,7 +9,7 @@
 #include "ProgramFolder.h"
 #include "RecordingLauncher.h"
 #include "ScriptedPrompter.h"
-#include "TEditForm.h"
+#include "TWorkbookForm.h"
 #include "TabulonFrame.h"
 #include "Workbook.h"
 
@@ -26,7 +26,7 @@
 #include <memory>
 
 using tabulon::TabulonFrame;
-using tabulon::TEditForm;
+using tabulon::TWorkbookForm;
 
 namespace {
 QRgb fillOf(orvane::engine::GridBook &b, int row, int col)
@@ -64,15 +64,15 @@ class TestColourFormattingWindow : public QObject {
             qWarning("the workbook window did not appear");
         return frame;
     }
-    static TEditForm *active(TabulonFrame &frame) { return static_cast<TEditForm *>(frame.activeDocument()); }
-    static QMenu *formatMenu(TEditForm &w)
+    static TWorkbookForm *active(TabulonFrame &frame) { return static_cast<TWorkbookForm *>(frame.activeDocument()); }
+    static QMenu *formatMenu(TWorkbookForm &w)
     {
         for (QMenu *m : w.leadingMenus())
             if (m->title() == QLatin1String("F&ormat"))
                 return m;
         return nullptr;
     }
-    static QWidget *tab(TEditForm &w, const QString &name)
+    static QWidget *tab(TWorkbookForm &w, const QString &name)
     {
         auto *tabs = w.findChild<QTabWidget *>();
         for (int i = 0; i < tabs->count(); ++i)
@@ -96,7 +96,7 @@ private slots:
     void menusToolBarAndSidebarTabs()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         QMenu *format = formatMenu(*w);
         QVERIFY(format);
         QStringList titles;
@@ -133,7 +133,7 @@ private slots:
     void scaleUndoAndRedo()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &b = w->book();
         for (int r = 1; r <= 4; ++r)
             b.setCellNumberAt(r, 1, r * 10);
@@ -154,7 +154,7 @@ private slots:
     void promptsAndTheirAnswers()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &b = w->book();
         for (int r = 1; r <= 4; ++r)
             b.setCellNumberAt(r, 1, r * 10); // 10..40: starting answer 10 + 10 < 30
@@ -201,7 +201,7 @@ private slots:
     void sidebarButtonsAndLowIntensity()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &b = w->book();
         b.setCellNumberAt(1, 1, 1);
         b.setCellNumberAt(2, 1, 2);

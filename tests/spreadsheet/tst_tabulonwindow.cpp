@@ -7,7 +7,7 @@
 #include "RecordingLauncher.h"
 #include "ScriptedPrompter.h"
 #include "SettingsFile.h"
-#include "TEditForm.h"
+#include "TWorkbookForm.h"
 #include "TabulonFrame.h"
 #include "WorkbookPrinter.h"
 
@@ -30,7 +30,7 @@
 #include <memory>
 
 using tabulon::TabulonFrame;
-using tabulon::TEditForm;
+using tabulon::TWorkbookForm;
 
 class TestTabulonWindow : public QObject {
     Q_OBJECT
@@ -49,7 +49,7 @@ class TestTabulonWindow : public QObject {
             qWarning("the workbook windows did not appear");
         return frame;
     }
-    static TEditForm *active(TabulonFrame &frame) { return static_cast<TEditForm *>(frame.activeDocument()); }
+    static TWorkbookForm *active(TabulonFrame &frame) { return static_cast<TWorkbookForm *>(frame.activeDocument()); }
 
     // Keys as a user presses them: to whatever has the focus, so the window's shortcuts see them.
     static void press(const QString &keys)
@@ -86,7 +86,7 @@ private slots:
     {
         auto frame = start();
         QCOMPARE(frame->documentCount(), 1);
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         QCOMPARE(w->documentName(), QStringLiteral("Untitled"));
         QCOMPARE(frame->tabStrip()->tabText(0), QStringLiteral("New Workbook"));
         QCOMPARE(w->editor()->ViewScale(), 120);
@@ -109,7 +109,7 @@ private slots:
         const QString path = folder_->filePath("budget.vts");
         {
             auto frame = start();
-            TEditForm *w = active(*frame);
+            TWorkbookForm *w = active(*frame);
             w->book().setCellEntryAt(1, 1, QStringLiteral("42"));
             w->book().setCellEntryAt(2, 1, QStringLiteral("=A1*2"));
             prompter_.files.enqueue(ScriptedPrompter::FileChoice{path, 1});
@@ -123,10 +123,10 @@ private slots:
         // Started with the file: the workbook opens and an empty one comes on top.
         auto frame = start({path}, 2);
         QCOMPARE(frame->documentCount(), 2);
-        TEditForm *opened = nullptr;
+        TWorkbookForm *opened = nullptr;
         for (DocumentWindow *d : frame->documentWindows())
             if (d->documentName() == path)
-                opened = static_cast<TEditForm *>(d);
+                opened = static_cast<TWorkbookForm *>(d);
         QVERIFY(opened);
         QCOMPARE(opened->book().CellNumberAt(2, 1), 84.0);
         QCOMPARE(active(*frame)->documentName(), QStringLiteral("Untitled"));
@@ -137,7 +137,7 @@ private slots:
         const QString path = folder_->filePath("typed.vts");
         {
             auto frame = start();
-            TEditForm *w = active(*frame);
+            TWorkbookForm *w = active(*frame);
             w->editor()->setFocus();
             // Keys go where a user's would: to the grid, then to its cell editor once typing starts.
             auto type = [&](const QString &text) {
@@ -163,7 +163,7 @@ private slots:
             QTRY_COMPARE(frame->documentCount(), 0);
         }
         auto frame = start();
-        TEditForm *w = frame->openInNewWindow(path, 5);
+        TWorkbookForm *w = frame->openInNewWindow(path, 5);
         QCOMPARE(w->book().CellFormulaAt(2, 1), QStringLiteral("=A1+30"));
         QCOMPARE(w->book().CellNumberAt(2, 1), 42.0);
     }
@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(frame->documentCount(), windows);
 
         // Opening into a window that holds a workbook leaves it as it was.
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         w->book().setCellEntryAt(1, 1, QStringLiteral("kept"));
         QVERIFY(!w->openIntoWindow(path, 5));
         QCOMPARE(w->book().CellTextAt(1, 1), QStringLiteral("kept"));
@@ -209,7 +209,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, entry);
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         w->book().setCellEntryAt(1, 1, QStringLiteral("7"));
         const QString first = folder_->filePath("first.vts");
         prompter_.files.enqueue(ScriptedPrompter::FileChoice{first, 1});
@@ -236,7 +236,7 @@ private slots:
     void closeKeepsTheWindowWhenSaveDoesNotComplete()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         w->book().setCellEntryAt(1, 1, QStringLiteral("x"));
         prompter_.answers.enqueue(ScriptedPrompter::Answer::Yes);
         w->action("Close")->trigger(); // Save As is cancelled
@@ -251,7 +251,7 @@ private slots:
     void zoomLimits()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         w->setZoom(385);
         w->action("Zoom In")->trigger();
         QCOMPARE(w->zoom(), 390);
@@ -268,7 +268,7 @@ private slots:
     void undoStepsAndOwnUndo()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &book = w->book();
         book.SelectRange(1, 1, 1, 1);
         for (int i = 0; i < 21; ++i)
@@ -292,7 +292,7 @@ private slots:
     void ctrlZAndCtrlYAfterGestures()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto *view = w->editor();
         auto &b = w->book();
         b.setCellEntryAt(1, 1, QStringLiteral("=2*3"));
@@ -338,7 +338,7 @@ private slots:
     void cellCommandsInTheMenus()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &b = w->book();
         for (const char *name : {"Cut", "Copy", "Paste", "Paste Values", "Clear", "Fill Down", "Fill Right", "Rows", "Columns"})
             QVERIFY2(w->action(QString::fromLatin1(name))->isEnabled(), name);
@@ -391,7 +391,7 @@ private slots:
     void renameSheetByDoubleClickingItsTab()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         QTabBar *tabs = w->editor()->sheetTabs();
         w->editor()->setShowTabs(1);
         const QPoint tab = tabs->tabRect(0).center();
@@ -409,7 +409,7 @@ private slots:
     void recoveryCopyNeverOverwritesTheDocument()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         const QString csv = folder_->filePath("data.csv");
         prompter_.files.enqueue(ScriptedPrompter::FileChoice{csv, 8});
         w->book().setCellEntryAt(1, 1, QStringLiteral("1"));
@@ -420,7 +420,7 @@ private slots:
     void selectionStatus()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         w->book().SelectRange(2, 2, 4, 3);
         w->updateSelectionStatus();
         QCOMPARE(w->statusText(10), QStringLiteral("Rows: 3  Cols: 2  Cells: 6"));
@@ -431,7 +431,7 @@ private slots:
     void historyAndLastOpenedWorkbook()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         w->action("Last Opened Workbook")->trigger();
         QCOMPARE(prompter_.shown.last(), QStringLiteral("Document History List is Empty."));
         w->book().setCellEntryAt(1, 1, QStringLiteral("7"));
@@ -441,7 +441,7 @@ private slots:
         QCOMPARE(*frame->history().lastOpened(), path);
         frame->newAction()->trigger();
         QTRY_COMPARE(frame->documentCount(), 2);
-        TEditForm *fresh = active(*frame);
+        TWorkbookForm *fresh = active(*frame);
         fresh->action("Last Opened Workbook")->trigger();
         QCOMPARE(fresh->savePath(), path);
         QCOMPARE(fresh->book().CellNumberAt(1, 1), 7.0);
@@ -453,7 +453,7 @@ private slots:
     void sidebarAndSettings()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         const bool before = w->sidebarVisible();
         w->action("Worksheet Formatting Sidebar")->trigger();
         QCOMPARE(w->sidebarVisible(), !before);
@@ -467,7 +467,7 @@ private slots:
         // Even when the setting says the first sidebar was open.
         SettingsFile::traylet().writeBool("View SideBars", "SideBar1", true);
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         QVERIFY(!w->sidebarVisible());
         QVERIFY(!w->action("Worksheet Formatting Sidebar")->isChecked());
     }
@@ -486,7 +486,7 @@ private slots:
         QFETCH(int, width);
         auto frame = start();
         frame->resize(width, 700);
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         w->book().SelectRange(2, 2, 400, 300);
         w->updateSelectionStatus();
         QTest::qWait(50);
@@ -504,7 +504,7 @@ private slots:
     void helpWebPages()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         QAction *updates = w->action("Check for Updates..."), *online = w->action("Tabulon Online Edition...");
         QVERIFY(updates->isEnabled());
         QVERIFY(online->isEnabled());
@@ -525,7 +525,7 @@ private slots:
     void ctrlWIsNormalView()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         w->setZoom(150);
         w->editor()->setFocus();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w->editor(), Qt::Key_W, Qt::ControlModifier);
@@ -538,7 +538,7 @@ private slots:
     void circularReferenceWarnsOncePerCycle()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         const QRegularExpression warning(QStringLiteral(
             "^Circular reference: the formula in Sheet1!(A1|B1) depends on its own result, directly or through other "
             "cells\\. The cells of the cycle show #REF! until it is broken\\.$"));
@@ -565,7 +565,7 @@ private slots:
     void printingFollowsPageSetup()
     {
         auto frame = start();
-        TEditForm *w = active(*frame);
+        TWorkbookForm *w = active(*frame);
         auto &book = w->book();
         for (int r = 1; r <= 3; ++r)
             for (int c = 1; c <= 2; ++c)

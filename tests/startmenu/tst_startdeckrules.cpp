@@ -113,6 +113,15 @@ private slots:
         QTest::newRow("other types by the desktop") << "e.odt" << false << false << int(DocumentOpening::Way::Desktop) << "";
         QTest::newRow("an executable is never run") << "f.sh" << true << true << int(DocumentOpening::Way::Refused) << "";
         QTest::newRow("missing file refused") << "gone.rtf" << false << false << int(DocumentOpening::Way::Refused) << "";
+        // The desktop gets only office documents: it would start a program for the rest.
+        QTest::newRow("OOXML by the desktop") << "g.DOCX" << false << false << int(DocumentOpening::Way::Desktop) << "";
+        QTest::newRow("PDF by the desktop") << "g.pdf" << true << false << int(DocumentOpening::Way::Desktop) << "";
+        QTest::newRow("launcher refused") << "h.desktop" << false << false << int(DocumentOpening::Way::Refused) << "";
+        QTest::newRow("Java archive refused") << "h.jar" << true << false << int(DocumentOpening::Way::Refused) << "";
+        QTest::newRow("script without its bit refused") << "h.sh" << false << false << int(DocumentOpening::Way::Refused) << "";
+        QTest::newRow("macro document refused") << "h.docm" << false << false << int(DocumentOpening::Way::Refused) << "";
+        QTest::newRow("no extension refused") << "README" << false << false << int(DocumentOpening::Way::Refused) << "";
+        QTest::newRow("executable office name refused") << "h.odt" << false << true << int(DocumentOpening::Way::Refused) << "";
     }
 
     void documentOpening()
@@ -126,6 +135,8 @@ private slots:
         QTEST(int(plan.way), "way");
         QTEST(plan.program, "program");
         QCOMPARE(plan.refusal.isEmpty(), plan.way != DocumentOpening::Way::Refused);
+        if (name == QLatin1String("h.desktop"))
+            QCOMPARE(plan.refusal, QStringLiteral("\"%1\" is not a kind of document Startdeck opens.").arg(path));
     }
 
     void utilityTargets()

@@ -285,7 +285,7 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::newRow("empty") << QString();
-        QTest::newRow("five characters") << QStringLiteral("abcde");
+        QTest::newRow("129 characters") << QString(129, QLatin1Char('a'));
     }
     void invalidPasswords()
     {

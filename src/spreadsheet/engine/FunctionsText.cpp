@@ -1,5 +1,6 @@
 // Text functions.
 #include "FunctionHelpers.h"
+#include "Windows1252.h"
 #include "NumberFormat.h"
 
 #include <QRegularExpression>
@@ -260,24 +261,14 @@ Value fChar(EvalContext &ctx, Args a)
     FN_NUM(0, n);
     if (n < 1 || n > 255) return err(ErrorCode::Value);
     // Codes follow Windows-1252, the code page spreadsheets have always used.
-    const QByteArray b(1, char(int(n)));
-    static const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
-                                      0x2039, 0x152, 0x8D, 0x17D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178};
-    const int c = int(n);
-    return Value::fromText(QString(QChar(c >= 128 && c < 160 ? high[c - 128] : char16_t(c))));
+    return Value::fromText(QString(Windows1252::charOf(static_cast<unsigned char>(int(n)))));
 }
 Value fCode(EvalContext &ctx, Args a)
 {
     FN_TEXT(0, s);
     if (s.isEmpty()) return err(ErrorCode::Value);
-    const char16_t u = s[0].unicode();
-    if (u < 128 || (u >= 160 && u < 256)) return num(u);
-    static const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
-                                      0x2039, 0x152, 0x8D, 0x17D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178};
-    for (int i = 0; i < 32; ++i) if (high[i] == u) return num(128 + i);
-    return num(63); // "?" as the code page shows characters it lacks
+    const int b = Windows1252::byteOf(s[0]);
+    return num(b >= 0 ? b : 63); // "?" as the code page shows characters it lacks
 }
 Value fUnichar(EvalContext &ctx, Args a)
 {

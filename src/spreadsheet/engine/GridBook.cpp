@@ -119,8 +119,6 @@ int GridBook::LastCol() const { return book_->sheet(sheet_).cells.lastCol() + 1;
 
 // ---- active cell and selection ------------------------------------------------
 
-void GridBook::setRow(int row) { PlaceActiveCell(row, selection_.col()); }
-void GridBook::setCol(int col) { PlaceActiveCell(selection_.row(), col); }
 QString GridBook::Text() const { return CellTextAt(selection_.row(), selection_.col()); }
 void GridBook::setText(const QString &entry)
 {
@@ -165,19 +163,6 @@ bool GridBook::ReadSelectionRange(int index, int &r1, int &c1, int &r2, int &c2)
 }
 
 QString GridBook::Selection() const { return selection_.text(); }
-
-void GridBook::forEachSelectedCell(const std::function<void(int, int)> &fn, bool firstRangeOnly)
-{
-    for (const QRect &q : selection_.ranges()) {
-        // Whole rows or columns: only the used part holds cells worth visiting.
-        const int lastR = std::min(q.bottom(), std::max(LastRow(), q.top()));
-        const int lastC = std::min(q.right(), std::max(LastCol(), q.left()));
-        for (int r = q.top(); r <= lastR; ++r)
-            for (int c = q.left(); c <= lastC; ++c)
-                fn(r, c);
-        if (firstRangeOnly) break;
-    }
-}
 
 // ---- sheets -------------------------------------------------------------------
 

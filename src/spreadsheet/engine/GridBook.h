@@ -103,8 +103,6 @@ public:
     // Active cell and selection.
     int Row() const { return selection_.row(); }
     int Col() const { return selection_.col(); }
-    void setRow(int row);
-    void setCol(int col);
     QString Text() const;
     void setText(const QString &entry);
     QString Formula() const;
@@ -251,7 +249,6 @@ private:
     void restore(const Snapshot &snap);
 
     bool valid(int row, int col) const;
-    void forEachSelectedCell(const std::function<void(int row, int col)> &fn, bool firstRangeOnly = false);
     void editStyles(const std::function<void(CellStyle &)> &edit);
     int paletteIndex(QRgb colour) const;
     void touched();

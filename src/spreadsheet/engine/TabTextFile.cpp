@@ -1,4 +1,5 @@
 #include "TabTextFile.h"
+#include "Windows1252.h"
 
 #include "Workbook.h"
 
@@ -31,28 +32,7 @@ QString decodeText(const QByteArray &data)
     if (!utf8.hasError())
         return s;
     // Windows-1252, one byte to one character.
-    static const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
-                                      0x2039, 0x152, 0x8D, 0x17D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                      0x2013, 0x2014, 0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178};
-    QString out;
-    out.reserve(data.size());
-    for (char ch : data) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        out += QChar(b >= 128 && b < 160 ? high[b - 128] : char16_t(b));
-    }
-    return out;
-}
-
-bool looksLikeText(const QByteArray &head)
-{
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
-        return true;
-    for (char c : head) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (b == 0 || (b < 32 && b != '\t' && b != '\r' && b != '\n' && b != '\f'))
-            return false;
-    }
-    return true;
+    return Windows1252::decode(data);
 }
 
 QString valueText(const Workbook &book, int sheet, int row, int col)

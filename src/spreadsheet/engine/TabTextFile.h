@@ -22,6 +22,5 @@ QString valueText(const Workbook &book, int sheet, int row, int col);
 EngineStatus readTabText(const QByteArray &data, Workbook &book, int sheet);
 // UTF-8, or Windows-1252 when the bytes are not valid UTF-8; a UTF-8 or UTF-16 byte-order mark is honoured.
 QString decodeText(const QByteArray &data);
-bool looksLikeText(const QByteArray &head);
 
 } // namespace orvane::engine

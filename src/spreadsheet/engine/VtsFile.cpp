@@ -19,10 +19,49 @@ namespace orvane::engine {
 
 namespace {
 
-constexpr quint32 kMaxDocument = 1u << 30;   // 1 GiB after inflating
+// After inflating: several times what a full-size sheet of values takes, a
+// fraction of what the process can hold once the cells are built from it.
+constexpr quint32 kMaxDocument = 512u << 20;
 constexpr qsizetype kMaxString = 1 << 24;
 
 QString badFile() { return QStringLiteral("The workbook file is damaged and cannot be read."); }
+
+// Inflates the zlib stream into exactly `length` bytes. The buffer grows with
+// the output actually produced, so a stream that lies about its length, or
+// stops early, costs no more memory than it delivers.
+bool inflateExactly(QByteArrayView stream, quint32 length, QByteArray &out)
+{
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.data()));
+    zs.avail_in = uInt(stream.size());
+    out.resize(qsizetype(std::min<quint32>(length, 1u << 20)));
+    qsizetype produced = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (produced == out.size()) {
+            if (out.size() == qsizetype(length)) {
+                // Full: the stream must end here, with nothing more to give.
+                char extra;
+                zs.next_out = reinterpret_cast<Bytef *>(&extra);
+                zs.avail_out = 1;
+                rc = inflate(&zs, Z_FINISH);
+                if (zs.avail_out == 0) rc = Z_DATA_ERROR;
+                break;
+            }
+            out.resize(qsizetype(std::min<quint64>(quint64(out.size()) * 2, length)));
+        }
+        zs.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        zs.avail_out = uInt(out.size() - produced);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        produced = out.size() - qsizetype(zs.avail_out);
+        if (rc == Z_BUF_ERROR && zs.avail_in > 0) rc = Z_OK;
+    }
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END && produced == qsizetype(length);
+}
 
 // Compresses the document in pieces, as one zlib stream, on other threads
 // while the next piece is encoded. Each piece is a run of raw deflate
@@ -494,11 +533,8 @@ EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)
     // A deflate stream expands at most about 1032:1; refuse lengths the input cannot hold.
     if (quint64(length) > quint64(data.size() - 12) * 1100 + 64)
         return EngineStatus::failure(badFile());
-    QByteArray doc(qsizetype(length), Qt::Uninitialized);
-    uLongf outLen = length;
-    const int rc = uncompress(reinterpret_cast<Bytef *>(doc.data()), &outLen,
-                              reinterpret_cast<const Bytef *>(data.constData() + 12), uLong(data.size() - 12));
-    if (rc != Z_OK || outLen != length)
+    QByteArray doc;
+    if (!inflateExactly(QByteArrayView(data).sliced(12), length, doc))
         return EngineStatus::failure(badFile());
 
     book.reset();
@@ -522,16 +558,22 @@ EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)
         if (rd.failed) return fail();
         if (key == QLatin1String("settings")) {
             if (!rd.enterMap()) return fail();
+            // Settings are a few short values; a megabyte of them is a crafted file.
+            qsizetype settingsChars = 0;
             while (rd.hasNext()) {
                 const QString k = rd.string();
                 if (rd.failed) return fail();
+                settingsChars += k.size();
                 QCborStreamReader &r = rd.r;
                 if (r.isBool()) book.settings().insert(k, rd.boolean());
                 else if (r.isInteger()) book.settings().insert(k, rd.integer());
                 else if (r.isDouble() || r.isFloat() || r.isFloat16()) book.settings().insert(k, rd.number());
-                else if (r.isString()) book.settings().insert(k, rd.string());
-                else rd.skip();
-                if (rd.failed || book.settings().size() > 4096) return fail();
+                else if (r.isString()) {
+                    const QString v = rd.string();
+                    settingsChars += v.size();
+                    book.settings().insert(k, v);
+                } else rd.skip();
+                if (rd.failed || book.settings().size() > 4096 || settingsChars > (1 << 20)) return fail();
             }
             rd.leave();
         } else if (key == QLatin1String("active")) {

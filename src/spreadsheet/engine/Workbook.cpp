@@ -675,12 +675,6 @@ EngineStatus Workbook::defineName(const QString &name, QStringView text)
     return EngineStatus::success();
 }
 
-void Workbook::removeName(const QString &name)
-{
-    names_.erase(name.toUpper());
-    modified_ = true;
-}
-
 const DefinedName *Workbook::findName(QStringView name) const
 {
     auto it = names_.find(name.toString().toUpper());

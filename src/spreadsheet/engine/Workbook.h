@@ -116,7 +116,6 @@ public:
 
     // Names
     EngineStatus defineName(const QString &name, QStringView formulaWithoutEquals);
-    void removeName(const QString &name);
     const std::map<QString, DefinedName> &names() const { return names_; }
     const DefinedName *findName(QStringView name) const;
 

@@ -1,6 +1,6 @@
 #include "AtomicFileWrite.h"
 
-#include <QSaveFile>
+#include "AtomicSave.h"
 #include <new>
 
 namespace orvane::sheetfiles {
@@ -8,22 +8,25 @@ namespace orvane::sheetfiles {
 WriteOutcome writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
     WriteOutcome out;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    AtomicSave file(path);
+    if (!file.open()) {
         out.error = QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString());
         return out;
     }
     bool written = false;
     try {
-        written = write(file);
+        written = write(file.device());
     } catch (const std::bad_alloc &) {
-        file.cancelWriting();
+        file.cancel();
         out.error = QStringLiteral("There is not enough memory to write \"%1\".").arg(path);
         return out;
     }
     if (!written) {
+        // The writer goes through writeFully, so the device holds the
+        // system's reason for the write that failed.
+        file.failed();
         const QString why = file.errorString();
-        file.cancelWriting();
+        file.cancel();
         out.error = QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, why);
         return out;
     }

@@ -3,6 +3,7 @@
 // beside the target, which replaces the target only when everything was
 // written. A failed write leaves the old file as it was.
 #include "TextFileOutcome.h"
+#include "WriteFully.h"
 
 #include <QIODevice>
 #include <QString>
@@ -10,7 +11,9 @@
 
 namespace orvane::sheetfiles {
 
-// `write` fills the device and returns false when a write to it failed.
+// `write` fills the device and returns false when a write to it failed; it
+// writes through writeFully (or ChunkedWriter), so a short write on a full
+// disk is followed by the write that tells why.
 WriteOutcome writeFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write);
 
 // Collects text and hands it to the device in large pieces.
@@ -25,7 +28,7 @@ public:
     void append(const QString &text) { append(QByteArrayView(text.toUtf8())); }
     bool flush()
     {
-        if (!buffer_.isEmpty() && out_.write(buffer_) != buffer_.size()) failed_ = true;
+        if (!buffer_.isEmpty() && !writeFully(out_, buffer_)) failed_ = true;
         buffer_.clear();
         return !failed_;
     }

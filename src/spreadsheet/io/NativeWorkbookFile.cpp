@@ -1,15 +1,18 @@
 #include "NativeWorkbookFile.h"
 
+#include "AtomicSave.h"
+
 #include "OpenForReading.h"
 #include "VtsFile.h"
 #include "Workbook.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <new>
 
 namespace orvane::sheetfiles {
+
+using orvane::AtomicSave;
 
 namespace {
 constexpr qint64 kMaxFileBytes = qint64(1) << 31;
@@ -21,17 +24,17 @@ QString cannotWrite(const QString &path, const QString &why)
 
 class SaveFileOutput : public engine::VtsOutput {
 public:
-    explicit SaveFileOutput(QSaveFile &f) : f_(f) {}
-    bool write(const char *data, qsizetype size) override { return f_.write(data, size) == size; }
+    explicit SaveFileOutput(AtomicSave &f) : f_(f) {}
+    bool write(const char *data, qsizetype size) override { return f_.write(data, size); }
     bool patchLength(quint32 length) override
     {
         char b[4];
         qToBigEndian<quint32>(length, b);
-        return f_.seek(8) && f_.write(b, 4) == 4;
+        return f_.device().seek(8) && f_.write(b, 4);
     }
 
 private:
-    QSaveFile &f_;
+    AtomicSave &f_;
 };
 } // namespace
 
@@ -67,8 +70,8 @@ ReadOutcome readNativeFile(engine::Workbook &book, const QString &path, int &act
 WriteOutcome writeNativeFile(const engine::Workbook &book, int activeSheet, const QString &path)
 {
     WriteOutcome out;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    AtomicSave f(path);
+    if (!f.open()) {
         out.error = cannotWrite(path, f.errorString());
         return out;
     }
@@ -77,14 +80,15 @@ WriteOutcome writeNativeFile(const engine::Workbook &book, int activeSheet, cons
     try {
         written = engine::writeVts(book, activeSheet, sink);
     } catch (const std::bad_alloc &) {
-        f.cancelWriting();
+        f.cancel();
         out.error = QStringLiteral("There is not enough memory to write \"%1\".").arg(path);
         return out;
     }
     if (!written) {
-        const QString why = f.error() != QFileDevice::NoError ? f.errorString()
-                                                              : QStringLiteral("the workbook is too large for the file format");
-        f.cancelWriting();
+        const QString why = !f.errorString().isEmpty() && f.device().error() != QFileDevice::NoError
+                                ? f.errorString()
+                                : QStringLiteral("the workbook is too large for the file format");
+        f.cancel();
         out.error = cannotWrite(path, why);
         return out;
     }

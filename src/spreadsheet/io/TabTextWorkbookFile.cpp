@@ -1,5 +1,7 @@
 #include "TabTextWorkbookFile.h"
 
+#include "WriteFully.h"
+
 #include "AtomicFileWrite.h"
 #include "OpenForReading.h"
 #include "TabTextFile.h"
@@ -34,7 +36,7 @@ WriteOutcome writeTabTextFile(const engine::Workbook &book, int sheet, bool valu
 {
     return writeFileAtomically(path, [&](QIODevice &dev) {
         const QByteArray data = engine::writeTabText(book, sheet, valuesOnly);
-        return dev.write(data) == data.size();
+        return orvane::writeFully(dev, data);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "TextFileOutcome.h"
+#include "Windows1252.h"
 
 #include "SheetCells.h"
 #include "Workbook.h"
@@ -54,23 +55,12 @@ bool encodeText(const QString &text, TextEncoding encoding, QByteArray &out)
     }
     case TextEncoding::Windows1252: break;
     }
-    static const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x2C6, 0x2030, 0x160, 0x2039, 0x152, 0x8D, 0x17D, 0x8F,
-                                      0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178};
     out.resize(text.size());
     char *o = out.data();
     for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            *o++ = char(u);
-            continue;
-        }
-        int found = -1;
-        for (int i = 0; i < 32; ++i)
-            if (high[i] == u) { found = i; break; }
-        if (found < 0) return false;
-        *o++ = char(0x80 + found);
+        const int b = Windows1252::byteOf(ch);
+        if (b < 0) return false;
+        *o++ = char(b);
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "TextSource.h"
+#include "Windows1252.h"
 
 #include "OpenForReading.h"
 
@@ -42,21 +43,6 @@ bool validUtf8(const unsigned char *p, qsizetype n)
         i += len;
     }
     return true;
-}
-
-QString fromWindows1252(QByteArrayView bytes)
-{
-    static const char16_t high[32] = {0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x2C6, 0x2030, 0x160, 0x2039, 0x152, 0x8D, 0x17D, 0x8F,
-                                      0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178};
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *o = out.data();
-    for (char ch : bytes) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        *o++ = QChar(b >= 128 && b < 160 ? high[b - 128] : char16_t(b));
-    }
-    return out;
 }
 
 // Binary files hold NUL bytes early on; text files never do.
@@ -117,10 +103,29 @@ TextSource TextSource::fromFile(const QString &path)
             return s;
         }
     }
-    // Files that cannot be mapped (or that the system sizes as empty) are
-    // read, up to a size a sheet can sensibly come from.
+    // Files that cannot be mapped, or that the system sizes as empty (an
+    // empty file, or one whose size is not known in advance), are read in
+    // pieces as long as they give bytes, up to a size a sheet can sensibly
+    // come from; nothing is set aside for bytes that never come.
     constexpr qint64 kMaxReadBytes = qint64(1) << 31;
-    d.owned = d.file.read(kMaxReadBytes);
+    constexpr qint64 kPiece = qint64(1) << 16;
+    char piece[kPiece];
+    for (;;) {
+        const qint64 got = d.file.read(piece, std::min(kPiece, kMaxReadBytes - d.owned.size()));
+        if (got < 0) {
+            d.error = QStringLiteral("The file \"%1\" cannot be read: %2").arg(path, d.file.errorString());
+            d.owned.clear();
+            return s;
+        }
+        if (got == 0)
+            break;
+        d.owned.append(piece, got);
+        if (d.owned.size() >= kMaxReadBytes) {
+            d.error = QStringLiteral("The file is too large to open.");
+            d.owned.clear();
+            return s;
+        }
+    }
     d.settle(d.owned);
     return s;
 }
@@ -158,7 +163,7 @@ QString TextSource::decode(QByteArrayView bytes, int maxChars, bool &cut) const
         cut = true;
         bytes = bytes.first(maxChars);
     }
-    return fromWindows1252(bytes);
+    return Windows1252::decode(bytes);
 }
 
 } // namespace orvane::sheetfiles

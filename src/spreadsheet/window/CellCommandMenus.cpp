@@ -12,7 +12,7 @@
 #include "MoveDataCommands.h"
 #include "SheetCommands.h"
 #include "ShiftCommands.h"
-#include "TEditForm.h"
+#include "TWorkbookForm.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -65,7 +65,7 @@ constexpr NumberItem kNumberItems[] = {{"Currency Format", NumberPreset::Currenc
                                        {"Scientific Format", NumberPreset::Scientific}};
 } // namespace
 
-CellCommandMenus::CellCommandMenus(TEditForm &form) : QObject(&form), w_(form)
+CellCommandMenus::CellCommandMenus(TWorkbookForm &form) : QObject(&form), w_(form)
 {
     buildEdit();
     buildInsert();

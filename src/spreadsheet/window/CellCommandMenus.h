@@ -24,12 +24,12 @@ class RegionCommand;
 
 namespace tabulon {
 
-class TEditForm;
+class TWorkbookForm;
 
 class CellCommandMenus : public QObject {
     Q_OBJECT
 public:
-    explicit CellCommandMenus(TEditForm &form);
+    explicit CellCommandMenus(TWorkbookForm &form);
 
     const orvane::spreadsheet::FreezePanes &freeze() const { return freeze_; }
     const orvane::spreadsheet::FormatPainter &painter() const { return painter_; }
@@ -73,7 +73,7 @@ private:
     void armOrPaint();
     void refreshViews();
 
-    TEditForm &w_;
+    TWorkbookForm &w_;
     orvane::spreadsheet::FreezePanes freeze_;
     orvane::spreadsheet::FormatPainter painter_;
     bool following_ = false; // the tool bar is being set from the active cell

@@ -4,7 +4,7 @@
 #include "GridBook.h"
 #include "GridView.h"
 #include "Prompter.h"
-#include "TEditForm.h"
+#include "TWorkbookForm.h"
 #include "Workbook.h"
 
 #include <QAction>
@@ -93,7 +93,7 @@ QToolButton *sidebarButton(QWidget *parent, const QIcon &icon, const QString &te
 }
 } // namespace
 
-ColourFormatting::ColourFormatting(TEditForm &window) : QObject(&window), w_(window), saved_(paletteOf(window.book().book()))
+ColourFormatting::ColourFormatting(TWorkbookForm &window) : QObject(&window), w_(window), saved_(paletteOf(window.book().book()))
 {
     buildMenus();
     buildToolButtons();

@@ -16,14 +16,14 @@ class QWidget;
 
 namespace tabulon {
 
-class TEditForm;
+class TWorkbookForm;
 
 class ColourFormatting : public QObject {
     Q_OBJECT
 public:
     // Adds the commands to the window's menus, tool bar and sidebar. The
     // saved palette is the workbook's palette as the window is created.
-    explicit ColourFormatting(TEditForm &window);
+    explicit ColourFormatting(TWorkbookForm &window);
 
     const orvane::spreadsheet::Palette &savedPalette() const { return saved_; }
     bool lowIntensity() const;
@@ -49,7 +49,7 @@ private:
     bool selectionHasNumbers() const;
     void backToGrid();
 
-    TEditForm &w_;
+    TWorkbookForm &w_;
     orvane::spreadsheet::Palette saved_;
     QCheckBox *lowIntensity_ = nullptr;
     QMenu *stripes_ = nullptr, *whiteStripes_ = nullptr, *dataFormatting_ = nullptr, *tableFormatting_ = nullptr;

@@ -4,7 +4,7 @@
 #include "ProgramFolder.h"
 #include "Prompter.h"
 #include "StartupRules.h"
-#include "TEditForm.h"
+#include "TWorkbookForm.h"
 #include "WorkbookFiles.h"
 #include "WorkbookIO.h"
 #include "GridBook.h"
@@ -41,10 +41,10 @@ TabulonFrame::~TabulonFrame() = default;
 
 HistoryLists &TabulonFrame::history() { return history_->lists(); }
 
-TEditForm *TabulonFrame::createWorkbookWindow()
+TWorkbookForm *TabulonFrame::createWorkbookWindow()
 {
     RedrawLock lock(*this);
-    auto *window = new TEditForm(*this);
+    auto *window = new TWorkbookForm(*this);
     QMdiSubWindow *sub = addDocumentWindow(window);
     // Ctrl+W is the workbook's "Normal View - 100%"; the sub-window's own
     // Close keeps its other keys (Ctrl+F4).
@@ -59,7 +59,7 @@ TEditForm *TabulonFrame::createWorkbookWindow()
 void TabulonFrame::newDocument()
 {
     setNextTabCaption(QStringLiteral("New Workbook"));
-    TEditForm *window = nullptr;
+    TWorkbookForm *window = nullptr;
     {
         RedrawLock lock(*this);
         window = createWorkbookWindow();
@@ -82,7 +82,7 @@ void TabulonFrame::openDocument()
         history().enterOpened(choice->path);
 }
 
-TEditForm *TabulonFrame::readIntoNewWindow(const QString &path, int fileType)
+TWorkbookForm *TabulonFrame::readIntoNewWindow(const QString &path, int fileType)
 {
     // Read before any window is made: a file that cannot be read leaves the frame as it was.
     orvane::engine::GridBook loaded;
@@ -94,14 +94,14 @@ TEditForm *TabulonFrame::readIntoNewWindow(const QString &path, int fileType)
         return nullptr;
     }
     setNextTabCaption(QFileInfo(path).fileName());
-    TEditForm *window = createWorkbookWindow();
+    TWorkbookForm *window = createWorkbookWindow();
     window->showOpenedWorkbook(loaded, path, read);
     return window;
 }
 
-TEditForm *TabulonFrame::openInNewWindow(const QString &path, int fileType)
+TWorkbookForm *TabulonFrame::openInNewWindow(const QString &path, int fileType)
 {
-    TEditForm *window = readIntoNewWindow(path, fileType);
+    TWorkbookForm *window = readIntoNewWindow(path, fileType);
     if (!window)
         prompter().ask(QStringLiteral("Unable to Open Document or Incompatible Document Type."),
                        Prompter::Icon::Information, Prompter::Buttons::Ok);

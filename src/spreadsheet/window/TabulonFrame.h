@@ -12,7 +12,7 @@ class HistoryLists;
 
 namespace tabulon {
 
-class TEditForm;
+class TWorkbookForm;
 
 class TabulonFrame : public TFrameForm {
     Q_OBJECT
@@ -30,11 +30,11 @@ public:
     QString helpPage() const { return helpPage_; }
     void setHelpPage(const QString &page) { helpPage_ = page; }
 
-    TEditForm *createWorkbookWindow();
+    TWorkbookForm *createWorkbookWindow();
     // Creates a window and opens the file in it; the message when it fails.
     // A new window holding the file, or nullptr (after saying so) when it cannot be read.
-    TEditForm *openInNewWindow(const QString &path, int fileType);
-    TEditForm *readIntoNewWindow(const QString &path, int fileType); // without the frame's own message
+    TWorkbookForm *openInNewWindow(const QString &path, int fileType);
+    TWorkbookForm *readIntoNewWindow(const QString &path, int fileType); // without the frame's own message
 
     void newDocument() override;
     void openDocument() override;

@@ -53,6 +53,11 @@ CryptResult badPassword()
     return {CryptOutcome::BadPassword, ProtectionRules::badPasswordText()};
 }
 
+CryptResult damaged()
+{
+    return {CryptOutcome::Damaged, ProtectionRules::damagedText()};
+}
+
 QString cannot(const char *what, const QString &path, const QString &why)
 {
     return QStringLiteral("Cannot %1 \"%2\": %3").arg(QLatin1String(what), path, why);
@@ -95,13 +100,26 @@ const QString keyFailure = QStringLiteral("Not enough memory to derive the key f
 
 TCryptFile::TCryptFile(KdfLimits limits) : m_limits(limits) {}
 
-TCryptFile::~TCryptFile() = default;
+TCryptFile::~TCryptFile()
+{
+    wipePassword(m_password);
+}
+
+void wipePassword(QString &text)
+{
+    // Only characters on the heap can be overwritten; literals stay as they are.
+    if (!text.isEmpty() && text.data_ptr().isMutable())
+        sodium_memzero(const_cast<QChar *>(text.constData()), size_t(text.size()) * sizeof(QChar));
+    text = QString();
+}
 
 CryptResult TCryptFile::setPassword(const QString &password)
 {
     if (ProtectionRules::characterCount(password) > ProtectionRules::maxPasswordLength)
         return failed(ProtectionRules::maxLengthText());
-    m_password = password;
+    wipePassword(m_password);
+    // A copy of its own, so wiping it touches no one else's string.
+    m_password = QString(password.constData(), password.size());
     return {};
 }
 
@@ -207,7 +225,7 @@ CryptResult TCryptFile::decrypt()
             return {CryptOutcome::NotProtected, ProtectionRules::badPasswordText()};
         const std::optional<ProtectedHeader> head = ProtectedHeader::decode(headBytes);
         if (!head)
-            return badPassword();
+            return damaged();
         const auto *ad = reinterpret_cast<const unsigned char *>(headBytes.constData());
 
         WipedBytes key(crypto_secretstream_xchacha20poly1305_KEYBYTES);
@@ -215,7 +233,7 @@ CryptResult TCryptFile::decrypt()
             return failed(keyFailure);
         WipedState stream;
         if (crypto_secretstream_xchacha20poly1305_init_pull(&stream.state, head->streamHeader.data(), key.data()) != 0)
-            return badPassword();
+            return damaged();
 
         QSaveFile out(m_outfile); // unbuffered: a failing write shows its cause
         if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -227,28 +245,33 @@ CryptResult TCryptFile::decrypt()
         const qint64 sealedSize = qint64(head->chunkSize) + tagBytes;
         WipedBytes sealed{size_t(sealedSize)};
         WipedBytes plain{head->chunkSize};
+        // A first chunk that fails its tag means a wrong password as much as
+        // damage; once it has passed, the password is right, and any later
+        // failure is a damaged file. A file holding no chunk at all is damaged.
+        bool passwordProven = false;
         for (;;) {
             const qint64 got = readFully(in, sealed.chars(), sealedSize);
             if (got < 0)
                 return failed(cannot("read", m_infile, in.errorString()));
             if (got < tagBytes)
-                return badPassword();
+                return damaged();
             unsigned long long plainLength = 0;
             unsigned char tag = 0;
             if (crypto_secretstream_xchacha20poly1305_pull(&stream.state, plain.data(), &plainLength, &tag,
                                                            sealed.data(), quint64(got), ad,
                                                            ProtectedHeader::authenticatedSize) != 0)
-                return badPassword();
+                return passwordProven ? damaged() : badPassword();
+            passwordProven = true;
             if (!writeFully(out, plain.chars(), qint64(plainLength)))
                 return failed(cannot("write", m_outfile, out.errorString()));
             if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
                 char extra;
                 if (readFully(in, &extra, 1) != 0)
-                    return badPassword();
+                    return damaged();
                 break;
             }
             if (tag != crypto_secretstream_xchacha20poly1305_TAG_MESSAGE)
-                return badPassword();
+                return damaged();
         }
         in.close();
         if (!out.commit())

@@ -11,7 +11,8 @@ namespace orvane {
 enum class CryptOutcome {
     Done,
     Declined,         // the overwrite question was answered No; nothing touched
-    BadPassword,      // wrong password, or a damaged, truncated or extended file
+    BadPassword,      // the first chunk fails: a wrong password (or damage there, which looks the same)
+    Damaged,          // a protected head that is not valid, or data failing after the first chunk passed
     NotProtected,     // unprotecting a file that has no protection head
     AlreadyProtected, // protecting a file that is protected already
     Failed,           // reading, writing or key derivation failed
@@ -23,7 +24,7 @@ struct CryptResult {
     bool ok() const { return outcome == CryptOutcome::Done; }
 };
 
-// Protects and unprotects one file with a password of up to four
+// Protects and unprotects one file with a password of up to 128
 // characters. The key comes from Argon2id over the password and a random
 // salt; the data is sealed in 16 KiB chunks with XChaCha20-Poly1305
 // secretstream, so a wrong password and any change to the file are caught
@@ -35,15 +36,19 @@ struct CryptResult {
 class TCryptFile {
 public:
     explicit TCryptFile(KdfLimits limits = KdfLimits::interactive());
-    ~TCryptFile();
+    ~TCryptFile(); // wipes the password
+    // One owner for the password's characters, so wiping them never
+    // leaves a copy behind or empties another object's password.
+    TCryptFile(const TCryptFile &) = delete;
+    TCryptFile &operator=(const TCryptFile &) = delete;
 
     QString infile() const { return m_infile; }
     void setInfile(const QString &path) { m_infile = path; }
     QString outfile() const { return m_outfile; }
     void setOutfile(const QString &path) { m_outfile = path; }
 
-    // A password longer than four characters is refused with "Max. length
-    // 4 characters" and the previous one kept.
+    // A password longer than 128 characters is refused with "Max. length
+    // 128 characters" and the previous one kept; the one replaced is wiped.
     QString password() const { return m_password; }
     CryptResult setPassword(const QString &password);
 
@@ -73,5 +78,9 @@ private:
     KdfLimits m_limits;
     std::function<bool(const QString &)> m_askOverwrite;
 };
+
+// Overwrites the characters of `text` where they are stored (in every copy
+// that shares them) and empties it: for passwords, once they are used.
+void wipePassword(QString &text);
 
 } // namespace orvane

@@ -16,7 +16,17 @@ KdfLimits KdfLimits::interactive()
 
 KdfLimits KdfLimits::largestAccepted()
 {
-    return {16, crypto_pwhash_argon2id_MEMLIMIT_SENSITIVE};
+    // Well above the default; an attempt still takes about a second.
+    return {4, crypto_pwhash_argon2id_MEMLIMIT_MODERATE};
+}
+
+KdfLimits KdfLimits::fromSettings(qint64 passes, qint64 memoryKiB)
+{
+    const KdfLimits floor = interactive();
+    KdfLimits limits;
+    limits.opsLimit = passes < qint64(floor.opsLimit) ? floor.opsLimit : quint64(passes);
+    limits.memLimit = memoryKiB < qint64(floor.memLimit / 1024) ? floor.memLimit : quint64(memoryKiB) * 1024;
+    return limits;
 }
 
 bool KdfLimits::acceptable() const

@@ -101,7 +101,12 @@ QString ProtectionRules::alreadyProtectedText()
 
 QString ProtectionRules::maxLengthText()
 {
-    return QStringLiteral("Max. length 4 characters");
+    return QStringLiteral("Max. length %1 characters").arg(maxPasswordLength);
+}
+
+QString ProtectionRules::damagedText()
+{
+    return QStringLiteral("The protected document is damaged.");
 }
 
 QString ProtectionRules::protectedStatusText()

@@ -11,7 +11,10 @@ namespace orvane {
 // through its prompter and calls TCryptFile for the file itself.
 class ProtectionRules {
 public:
-    static constexpr int maxPasswordLength = 4;
+    // One to four characters as the prompts suggest, or a passphrase: a
+    // four-character password alone falls to an offline search however
+    // slow the key derivation.
+    static constexpr int maxPasswordLength = 128;
 
     // An input box for the password; input is always hidden.
     struct PasswordBox {
@@ -36,8 +39,9 @@ public:
     static QString protectConfirmation();   // Yes/No, question icon
     static QString unprotectConfirmation(); // Yes/No, question icon
 
-    // One to four characters (a character outside the basic plane counts
+    // One to 128 characters (a character outside the basic plane counts
     // once). Checked after the confirmation, before any file is touched.
+    // An empty or longer answer gets invalidPasswordText().
     static bool isValidPassword(const QString &answer);
     static qsizetype characterCount(const QString &text);
     static QString invalidPasswordText();
@@ -45,8 +49,9 @@ public:
     static QString rememberPasswordText(); // after protecting; the window then closes
     static QString reopenText();           // after unprotecting, even after a bad password
     static QString badPasswordText();
+    static QString damagedText();          // a protected file that is not whole
     static QString alreadyProtectedText();
-    static QString maxLengthText();        // a longer password given to TCryptFile
+    static QString maxLengthText();        // a password over 128 characters given to TCryptFile
     static QString protectedStatusText();  // status panel 1 of a protected document
     static QString targetExistsQuestion(const QString &fileName); // warning, Yes/No
 

@@ -54,7 +54,9 @@ Inflated decompress(QByteArrayView stream, qsizetype maxSize)
         zs.avail_out = sizeof block;
         rc = inflate(&zs, Z_NO_FLUSH);
         const qsizetype produced = qsizetype(sizeof block - zs.avail_out);
-        if (result.data.size() + produced > maxSize) {
+        const qsizetype total = result.data.size() + produced;
+        const qsizetype consumed = qsizetype(zs.total_in);
+        if (total > maxSize || (total > kRatioCheckFrom && total / kMaxRatio > consumed)) {
             rc = Z_MEM_ERROR;
             break;
         }
@@ -72,13 +74,13 @@ Inflated decompress(QByteArrayView stream, qsizetype maxSize)
                            ? QStringLiteral("wrong checksum")
                            : QStringLiteral("damaged compressed data");
     } else if (rc == Z_MEM_ERROR) {
-        result.error = QStringLiteral("the content is too large");
+        result.error = QStringLiteral("it inflates to more than a document holds");
     } else {
         result.error = QStringLiteral("the file is truncated");
     }
     inflateEnd(&zs);
     if (!result.ok())
-        result.data.clear();
+        result.data = QByteArray();
     return result;
 }
 }

@@ -17,6 +17,12 @@ struct Inflated {
     bool ok() const { return error.isEmpty(); }
 };
 // Refuses a bad header, a truncated stream, a wrong checksum, bytes after
-// the stream and output beyond `maxSize`.
+// the stream and output beyond `maxSize`. Output is counted while it is
+// inflated, so a refused stream never holds more than `maxSize` in memory.
+// Past kRatioCheckFrom bytes of output, a stream that has expanded more
+// than kMaxRatio times is refused too: real documents compress far less,
+// while a crafted stream reaches about 1000:1.
+inline constexpr qsizetype kRatioCheckFrom = qsizetype(16) << 20;
+inline constexpr qsizetype kMaxRatio = 256;
 Inflated decompress(QByteArrayView stream, qsizetype maxSize);
 }

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTextDocument>
 
+#include <new>
+
 namespace {
 DocumentReadResult failure(ReadMethod method, QString message)
 {
@@ -30,13 +32,13 @@ void readRichOrPlain(QByteArrayView bytes, DocumentReadResult &r)
 }
 }
 
-namespace DocumentReader {
-DocumentReadResult readBytes(QByteArrayView bytes, ReadMethod method)
+namespace {
+DocumentReadResult readBytesUnguarded(QByteArrayView bytes, ReadMethod method)
 {
     DocumentReadResult r;
     r.method = method;
-    if (bytes.size() > kMaxSize)
-        return failure(method, QString::fromLatin1(kFailedToLoad));
+    if (bytes.size() > DocumentReader::kMaxSize)
+        return failure(method, QString::fromLatin1(DocumentReader::kFailedToLoad));
     switch (method) {
     case ReadMethod::PlainText: {
         auto doc = std::make_unique<QTextDocument>();
@@ -47,10 +49,11 @@ DocumentReadResult readBytes(QByteArrayView bytes, ReadMethod method)
         break;
     }
     case ReadMethod::CompressedRtf: {
-        const CompressedRtf::Inflated inflated = CompressedRtf::decompress(bytes, kMaxSize);
+        const CompressedRtf::Inflated inflated =
+            CompressedRtf::decompress(bytes, DocumentReader::kMaxInflatedSize);
         if (!inflated.ok())
-            return failure(method, QStringLiteral("The compressed document is damaged and cannot be "
-                                                  "opened (%1).").arg(inflated.error));
+            return failure(method, QStringLiteral("The compressed document is damaged or too large "
+                                                  "and cannot be opened (%1).").arg(inflated.error));
         readRichOrPlain(inflated.data, r);
         break;
     }
@@ -63,6 +66,18 @@ DocumentReadResult readBytes(QByteArrayView bytes, ReadMethod method)
         break;
     }
     return r;
+}
+}
+
+namespace DocumentReader {
+DocumentReadResult readBytes(QByteArrayView bytes, ReadMethod method)
+{
+    // Whatever a file asks for, running out of memory is a refusal, never an abort.
+    try {
+        return readBytesUnguarded(bytes, method);
+    } catch (const std::bad_alloc &) {
+        return failure(method, QStringLiteral("There is not enough memory to open the document."));
+    }
 }
 
 DocumentReadResult read(const QString &path)

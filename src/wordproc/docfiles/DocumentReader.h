@@ -22,8 +22,12 @@ struct DocumentReadResult {
 
 namespace DocumentReader {
 inline constexpr const char *kFailedToLoad = "Failed to Load Stream";
-// Files and inflated contents above this size are refused.
+// Files above this size are refused.
 inline constexpr qsizetype kMaxSize = qsizetype(1) << 30;
+// The most RTF a ".rtc" may inflate to: far more than the text and pictures
+// of a real document, far less than what the reader and the view need
+// several times over in memory.
+inline constexpr qsizetype kMaxInflatedSize = qsizetype(128) << 20;
 
 DocumentReadResult read(const QString &path);
 // The same from bytes already in memory, for a file of `method`.

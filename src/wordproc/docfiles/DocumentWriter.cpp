@@ -5,8 +5,9 @@
 
 #include "RtfPageSetup.h"
 
+#include "AtomicSave.h"
+
 #include <QDir>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,16 +37,16 @@ DocumentWriteResult write(const QTextDocument &doc, const QString &path, WriteFo
         r.error = QStringLiteral("Cannot compress the document.");
         return r;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    orvane::AtomicSave file(path);
+    if (!file.open()) {
         r.error = QStringLiteral("Cannot create file \"%1\". %2")
                       .arg(QDir::toNativeSeparators(path), file.errorString());
         return r;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.write(bytes) || !file.commit()) {
         r.error = QStringLiteral("Cannot write file \"%1\". %2")
                       .arg(QDir::toNativeSeparators(path), file.errorString());
-        file.cancelWriting();
+        file.cancel();
     }
     return r;
 }

@@ -1,5 +1,7 @@
 #include "RtfCodePage.h"
 
+#include "Windows1252.h"
+
 #include <QHash>
 #include <array>
 #include <cerrno>
@@ -7,12 +9,6 @@
 #include <vector>
 
 namespace {
-// Windows-1252 bytes 0x80..0x9F; the rest of the page equals Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
 bool isMultiByte(int codePage)
 {
     return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950
@@ -75,12 +71,7 @@ int charsetFor(int codePage)
 namespace RtfWindows1252 {
 int byteOf(char16_t c)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == c && c != 0xFFFD)
-            return 0x80 + i;
-    return -1;
+    return Windows1252::byteOf(QChar(c));
 }
 }
 
@@ -95,7 +86,7 @@ struct RtfTextDecoder::Impl {
             return *it;
         Table t;
         for (int b = 0; b < 256; ++b)
-            t[b] = b < 0x80 ? char16_t(b) : (b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+            t[b] = Windows1252::charOf(static_cast<unsigned char>(b)).unicode();
         if (codePage != 1252) {
             iconv_t cd = iconv_open("UTF-16LE", iconvName(codePage).constData());
             if (cd != iconv_t(-1)) {

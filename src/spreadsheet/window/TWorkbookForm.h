@@ -38,12 +38,12 @@ class TabulonFrame;
 class ColourFormatting;
 class CellCommandMenus;
 
-class TEditForm : public DocumentWindow {
+class TWorkbookForm : public DocumentWindow {
     Q_OBJECT
     friend class CellCommandMenus; // the cell and sheet commands' menu items
 public:
-    explicit TEditForm(TabulonFrame &frame);
-    ~TEditForm() override;
+    explicit TWorkbookForm(TabulonFrame &frame);
+    ~TWorkbookForm() override;
 
     QList<QMenu *> leadingMenus() const override;
     QList<QMenu *> helpMenus() const override;

@@ -1,4 +1,4 @@
-#include "TEditForm.h"
+#include "TWorkbookForm.h"
 
 #include "ColourFormatting.h"
 #include "FrameSettings.h"
@@ -107,7 +107,7 @@ private:
 };
 }
 
-TEditForm::TEditForm(TabulonFrame &frame)
+TWorkbookForm::TWorkbookForm(TabulonFrame &frame)
     : DocumentWindow(nullptr), frame_(frame), prompter_(frame.prompter())
 {
     buildLayout();
@@ -125,7 +125,7 @@ TEditForm::TEditForm(TabulonFrame &frame)
         view->setWheelRows(1); // the wheel moves one row a notch
     book().setModified(false);
 
-    connect(Editor, &GridView::OnSelChange, this, &TEditForm::updateSelectionStatus);
+    connect(Editor, &GridView::OnSelChange, this, &TWorkbookForm::updateSelectionStatus);
     connect(Editor, &GridView::OnTopLeftChanged, this, [this] {
         if (book().SelectionCount() > 0)
             updateSelectionStatus();
@@ -165,17 +165,17 @@ TEditForm::TEditForm(TabulonFrame &frame)
     refreshStatus();
 }
 
-TEditForm::~TEditForm()
+TWorkbookForm::~TWorkbookForm()
 {
     for (GridView *view : {Editor, Editor2, Editor3})
         view->setCommandHistory(nullptr); // the views may outlive the history by a moment
 }
 
-GridBook &TEditForm::book() const { return Editor->book(); }
+GridBook &TWorkbookForm::book() const { return Editor->book(); }
 
 // ---------------------------------------------------------------- layout
 
-void TEditForm::buildLayout()
+void TWorkbookForm::buildLayout()
 {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -236,12 +236,12 @@ void TEditForm::buildLayout()
     root->addWidget(StatusBar1);
 }
 
-QString TEditForm::statusText(int panel) const
+QString TWorkbookForm::statusText(int panel) const
 {
     return panel >= 0 && panel < panels_.size() ? panels_[panel]->text() : QString();
 }
 
-void TEditForm::setStatus(int panel, const QString &text)
+void TWorkbookForm::setStatus(int panel, const QString &text)
 {
     if (panel >= 0 && panel < panels_.size()) {
         panels_[panel]->setText(text);
@@ -249,9 +249,9 @@ void TEditForm::setStatus(int panel, const QString &text)
     }
 }
 
-bool TEditForm::sidebarVisible() const { return !PageControl1->isHidden(); }
+bool TWorkbookForm::sidebarVisible() const { return !PageControl1->isHidden(); }
 
-QAction *TEditForm::addToggle(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void(bool)> handler)
+QAction *TWorkbookForm::addToggle(QMenu *menu, const QString &caption, const QKeySequence &key, std::function<void(bool)> handler)
 {
     QAction *a = addCommand(menu, caption, key, nullptr);
     a->setEnabled(true);
@@ -260,7 +260,7 @@ QAction *TEditForm::addToggle(QMenu *menu, const QString &caption, const QKeySeq
     return a;
 }
 
-void TEditForm::buildMenus()
+void TWorkbookForm::buildMenus()
 {
     using K = QKeySequence;
     fileMenu_ = new QMenu(QStringLiteral("&File"), this);
@@ -420,14 +420,14 @@ void TEditForm::buildMenus()
     });
 }
 
-QList<QMenu *> TEditForm::leadingMenus() const
+QList<QMenu *> TWorkbookForm::leadingMenus() const
 {
     return {fileMenu_, editMenu_, viewMenu_, insertMenu_, formatMenu_, dataMenu_, toolsMenu_};
 }
 
-QList<QMenu *> TEditForm::helpMenus() const { return {helpMenu_}; }
+QList<QMenu *> TWorkbookForm::helpMenus() const { return {helpMenu_}; }
 
-void TEditForm::buildToolBars()
+void TWorkbookForm::buildToolBars()
 {
     auto button = [](QToolBar *bar, QAction *a, const QString &glyph, const QString &tip) {
         auto *b = new QToolButton(bar);
@@ -468,7 +468,7 @@ void TEditForm::buildToolBars()
     ToolBar4->addWidget(SpinEdit1);
 }
 
-void TEditForm::buildSidebar()
+void TWorkbookForm::buildSidebar()
 {
     for (const char *tab : {"Worksheet", "Table", "Data", "Mapping"}) {
         auto *panel = new QWidget(PageControl1);
@@ -484,7 +484,7 @@ void TEditForm::buildSidebar()
 
 // ---------------------------------------------------------------- lifecycle
 
-void TEditForm::applyCreationSettings()
+void TWorkbookForm::applyCreationSettings()
 {
     const auto options = OptionsRecord::readTabulon(ProgramFolder::file(TabulonOptions::fileName()));
     if (!options) {
@@ -505,7 +505,7 @@ void TEditForm::applyCreationSettings()
     action(QStringLiteral("Help in English"))->setChecked(!options->afrikaansHelp);
 }
 
-void TEditForm::startNewWorkbook()
+void TWorkbookForm::startNewWorkbook()
 {
     book().NewWorkbook();
     history_.clear();
@@ -519,7 +519,7 @@ void TEditForm::startNewWorkbook()
     refreshStatus();
 }
 
-void TEditForm::activate()
+void TWorkbookForm::activate()
 {
     frame_.mergeMenus(this);
     action(QStringLiteral("Tabbed Document Interface"))->setChecked(frame_.settings().tabbedInterface);
@@ -540,13 +540,13 @@ void TEditForm::activate()
     Editor->setFocus();
 }
 
-void TEditForm::deactivate()
+void TWorkbookForm::deactivate()
 {
     RedrawLock lock(frame_);
     frame_.unmergeMenus(this);
 }
 
-void TEditForm::showEvent(QShowEvent *event)
+void TWorkbookForm::showEvent(QShowEvent *event)
 {
     DocumentWindow::showEvent(event);
     updateLockKeys();
@@ -555,14 +555,14 @@ void TEditForm::showEvent(QShowEvent *event)
     Editor->setFocus();
 }
 
-bool TEditForm::eventFilter(QObject *watched, QEvent *event)
+bool TWorkbookForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == StatusBar1 && event->type() == QEvent::MouseButtonRelease)
         setStatus(6, QString::number(frame_.documentCount()) + QStringLiteral(" Document(s) Open"));
     return DocumentWindow::eventFilter(watched, event);
 }
 
-bool TEditForm::queryClose()
+bool TWorkbookForm::queryClose()
 {
     if (!book().Modified())
         return true;
@@ -576,7 +576,7 @@ bool TEditForm::queryClose()
     return save() && !book().Modified();
 }
 
-void TEditForm::closeWindow()
+void TWorkbookForm::closeWindow()
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->close();
@@ -584,7 +584,7 @@ void TEditForm::closeWindow()
         close();
 }
 
-void TEditForm::updateLockKeys()
+void TWorkbookForm::updateLockKeys()
 {
     const KeyboardLocks locks = KeyboardLocks::current();
     setStatus(2, locks.numLock ? QStringLiteral("NUM") : QString());
@@ -595,7 +595,7 @@ void TEditForm::updateLockKeys()
 
 // ---------------------------------------------------------------- status
 
-void TEditForm::checkCircularReferences()
+void TWorkbookForm::checkCircularReferences()
 {
     circularCheckQueued_ = false;
     const orvane::engine::Workbook &wb = book().book();
@@ -619,7 +619,7 @@ void TEditForm::checkCircularReferences()
         prompter_.warning(*warning);
 }
 
-void TEditForm::refreshStatus()
+void TWorkbookForm::refreshStatus()
 {
     setStatus(0, WorkbookStatus::rowColumn(book().Row(), book().Col()));
     if (!book().Modified())
@@ -635,7 +635,7 @@ void TEditForm::refreshStatus()
     updateSelectionStatus();
 }
 
-void TEditForm::updateSelectionStatus()
+void TWorkbookForm::updateSelectionStatus()
 {
     GridBook &b = book();
     setStatus(0, WorkbookStatus::rowColumn(b.Row(), b.Col()));
@@ -655,7 +655,7 @@ void TEditForm::updateSelectionStatus()
 
 // ---------------------------------------------------------------- zoom and views
 
-void TEditForm::setZoom(int zoom)
+void TWorkbookForm::setZoom(int zoom)
 {
     zoom_ = zoom;
     for (GridView *view : {Editor, Editor2, Editor3})
@@ -663,7 +663,7 @@ void TEditForm::setZoom(int zoom)
             view->setViewScale(zoom);
 }
 
-void TEditForm::zoomIn()
+void TWorkbookForm::zoomIn()
 {
     const auto step = WorkbookStatus::zoomIn(zoom_);
     if (step.warning)
@@ -672,7 +672,7 @@ void TEditForm::zoomIn()
         setZoom(step.zoom);
 }
 
-void TEditForm::zoomOut()
+void TWorkbookForm::zoomOut()
 {
     const auto step = WorkbookStatus::zoomOut(zoom_);
     if (step.warning)
@@ -681,7 +681,7 @@ void TEditForm::zoomOut()
         setZoom(step.zoom);
 }
 
-void TEditForm::toggleSidebar(int which)
+void TWorkbookForm::toggleSidebar(int which)
 {
     const char *items[] = {"", "Worksheet Formatting Sidebar", "Text and Table Formatting Sidebar",
                            "Data Filters and Conditional Formatting Sidebar"};
@@ -699,7 +699,7 @@ void TEditForm::toggleSidebar(int which)
     if (which == 3) frame_.settings().sideBar3 = show;
 }
 
-void TEditForm::toggleTabbedInterface()
+void TWorkbookForm::toggleTabbedInterface()
 {
     const bool on = action(QStringLiteral("Tabbed Document Interface"))->isChecked();
     frame_.settings().tabbedInterface = on;
@@ -707,7 +707,7 @@ void TEditForm::toggleTabbedInterface()
     SettingsFile::traylet().writeBool(SettingsKeys::kInterface, QStringLiteral("Tabbed Document"), on);
 }
 
-void TEditForm::toggleFullScreen()
+void TWorkbookForm::toggleFullScreen()
 {
     const bool full = action(QStringLiteral("Full Screen"))->isChecked();
     frame_.setTabStripVisible(!full && frame_.settings().tabbedInterface);
@@ -716,7 +716,7 @@ void TEditForm::toggleFullScreen()
     Editor->setShowEditBar(true);
 }
 
-void TEditForm::helpIn(bool afrikaans)
+void TWorkbookForm::helpIn(bool afrikaans)
 {
     frame_.setHelpPage(afrikaans ? QStringLiteral("Afrhelp.html") : QStringLiteral("EngHelps.html"));
     action(QStringLiteral("Help in Afrikaans"))->setChecked(afrikaans);
@@ -724,7 +724,7 @@ void TEditForm::helpIn(bool afrikaans)
     frame_.showHelp(frame_.helpPage());
 }
 
-void TEditForm::showPluginForm(const QString &library, const QString &notLoaded, const QString &noEntry)
+void TWorkbookForm::showPluginForm(const QString &library, const QString &notLoaded, const QString &noEntry)
 {
     switch (PluginLibrary::showForm(library)) {
     case PluginLibrary::Outcome::NotLoaded: prompter_.error(notLoaded); break;
@@ -735,7 +735,7 @@ void TEditForm::showPluginForm(const QString &library, const QString &notLoaded,
 
 // ---------------------------------------------------------------- undo
 
-void TEditForm::pushUndoSnapshot(int kind, const QString &text)
+void TWorkbookForm::pushUndoSnapshot(int kind, const QString &text)
 {
     Q_UNUSED(text); // the snapshot keeps the cell's entry itself
     GridBook &b = book();
@@ -749,15 +749,15 @@ void TEditForm::pushUndoSnapshot(int kind, const QString &text)
     history_.record(b, QStringLiteral("Change"), CellSnapshot::take(b.book(), std::move(areas)));
 }
 
-void TEditForm::undo()
+void TWorkbookForm::undo()
 {
     Editor->setShowEditBar(true);
     stepHistory(true);
 }
 
-void TEditForm::redo() { stepHistory(false); }
+void TWorkbookForm::redo() { stepHistory(false); }
 
-void TEditForm::stepHistory(bool undoing)
+void TWorkbookForm::stepHistory(bool undoing)
 {
     for (GridView *view : {Editor, Editor2, Editor3})
         view->cancelEdit();
@@ -780,7 +780,7 @@ void TEditForm::stepHistory(bool undoing)
 
 // ---------------------------------------------------------------- cell commands
 
-GridView *TEditForm::activeView() const
+GridView *TWorkbookForm::activeView() const
 {
     for (GridView *view : {Editor2, Editor3})
         if (view->isVisible() && view->isAncestorOf(QApplication::focusWidget()))
@@ -791,7 +791,7 @@ GridView *TEditForm::activeView() const
     return Editor;
 }
 
-std::vector<QRect> TEditForm::selectedRanges() const
+std::vector<QRect> TWorkbookForm::selectedRanges() const
 {
     const GridBook &b = activeView()->book();
     std::vector<QRect> out;
@@ -800,7 +800,7 @@ std::vector<QRect> TEditForm::selectedRanges() const
     return out;
 }
 
-bool TEditForm::runCommand(RegionCommand &command)
+bool TWorkbookForm::runCommand(RegionCommand &command)
 {
     GridView *view = activeView();
     if (view->isEditing() && !view->commitEdit())
@@ -829,7 +829,7 @@ std::shared_ptr<CellClip> &currentClip()
 }
 } // namespace
 
-void TEditForm::copySelection(bool cut)
+void TWorkbookForm::copySelection(bool cut)
 {
     GridView *view = activeView();
     if (view->isEditing())
@@ -846,7 +846,7 @@ void TEditForm::copySelection(bool cut)
     currentClip() = std::move(clip);
 }
 
-void TEditForm::pasteClipboard(bool valuesOnly)
+void TWorkbookForm::pasteClipboard(bool valuesOnly)
 {
     // Cells copied here go in as cells while the clipboard still holds their
     // text; anything else on the clipboard is text from another program.
@@ -861,7 +861,7 @@ void TEditForm::pasteClipboard(bool valuesOnly)
     }
 }
 
-void TEditForm::renameSheet(int sheet)
+void TWorkbookForm::renameSheet(int sheet)
 {
     GridBook &b = book();
     if (sheet < 1 || sheet > b.SheetCount())
@@ -878,7 +878,7 @@ void TEditForm::renameSheet(int sheet)
         view->refresh();
 }
 
-void TEditForm::buildGridContextMenu()
+void TWorkbookForm::buildGridContextMenu()
 {
     // The grid's own menu: the enabled cell commands of the window's menus.
     gridMenu_ = new QMenu(this);
@@ -907,7 +907,7 @@ void TEditForm::buildGridContextMenu()
     gridMenu_->addAction(action(QStringLiteral("Fill Right")));
 }
 
-QString TEditForm::recoveryPath() const
+QString TWorkbookForm::recoveryPath() const
 {
     // Always a file of its own, never the document (which may be a CSV or
     // Sumpad file that cannot hold the whole workbook).
@@ -917,7 +917,7 @@ QString TEditForm::recoveryPath() const
     return QDir(folder).filePath(base + QStringLiteral(".recovered.vts"));
 }
 
-void TEditForm::saveRecoveryCopy()
+void TWorkbookForm::saveRecoveryCopy()
 {
     prompter_.warning(QStringLiteral("Out of memory. Your document will now be saved."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -931,7 +931,7 @@ void TEditForm::saveRecoveryCopy()
 
 // ---------------------------------------------------------------- files
 
-bool TEditForm::openIntoWindow(const QString &path, int fileType)
+bool TWorkbookForm::openIntoWindow(const QString &path, int fileType)
 {
     // The file is read into a book of its own; this window changes only when it was read.
     GridBook loaded;
@@ -946,7 +946,7 @@ bool TEditForm::openIntoWindow(const QString &path, int fileType)
     return true;
 }
 
-void TEditForm::showOpenedWorkbook(GridBook &loaded, const QString &path, const WorkbookIO::Outcome &read)
+void TWorkbookForm::showOpenedWorkbook(GridBook &loaded, const QString &path, const WorkbookIO::Outcome &read)
 {
     GridBook &b = book();
     const bool native = read.fileType == WorkbookFiles::Native && WorkbookFiles::typeOfName(path) != WorkbookFiles::Csv
@@ -970,7 +970,7 @@ void TEditForm::showOpenedWorkbook(GridBook &loaded, const QString &path, const 
     checkCircularReferences();
 }
 
-bool TEditForm::writeWorkbook()
+bool TWorkbookForm::writeWorkbook()
 {
     GridBook &b = book();
     if (WorkbookFiles::writerFor(savePath_) == WorkbookFiles::Writer::Engine) {
@@ -992,7 +992,7 @@ bool TEditForm::writeWorkbook()
     return true;
 }
 
-bool TEditForm::save()
+bool TWorkbookForm::save()
 {
     if (!book().Modified() && !named_) {
         prompter_.information(QStringLiteral("There is nothing to save!"));
@@ -1004,7 +1004,7 @@ bool TEditForm::save()
     return writeWorkbook();
 }
 
-bool TEditForm::saveAs()
+bool TWorkbookForm::saveAs()
 {
     Prompter::FileDialog dialog;
     dialog.title = QStringLiteral("Save As");
@@ -1019,12 +1019,12 @@ bool TEditForm::saveAs()
     return saveUnderNewName(choice->path, WorkbookFiles::typeForSaveFilter(choice->filterIndex), false);
 }
 
-bool TEditForm::saveUnder(const QString &path)
+bool TWorkbookForm::saveUnder(const QString &path)
 {
     return saveUnderNewName(path, WorkbookFiles::Native, true);
 }
 
-bool TEditForm::saveUnderNewName(const QString &path, int fileType, bool historyShownOnly)
+bool TWorkbookForm::saveUnderNewName(const QString &path, int fileType, bool historyShownOnly)
 {
     // Written first: a failed save leaves the name, caption, tab and history as they were.
     const int oldType = fileType_;
@@ -1054,7 +1054,7 @@ bool TEditForm::saveUnderNewName(const QString &path, int fileType, bool history
     return true;
 }
 
-void TEditForm::openCloudPage(HandOff::Page page)
+void TWorkbookForm::openCloudPage(HandOff::Page page)
 {
     if (book().Modified() && !save())
         return;
@@ -1065,7 +1065,7 @@ void TEditForm::openCloudPage(HandOff::Page page)
         prompter_.error(opened.error());
 }
 
-void TEditForm::openWebPage(const QString &key, const QString &fallback)
+void TWorkbookForm::openWebPage(const QString &key, const QString &fallback)
 {
     const QString address = SettingsFile::traylet().readString(QStringLiteral("Web Addresses"), key, fallback);
     const QUrl url(address.trimmed(), QUrl::StrictMode);
@@ -1079,7 +1079,7 @@ void TEditForm::openWebPage(const QString &key, const QString &fallback)
         prompter_.error(opened.error());
 }
 
-void TEditForm::customCloudStorage()
+void TWorkbookForm::customCloudStorage()
 {
     QString &address = frame_.settings().cloudAddress;
     if (const auto answer = prompter_.input(QStringLiteral("Custom Cloud Storage"),
@@ -1093,7 +1093,7 @@ void TEditForm::customCloudStorage()
     SettingsFile::traylet().writeString(SettingsKeys::kCloud, QStringLiteral("Website"), address);
 }
 
-void TEditForm::sendByMail()
+void TWorkbookForm::sendByMail()
 {
     if (documentName_ == QLatin1String("Untitled")) {
         if (!saveAs())
@@ -1108,7 +1108,7 @@ void TEditForm::sendByMail()
         prompter_.error(sent.error());
 }
 
-void TEditForm::lastOpenedWorkbook()
+void TWorkbookForm::lastOpenedWorkbook()
 {
     const auto last = LastOpened::choose(prompter_, frame_.history(), book().Modified(), [this] { return save(); },
                                          QStringLiteral("File does not exist or has been deleted."));
@@ -1119,7 +1119,7 @@ void TEditForm::lastOpenedWorkbook()
 
 // ---------------------------------------------------------------- printing
 
-void TEditForm::printWorkbook(bool selectionOnly)
+void TWorkbookForm::printWorkbook(bool selectionOnly)
 {
     const Status printed = WorkbookPrinter::print(book(), selectionOnly, this);
     book().print().PrintDevMode = 0;
