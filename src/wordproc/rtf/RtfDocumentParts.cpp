@@ -76,7 +76,8 @@ void RtfDocumentParts::setPart(int section, Kind kind, const QTextDocumentFragme
 
 bool RtfDocumentParts::operator==(const RtfDocumentParts &other) const
 {
-    if (keptGroups != other.keptGroups || parts.size() != other.parts.size())
+    if (keptGroups != other.keptGroups || parts.size() != other.parts.size()
+        || endnoteNumbering != other.endnoteNumbering)
         return false;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const Part &a = parts.at(i), &b = other.parts.at(i);

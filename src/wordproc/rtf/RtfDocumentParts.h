@@ -28,6 +28,7 @@ struct RtfDocumentParts {
 
     QList<Part> parts;           // in the order they were read or set
     QList<QByteArray> keptGroups;  // whole "{...}" groups of the document level
+    int endnoteNumbering = 2;      // RtfListLabels format of endnote marks (Word: lower roman)
 
     // The RTF destination word of a kind, without the backslash ("headerf").
     static const char *controlWord(Kind kind);
@@ -37,7 +38,7 @@ struct RtfDocumentParts {
     static RtfDocumentParts of(const QTextDocument &doc);
     void applyTo(QTextDocument &doc) const;
 
-    bool isEmpty() const { return parts.isEmpty() && keptGroups.isEmpty(); }
+    bool isEmpty() const { return parts.isEmpty() && keptGroups.isEmpty() && endnoteNumbering == 2; }
     int sectionCount() const;
     // The content of a part; an empty fragment when the document has none.
     QTextDocumentFragment part(int section, Kind kind) const;

@@ -780,7 +780,20 @@ void Parser::closeGroupAction(Group &g)
     case OnClose::List:
         lists_.insert(listIdBuilding_, listBuilding_);
         break;
-    case OnClose::ListLevel:
+    case OnClose::ListLevel: {
+        QString decoded;
+        auto font = fonts_.constFind(g.chr.font);
+        const int cp = font != fonts_.constEnd() && font->codePage ? font->codePage : docCodePage_;
+        for (QChar ch : std::as_const(levelBuilding_.text)) {
+            if (ch.unicode() >= 0xF780 && ch.unicode() <= 0xF7FF) {
+                const char byte = char(ch.unicode() - 0xF700);
+                decoder_.decode(QByteArrayView(&byte, 1), cp, decoded);
+            } else {
+                decoded += ch;
+            }
+        }
+        levelBuilding_.text = decoded;
+    }
         levelBuilding_.li = g.para.li;
         levelBuilding_.fi = g.para.fi;
         if (listBuilding_.levels.size() < 9)
@@ -1497,11 +1510,10 @@ void Parser::destText(QByteArrayView bytes)
         for (char c : bytes) {
             if (c == ';' && !levelText_.isEmpty() && levelText_.size() > levelText_.at(0).unicode())
                 continue;
+            // Bytes above 0x7F wait as private-use characters until the
+            // level's font, given after its text, says their code page.
             const auto u = static_cast<unsigned char>(c);
-            if (levelText_.isEmpty() || u < 0x80)
-                levelText_.append(QChar(char16_t(u)));
-            else
-                decoder_.decode(QByteArrayView(&c, 1), codePage(), levelText_);
+            levelText_.append(QChar(char16_t(levelText_.isEmpty() || u < 0x80 ? u : 0xF700 + u)));
         }
         break;
     }
@@ -1868,13 +1880,6 @@ QTextTable *Parser::buildTable(PendingTable &pending, QTextCursor &at)
     for (int r = 0; r < rows; ++r) {
         for (const PlacedCell &p : placed[size_t(r)]) {
             std::vector<PendingOp> &ops = t->rows[size_t(r)][p.cell];
-            const RowDef &def = t->defs[size_t(r)];
-            if (int(p.cell) < def.cells.size()) {
-                QTextTableCell tc = table->cellAt(r, p.column);
-                QTextTableCellFormat cf = tc.format().toTableCellFormat();
-                applyCellFormat(cf, def, def.cells.at(int(p.cell)));
-                tc.setFormat(cf);
-            }
             // A cell merged into the one above adds nothing unless it holds text.
             if ((p.flags & MergeUp) && !holdsContent(ops))
                 continue;
@@ -1886,6 +1891,9 @@ QTextTable *Parser::buildTable(PendingTable &pending, QTextCursor &at)
                 case PendingOp::ParagraphEnd: insertParagraphEnd(cell, op); break;
                 case PendingOp::Table:
                     if (op.nested) {
+                        if (cell.block().length() <= 1 && cell.block().previous().isValid()
+                            && table->cellAt(cell.block().previous().position()) == table->cellAt(cell.position()))
+                            cell.deletePreviousChar();
                         QTextTable *inner = buildTable(*op.nested, cell);
                         cell = inner->lastCursorPosition();
                         cell.movePosition(QTextCursor::NextBlock);
@@ -1894,6 +1902,19 @@ QTextTable *Parser::buildTable(PendingTable &pending, QTextCursor &at)
                 }
             }
             ops.clear();
+        }
+    }
+    // Cell formats last: the first paragraph's mark shares its character
+    // with the cell's format, so setting that mark would replace them.
+    for (int r = 0; r < rows; ++r) {
+        const RowDef &def = t->defs[size_t(r)];
+        for (const PlacedCell &p : placed[size_t(r)]) {
+            if (int(p.cell) >= def.cells.size())
+                continue;
+            QTextTableCell tc = table->cellAt(r, p.column);
+            QTextTableCellFormat cf = tc.format().toTableCellFormat();
+            applyCellFormat(cf, def, def.cells.at(int(p.cell)));
+            tc.setFormat(cf);
         }
     }
 
@@ -2057,7 +2078,9 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
     }
     if (p.outlineLevel >= 0 && p.outlineLevel < 6)
         b.setHeadingLevel(p.outlineLevel + 1);
-    if (labelledAsText(p)) {
+    if (p.ls > 0 && listDefFor(p.ls)) {
+        // The file's list definition goes back out with every paragraph
+        // of the list, whether a QTextList or the text labels it.
         const ListDef *def = listDefFor(p.ls);
         QVariantList levels;
         for (const ListLevelDef &lv : def->levels)
@@ -2110,13 +2133,16 @@ void Parser::labelParagraph()
         return;
     paragraphLabelled_ = true;
     const ParaState &p = para();
-    if (!labelledAsText(p))
+    const ListDef *def = p.ls > 0 ? listDefFor(p.ls) : nullptr;
+    if (!def)
         return;
-    const ListDef *def = listDefFor(p.ls);
+    // Every paragraph of the list counts, labelled here or by its QTextList.
     QList<RtfListLabels::Level> levels;
     for (const ListLevelDef &lv : def->levels)
         levels.append(RtfListLabels::Level{lv.nfc, lv.start, lv.text, lv.legal, lv.noRestart});
     const QString label = listCounters_[p.ls].next(levels, p.ilvl);
+    if (!labelledAsText(p))
+        return;
     QTextCharFormat f = charFormat(chr());
     f.setProperty(RtfProperty::ListLabelText, true);
     QString text = label + u'\t';
@@ -2144,6 +2170,7 @@ QTextList *Parser::listFor(const ParaState &p, QTextCursor &c)
         QTextListFormat lf;
         lf.setIndent(p.ilvl + 1);
         lf.setStyle(QTextListFormat::ListDecimal);
+        lf.setProperty(RtfProperty::ListOverrideIndex, p.ls);
         auto ov = overrides_.constFind(p.ls);
         const int listId = ov != overrides_.constEnd() ? *ov : 0;
         auto def = lists_.constFind(listId);
@@ -2603,6 +2630,7 @@ void Parser::finish()
     insertNotesArea();
     if (pageSeen_)
         page_.applyTo(doc_);
+    parts_.endnoteNumbering = endnoteNumbering_;
     parts_.applyTo(doc_);
 }
 
