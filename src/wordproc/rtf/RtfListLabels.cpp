@@ -68,8 +68,9 @@ QString Counter::next(const QList<Level> &levels, int level)
         const int k = int(u);
         const Level &that = levels.value(k);
         const int n = started_[size_t(k)] ? current_[size_t(k)] : qBound(0, that.start, 1000000);
-        // Legal numbering shows every number of the label in arabic digits.
-        const int format = here.legal ? Decimal : that.format;
+        // Legal numbering shows the numbers of the levels above in arabic
+        // digits ("Section 1.01" under "Article I"); its own keeps its format.
+        const int format = here.legal && k < level ? Decimal : that.format;
         out += number(n, format);
     }
     return out;

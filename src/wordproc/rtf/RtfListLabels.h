@@ -3,7 +3,7 @@
 // number format (\levelnfc), a first number (\levelstartat) and a level
 // text in which characters 0 to 8 stand for the current number of that
 // level ("\'02\'00.\'01" gives "1.2"). Legal numbering (\levellegal) shows
-// every number of the label in arabic digits.
+// the numbers of the levels above in arabic digits.
 #include <QList>
 #include <QString>
 #include <array>

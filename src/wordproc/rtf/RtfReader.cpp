@@ -728,7 +728,8 @@ void Parser::startSkipping(bool keep)
     if (keep && parent == Dest::Body) {
         keepDepth_ = 1;
         keepStart_ = g.start;
-        keepDocumentLevel_ = stack_.size() == 3 && !bodyStarted_ && bodies_.empty();
+        const bool textWaiting = !run_.isEmpty() || !pendingBytes_.isEmpty();
+        keepDocumentLevel_ = stack_.size() == 3 && !bodyStarted_ && !textWaiting && bodies_.empty();
     }
     stack_.pop_back();
     skipDepth_ = 1;

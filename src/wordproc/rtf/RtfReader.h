@@ -24,7 +24,7 @@ class RtfReader {
 public:
     // Decoded picture pixels allowed per document: pictures beyond it stay
     // as framed placeholders that keep their data.
-    static constexpr qint64 kPixelBudget = qint64(64) * 1024 * 1024;
+    static constexpr qint64 kPixelBudget = qint64(32) * 1024 * 1024;
 
     // True when the bytes start like an RTF document ("{\rtf").
     static bool looksLikeRtf(QByteArrayView bytes);
