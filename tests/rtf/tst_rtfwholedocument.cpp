@@ -195,6 +195,13 @@ void TestRtfWholeDocument::partsRoundTrip_data()
     QTest::newRow("unknown destination")
         << wrap("{\\*\\myextension some data}\\pard Body\\par")
         << "kept {\\*\\myextension some data}" << QByteArray("{\\*\\myextension some data}");
+    QTest::newRow("object with its picture")
+        << wrap("\\pard A {\\object\\objemb\\objw1440\\objh720{\\*\\objclass Excel.Sheet.8}{\\*\\objdata 0105000002}"
+                "{\\result{\\pict\\wmetafile8\\picw100\\pich50 0100090000}}} B\\par")
+        << "A [picture] B" << QByteArray("{\\object\\objemb\\objw1440\\objh720{\\*\\objclass Excel.Sheet.8}{\\*\\objdata 0105000002}");
+    QTest::newRow("object without a picture")
+        << wrap("\\pard A {\\object\\objemb\\objw1440\\objh720{\\*\\objdata 01{}\\}05}} B\\par")
+        << "A [picture] B" << QByteArray("{\\object\\objemb\\objw1440\\objh720{\\*\\objdata 01{}\\}05}}");
     QTest::newRow("bookmark inside text")
         << wrap("\\pard One {\\*\\bkmkstart b1}two\\par")
         << "One t<raw {\\*\\bkmkstart b1}>wo" << QByteArray("{\\*\\bkmkstart b1}");

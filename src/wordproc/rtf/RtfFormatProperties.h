@@ -67,6 +67,7 @@ enum Id : int {
     PictureGoalWidth,       // int, twips
     PictureGoalHeight,      // int, twips
     PictureMetafileMode,    // int, the N of \wmetafileN
+    PictureObject,          // QByteArray, the whole {\object ...} group this picture shows
 
     // Table cells: borders and padding exactly as the file gave them
     CellBorderTop = Base + 0x90,  // QList<int> {RtfBorder::Style or -1 for none, width twips, colour as 0xAARRGGBB or 0}

@@ -100,7 +100,7 @@ enum class Dest {
 
 // What to do when a group closes.
 enum class OnClose { Nothing, FontEntry, Style, RevEntry, List, ListLevel, ListOverride,
-                     Pict, Field, Pn, LevelText, Part, Note };
+                     Pict, Field, Pn, LevelText, Part, Note, Object };
 
 struct Group {
     CharState chr;
@@ -157,7 +157,7 @@ enum Cmd : int {
     C_list, C_listlevel, C_listoverride, C_leveltext, C_pict, C_shppict, C_field, C_fldinst, C_fldrslt,
     C_pn, C_pntxta, C_pntxtb,
     C_header, C_headerf, C_headerl, C_headerr, C_footer, C_footerf, C_footerl, C_footerr,
-    C_footnote, C_shp, C_shprslt, C_shpinst, C_shptxt, C_do, C_dptxbxtext, C_nesttableprops, C_keepdest, C_skipdest,
+    C_footnote, C_object, C_shp, C_shprslt, C_shpinst, C_shptxt, C_do, C_dptxbxtext, C_nesttableprops, C_keepdest, C_skipdest,
     // document
     C_ansi, C_mac, C_pc, C_pca, C_ansicpg, C_deff, C_uc, C_u,
     C_paperw, C_paperh, C_margl, C_margr, C_margt, C_margb, C_landscape,
@@ -198,7 +198,7 @@ enum Cmd : int {
     C_levellegal, C_levelnorestart,
     // pictures
     C_pngblip, C_jpegblip, C_emfblip, C_wmetafile, C_picw, C_pich, C_picwgoal, C_pichgoal,
-    C_picscalex, C_picscaley,
+    C_picscalex, C_picscaley, C_objw, C_objh,
     // special characters
     C_par, C_sect, C_line, C_page, C_tab, C_emdash, C_endash, C_emspace, C_enspace,
     C_qmspace, C_bullet, C_lquote, C_rquote, C_ldblquote, C_rdblquote, C_zwj, C_zwnj,
@@ -229,7 +229,7 @@ const std::unordered_map<std::string_view, int> &commandTable()
         {"aftnsepc", C_keepdest}, {"aftncn", C_keepdest}, {"template", C_keepdest},
         {"doccomm", C_keepdest},
         // destinations whose content is not document text
-        {"annotation", C_skipdest}, {"xe", C_skipdest}, {"shprslt", C_shprslt}, {"shp", C_shp},
+        {"annotation", C_skipdest}, {"xe", C_skipdest}, {"shprslt", C_shprslt}, {"shp", C_shp}, {"object", C_object},
         {"nonesttables", C_skipdest},
         {"tc", C_skipdest}, {"txe", C_skipdest}, {"nonshppict", C_skipdest},
         {"pntext", C_skipdest}, {"listtext", C_skipdest}, {"pnseclvl", C_skipdest},
@@ -307,6 +307,7 @@ const std::unordered_map<std::string_view, int> &commandTable()
         {"wmetafile", C_wmetafile}, {"picw", C_picw}, {"pich", C_pich},
         {"picwgoal", C_picwgoal}, {"pichgoal", C_pichgoal}, {"picscalex", C_picscalex},
         {"picscaley", C_picscaley},
+        {"objw", C_objw}, {"objh", C_objh},
         {"par", C_par}, {"sect", C_sect}, {"line", C_line}, {"page", C_page}, {"tab", C_tab},
         {"emdash", C_emdash}, {"endash", C_endash}, {"emspace", C_emspace},
         {"enspace", C_enspace}, {"qmspace", C_qmspace}, {"bullet", C_bullet},
@@ -564,6 +565,10 @@ private:
     QByteArray pendingRaw_;       // kept groups waiting for the next text
     bool bodyStarted_ = false;
     bool shapeHasText_ = false;
+    QByteArray objectRaw_;  // the {\object} group being read, until its picture takes it
+    int objectGoalW_ = 0, objectGoalH_ = 0;
+    int objectDepth_ = 0;  // stack depth of that group; groups inside it are not kept apart
+    qsizetype groupEnd(qsizetype start) const;
     qint64 pixelBudget_ = RtfReader::kPixelBudget;
     QImage placeholder_;
     // Counters of list labels built from the list table: list, then level.
@@ -723,6 +728,8 @@ void Parser::startSkipping(bool keep)
         done_ = true;
         return;
     }
+    if (objectDepth_ > 0 && int(stack_.size()) > objectDepth_)
+        keep = false;  // the object's group is kept whole
     const Group &g = stack_.back();
     const Dest parent = stack_.size() >= 2 ? stack_[stack_.size() - 2].dest : Dest::Body;
     if (keep && parent == Dest::Body) {
@@ -733,6 +740,41 @@ void Parser::startSkipping(bool keep)
     }
     stack_.pop_back();
     skipDepth_ = 1;
+}
+
+qsizetype Parser::groupEnd(qsizetype start) const
+{
+    // The offset just past the "}" that closes the group opened at `start`,
+    // or -1 when the input ends first. Escaped braces and \bin data do not count.
+    int depth = 0;
+    for (qsizetype i = start; i < in_.size(); ++i) {
+        const char c = in_[i];
+        if (c == '\\') {
+            if (i + 1 < in_.size() && (in_[i + 1] == '\\' || in_[i + 1] == '{' || in_[i + 1] == '}')) {
+                ++i;
+                continue;
+            }
+            const bool bin = in_.sliced(i + 1).startsWith("bin")
+                             && (i + 4 >= in_.size() || !((in_[i + 4] >= 'a' && in_[i + 4] <= 'z')
+                                                          || (in_[i + 4] >= 'A' && in_[i + 4] <= 'Z')));
+            if (bin) {
+                qsizetype j = i + 4;
+                qint64 n = 0;
+                while (j < in_.size() && in_[j] >= '0' && in_[j] <= '9' && n < in_.size())
+                    n = n * 10 + (in_[j++] - '0');
+                if (j < in_.size() && in_[j] == ' ')
+                    ++j;
+                i = qMin<qsizetype>(in_.size(), j + n) - 1;
+            }
+            continue;
+        }
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return -1;
 }
 
 void Parser::keepGroup(qsizetype start, qsizetype end, bool documentLevel)
@@ -755,6 +797,18 @@ void Parser::closeGroupAction(Group &g)
     case OnClose::Nothing:
     case OnClose::Part:
     case OnClose::Note: break;
+    case OnClose::Object:
+        if (!objectRaw_.isEmpty()) {
+            // No result picture to show: the object stands as an empty frame.
+            pict_ = PictState();
+            pict_.kind = RtfPicture::Other;
+            pict_.goalW = objectGoalW_;
+            pict_.goalH = objectGoalH_;
+            insertPicture();
+        }
+        objectRaw_.clear();
+        objectDepth_ = 0;
+        break;
     case OnClose::FontEntry:
         flushFontName();
         if (fontEntry_ >= 0 && !fontName_.isEmpty())
@@ -961,6 +1015,19 @@ void Parser::destination(int cmd)
             beginPart(OnClose::Note);
         } else {
             startSkipping();
+        }
+        break;
+    case C_object:
+        if (g.dest == Dest::Body && objectRaw_.isEmpty()) {
+            // The whole group is kept for saving; what it shows is its
+            // result picture, or an empty frame.
+            const qsizetype end = groupEnd(g.start);
+            if (end > g.start) {
+                objectRaw_ = in_.sliced(g.start, end - g.start).toByteArray();
+                objectGoalW_ = objectGoalH_ = 0;
+                objectDepth_ = int(stack_.size());
+                g.onClose = OnClose::Object;
+            }
         }
         break;
     case C_shp:
@@ -1379,6 +1446,8 @@ void Parser::controlWord(const RtfToken &t)
     case C_pichgoal: pict_.goalH = qBound(0, p, 31680 * 4); break;
     case C_picscalex: pict_.scaleX = qBound(1, p, 1000); break;
     case C_picscaley: pict_.scaleY = qBound(1, p, 1000); break;
+    case C_objw: objectGoalW_ = qBound(0, p, 31680 * 4); break;
+    case C_objh: objectGoalH_ = qBound(0, p, 31680 * 4); break;
 
     case C_par:
         if (body) endParagraph(true);
@@ -2535,7 +2604,7 @@ void Parser::insertPicture()
     QByteArray data = pict_.binary;
     if (data.isEmpty() && !pict_.hex.isEmpty())
         data = QByteArray::fromHex(pict_.hex);
-    if (data.isEmpty() || pict_.kind == 0)
+    if ((data.isEmpty() || pict_.kind == 0) && pict_.kind != RtfPicture::Other)
         return;
     QImage image;
     const bool raster = pict_.kind == RtfPicture::Png || pict_.kind == RtfPicture::Jpeg;
@@ -2596,6 +2665,10 @@ void Parser::insertPicture()
     f.setProperty(RtfProperty::PictureGoalHeight, goalH);
     if (pict_.kind == RtfPicture::Wmf)
         f.setProperty(RtfProperty::PictureMetafileMode, pict_.metafileMode);
+    if (!objectRaw_.isEmpty()) {
+        f.setProperty(RtfProperty::PictureObject, objectRaw_);
+        objectRaw_.clear();
+    }
     flushRun();
     beginContent();
     bodyStarted_ = true;

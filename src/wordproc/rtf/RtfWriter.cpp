@@ -500,6 +500,13 @@ void Writer::paragraphProperties(const QTextBlockFormat &f)
 
 void Writer::picture(const QTextImageFormat &f)
 {
+    // An embedded object goes back whole, with the picture it shows.
+    const QByteArray object = f.property(RtfProperty::PictureObject).toByteArray();
+    if (!object.isEmpty()) {
+        out_ += object;
+        space_ = false;
+        return;
+    }
     int kind = f.intProperty(RtfProperty::PictureKind);
     QByteArray data = f.property(RtfProperty::PictureData).toByteArray();
     QSize pixels;
