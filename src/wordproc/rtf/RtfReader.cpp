@@ -568,7 +568,8 @@ private:
     QByteArray objectRaw_;  // the {\object} group being read, until its picture takes it
     int objectGoalW_ = 0, objectGoalH_ = 0;
     int objectDepth_ = 0;  // stack depth of that group; groups inside it are not kept apart
-    qsizetype groupEnd(qsizetype start) const;
+    qint64 scanBudget_ = qint64(in_.size()) * 2;  // bytes left for finding group ends: reading stays linear
+    qsizetype groupEnd(qsizetype start);
     qint64 pixelBudget_ = RtfReader::kPixelBudget;
     QImage placeholder_;
     // Counters of list labels built from the list table: list, then level.
@@ -742,12 +743,14 @@ void Parser::startSkipping(bool keep)
     skipDepth_ = 1;
 }
 
-qsizetype Parser::groupEnd(qsizetype start) const
+qsizetype Parser::groupEnd(qsizetype start)
 {
     // The offset just past the "}" that closes the group opened at `start`,
     // or -1 when the input ends first. Escaped braces and \bin data do not count.
     int depth = 0;
     for (qsizetype i = start; i < in_.size(); ++i) {
+        if (--scanBudget_ < 0)
+            return -1;
         const char c = in_[i];
         if (c == '\\') {
             if (i + 1 < in_.size() && (in_[i + 1] == '\\' || in_[i + 1] == '{' || in_[i + 1] == '}')) {
