@@ -57,6 +57,8 @@ bool TEditForm::openFile(const QString &path)
     focusEditor();
     updateStatus();
     setModified(false);
+    for (const QString &notice : std::as_const(read.notices))
+        prompter_.message(notice);
     return true;
 }
 

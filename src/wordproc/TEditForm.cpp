@@ -316,6 +316,7 @@ void TEditForm::buildMenus()
     for (const char *sub : {"Date and Time", "Afrikaanse Skrif", "English Text"})
         insertMenu_->addMenu(QString::fromLatin1(sub))->menuAction()->setEnabled(false);
     addPending(insertMenu_, QStringLiteral("Custom Text and Phrases..."));
+    addCommand(insertMenu_, QStringLiteral("Headers and Footers..."), {}, [this] { editHeadersAndFooters(); });
     insertMenu_->addMenu(QStringLiteral("Special Characters"))->menuAction()->setEnabled(false);
 
     buildFormatMenu();

@@ -76,6 +76,7 @@ public:
     std::optional<QString> askProtectionPassword(bool protecting);
     void unprotectDocument();
     bool isProtectedDocument() const { return protected_; }
+    void editHeadersAndFooters();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -93,6 +93,8 @@ private slots:
     void realContentPassesTheRatioCheck();
     void fullDiskReportsTheCause_data();
     void fullDiskReportsTheCause();
+    void picturesOverBudgetAreReported();
+    void plainTextLeavesPicturesOut();
 
 private:
     QTemporaryDir dir_;
@@ -521,6 +523,35 @@ void TestDocFiles::fullDiskReportsTheCause()
     QVERIFY2(w.error.endsWith(QStringLiteral("File too large")), qPrintable(w.error));
     QCOMPARE(fileBytes(path), QByteArray("old content"));
     QCOMPARE(QDir(dir_.path()).entryList({name + QLatin1Char('*')}, QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+void TestDocFiles::picturesOverBudgetAreReported()
+{
+    // Two pictures declaring 5600 x 5600 pixels each: the second is over
+    // the document's budget and the reader says so.
+    const QByteArray one = fileBytes(QStringLiteral(ORVANE_FIXTURES "/hostile/picture-sizes.rtf"));
+    const qsizetype start = one.indexOf("{\\pict");
+    const QByteArray picture = one.mid(start, one.lastIndexOf('}') - start);
+    const DocumentReadResult r = DocumentReader::readBytes("{\\rtf1 " + picture + picture + "\\par}", ReadMethod::Rtf);
+    QVERIFY(r.ok());
+    QCOMPARE(r.notices, QStringList{QStringLiteral("1 picture is too large to show; it is kept as an empty "
+                                                   "frame and saved unchanged.")});
+    QVERIFY(DocumentReader::readBytes(one, ReadMethod::Rtf).notices.isEmpty());
+}
+
+void TestDocFiles::plainTextLeavesPicturesOut()
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("before "));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic")), image);
+    c.insertImage(QStringLiteral("pic"));
+    c.insertText(QStringLiteral(" after"));
+    QCOMPARE(DocumentWriter::plainTextOf(doc), QStringLiteral("before  after"));
+    const QByteArray ansi = DocumentWriter::encode(doc, WriteFormat::AnsiText, CompressionLevel::Best);
+    QVERIFY(!ansi.contains("\xef\xbf\xbc"));
 }
 
 QTEST_MAIN(TestDocFiles)

@@ -203,6 +203,11 @@ void TestRtfReader::badInputNeverHangs_data()
         binary += char((i * 7919) & 0xff);
     QTest::newRow("binary after header") << binary << "";
     QTest::newRow("only header") << QByteArray("{\\rtf") << "";
+    // Objects, notes, headers and nested tables that never close.
+    QByteArray unclosed("{\\rtf1 a");
+    for (int i = 0; i < 50000; ++i)
+        unclosed += "{\\object{\\footnote{\\header\\intbl\\itap9 ";
+    QTest::newRow("unclosed objects, notes and parts") << unclosed << "a";
     QByteArray manyCells("{\\rtf1\\trowd");
     for (int i = 0; i < 1000; ++i)
         manyCells += "\\cellx" + QByteArray::number(i * 10);

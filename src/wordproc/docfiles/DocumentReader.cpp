@@ -23,9 +23,12 @@ DocumentReadResult failure(ReadMethod method, QString message)
 void readRichOrPlain(QByteArrayView bytes, DocumentReadResult &r)
 {
     auto doc = std::make_unique<QTextDocument>();
-    if (!RtfReader::read(bytes, *doc)) {
+    RtfReadNotes notes;
+    if (!RtfReader::read(bytes, *doc, notes)) {
         doc->setPlainText(PlainTextCodec::decode(bytes));
         r.readAsPlainText = true;
+    } else if (const QString notice = notes.message(); !notice.isEmpty()) {
+        r.notices.append(notice);
     }
     doc->setModified(false);
     r.document = std::move(doc);

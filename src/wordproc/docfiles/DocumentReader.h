@@ -6,6 +6,7 @@
 #include "DocumentFileType.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QTextDocument;
@@ -16,6 +17,7 @@ struct DocumentReadResult {
     bool readAsPlainText = false;  // plain text, by extension or by fallback
     bool opensUntitled = false;    // a template: the window keeps "Untitled"
     QString error;                 // user-facing message when document is null
+    QStringList notices;           // what the document holds that is not shown
 
     bool ok() const { return document != nullptr; }
 };

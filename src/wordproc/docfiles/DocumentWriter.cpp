@@ -16,13 +16,21 @@
 #include <QUrl>
 
 namespace DocumentWriter {
+QString plainTextOf(const QTextDocument &doc)
+{
+    // Pictures and objects have no text: their object characters stay out.
+    QString text = doc.toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text;
+}
+
 QByteArray encode(const QTextDocument &doc, WriteFormat format, CompressionLevel level)
 {
     switch (format) {
     case WriteFormat::Rtf: return RtfWriter::write(doc);
     case WriteFormat::CompressedRtf: return CompressedRtf::compress(RtfWriter::write(doc), level);
-    case WriteFormat::AnsiText: return PlainTextCodec::encodeAnsi(doc.toPlainText());
-    case WriteFormat::Utf16Text: return PlainTextCodec::encodeUtf16(doc.toPlainText());
+    case WriteFormat::AnsiText: return PlainTextCodec::encodeAnsi(plainTextOf(doc));
+    case WriteFormat::Utf16Text: return PlainTextCodec::encodeUtf16(plainTextOf(doc));
     }
     return QByteArray();
 }

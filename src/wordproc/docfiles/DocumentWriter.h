@@ -29,6 +29,8 @@ DocumentWriteResult write(const QTextDocument &doc, const QString &path, WriteFo
                           CompressionLevel level = CompressionLevel::Best);
 // The bytes of the file, without writing it.
 QByteArray encode(const QTextDocument &doc, WriteFormat format, CompressionLevel level);
+// The text a plain-text file gets: the document's text without object characters.
+QString plainTextOf(const QTextDocument &doc);
 
 // A document holding only the selection of `cursor`, with the pictures and
 // page setup of its document, for Save Selected Text.

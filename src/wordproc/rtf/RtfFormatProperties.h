@@ -28,6 +28,10 @@ enum Id : int {
     HighlightColor,         // QColor, \highlightN (shown as the background)
     FontCharset,            // int, \fcharset of the run's font
     Kerning,                // int, \kerningN: pairs are kerned from N half-points up (0 = off)
+    NoteReference,          // int, the note (NoteId) this reference mark stands for
+    NoteLabel,              // bool, the automatic number at the start of a note (\chftn)
+    ListLabelText,          // bool, a list label built from the list table, not the user's text
+    RawRtfBefore,           // QByteArray, RTF groups the editor cannot show, written before this run
 
     // Block formats
     KeepWithNext = Base + 0x40,  // \keepn
@@ -45,6 +49,13 @@ enum Id : int {
     TabLeaders,             // QList<int> of RtfTab::Leader, parallel to tabPositions()
     StyleName,              // QString, the paragraph's style sheet entry
     PageBreakAfter,         // bool, a \page ended this paragraph
+    SectionBreakAfter,      // bool, a \sect ended this paragraph
+    NoteId,                 // int, this paragraph belongs to the note with this id (notes area)
+    NoteKind,               // int, RtfNote::Kind of that note
+    NotesSeparator,         // bool, the rule above the notes area
+    ListLevelIndex,         // int, list level (\ilvl) of a paragraph labelled as text
+    ListOverrideIndex,      // int, list (\ls) of a paragraph labelled as text
+    ListLevels,             // QVariantList: the levels of that list, each {nfc, start, text, legal, norestart}
 
     // List formats
     ListBulletText = Base + 0x60,  // QString, the bullet of a bullet list
@@ -56,6 +67,23 @@ enum Id : int {
     PictureGoalWidth,       // int, twips
     PictureGoalHeight,      // int, twips
     PictureMetafileMode,    // int, the N of \wmetafileN
+    PictureObject,          // QByteArray, the whole {\object ...} group this picture shows
+
+    // Table cells: borders and padding exactly as the file gave them
+    CellBorderTop = Base + 0x90,  // QList<int> {RtfBorder::Style or -1 for none, width twips, colour as 0xAARRGGBB or 0}
+    CellBorderLeft,
+    CellBorderBottom,
+    CellBorderRight,
+    CellPadding,            // QList<int> {\clpadl, \clpadt, \clpadr, \clpadb} in twips, -1 where absent
+    CellPaddingUnits,       // QList<int> {\clpadfl, \clpadft, \clpadfr, \clpadfb}
+    CellShading,            // QColor, \clcbpat
+    // Table formats: row properties of the file
+    RowGap = Base + 0x98,   // int, \trgaph twips
+    RowLeft,                // int, \trleft twips
+    RowPadding,             // QList<int> {\trpaddl, \trpaddt, \trpaddr, \trpaddb}, -1 where absent
+    RowPaddingUnits,        // QList<int> {\trpaddfl, \trpaddft, \trpaddfr, \trpaddfb}
+    RowBorders,             // QList<int>: six triples as CellBorderTop, for \trbrdrt l b r h v
+    BordersFromFile,        // bool: cells carry exactly the borders the file gave (maybe none)
 
     // Root frame format: page setup (RtfPageSetup)
     PaperWidth = Base + 0xA0,
@@ -65,6 +93,7 @@ enum Id : int {
     MarginTop,
     MarginBottom,
     Landscape,
+    DocumentParts,          // RtfDocumentParts: headers, footers and kept RTF groups
 };
 }
 
@@ -78,7 +107,8 @@ enum Kind : int {
 
 namespace RtfBorder {
 enum Side : int { Top = 1, Bottom = 2, Left = 4, Right = 8 };
-enum Style : int { Single = 0, Thick, Double, Shadow, Dotted, Dashed, Hairline, Triple };
+enum Style : int { None = -1, Single = 0, Thick, Double, Shadow, Dotted, Dashed, Hairline, Triple,
+                   DotDash, DotDotDash };
 }
 
 namespace RtfShading {
@@ -91,6 +121,10 @@ enum Pattern : int {
 
 namespace RtfTab {
 enum Leader : int { None = 0, Dots, MiddleDots, Hyphens, Underline, ThickLine, EqualSigns };
+}
+
+namespace RtfNote {
+enum Kind : int { Footnote = 0, Endnote = 1 };
 }
 
 namespace RtfPicture {

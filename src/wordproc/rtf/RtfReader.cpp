@@ -1,15 +1,20 @@
 #include "RtfReader.h"
 
 #include "RtfCodePage.h"
+#include "RtfDocumentParts.h"
+#include "RtfListLabels.h"
 #include "RtfFormatProperties.h"
 #include "RtfPageSetup.h"
 #include "RtfTokenizer.h"
 
 #include <QColor>
 #include <QHash>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
@@ -26,8 +31,10 @@ namespace {
 // Deeper groups than this share the state of their parent; real documents
 // stay far below it, and hostile ones cannot grow the stack without bound.
 constexpr int kMaxDepth = 2000;
-// Pictures bigger than this are dropped rather than decoded.
 constexpr int kMaxColumns = 63;
+// Tables inside tables deeper than this are read as the deepest one.
+constexpr int kMaxTableDepth = 16;
+// Pictures bigger than this are dropped rather than decoded.
 constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
 
 // Character state. Only ints, so it can be compared and hashed as bytes.
@@ -78,6 +85,7 @@ struct ParaState {
         borderColor = 0;
     int shading = 0, shadingPattern = RtfShading::None, cfpat = 0, cbpat = 0;
     bool inTable = false;
+    int itap = 1;  // table depth of the paragraph when it is in a table
     int style = -1;
     int outlineLevel = -1;
     int ls = 0, ilvl = 0;
@@ -87,12 +95,12 @@ struct ParaState {
 
 enum class Dest {
     Body, FontTable, ColorTable, StyleSheet, RevTable, ListTable, ListOverrideTable,
-    Pict, FieldInst, Pn, PnTextBefore, PnTextAfter, LevelText, Skip
+    Pict, FieldInst, Pn, PnTextBefore, PnTextAfter, LevelText, NestTableProps, Skip
 };
 
 // What to do when a group closes.
 enum class OnClose { Nothing, FontEntry, Style, RevEntry, List, ListLevel, ListOverride,
-                     Pict, Field, Pn, LevelText };
+                     Pict, Field, Pn, LevelText, Part, Note, Object };
 
 struct Group {
     CharState chr;
@@ -101,6 +109,7 @@ struct Group {
     OnClose onClose = OnClose::Nothing;
     int uc = 1;
     bool star = false;
+    qsizetype start = 0;  // offset of the group's "{" in the input
 };
 
 struct FontDef {
@@ -121,6 +130,8 @@ struct ListLevelDef {
     int start = 1;
     QString text;
     int li = 0, fi = 0;
+    bool legal = false;
+    bool noRestart = false;
 };
 
 struct ListDef {
@@ -144,7 +155,9 @@ enum Cmd : int {
     // destinations
     C_rtf, C_fonttbl, C_colortbl, C_stylesheet, C_revtbl, C_listtable, C_listoverridetable,
     C_list, C_listlevel, C_listoverride, C_leveltext, C_pict, C_shppict, C_field, C_fldinst, C_fldrslt,
-    C_pn, C_pntxta, C_pntxtb, C_skipdest,
+    C_pn, C_pntxta, C_pntxtb,
+    C_header, C_headerf, C_headerl, C_headerr, C_footer, C_footerf, C_footerl, C_footerr,
+    C_footnote, C_object, C_shp, C_shprslt, C_shpinst, C_shptxt, C_do, C_dptxbxtext, C_nesttableprops, C_keepdest, C_skipdest,
     // document
     C_ansi, C_mac, C_pc, C_pca, C_ansicpg, C_deff, C_uc, C_u,
     C_paperw, C_paperh, C_margl, C_margr, C_margt, C_margb, C_landscape,
@@ -174,10 +187,18 @@ enum Cmd : int {
     C_pnstart,
     // tables
     C_trowd, C_cellx, C_intbl, C_cell, C_row, C_nestcell, C_nestrow,
-    C_clmgf, C_clmrg, C_clvmgf, C_clvmrg,
+    C_clmgf, C_clmrg, C_clvmgf, C_clvmrg, C_itap,
+    C_clbrdrt, C_clbrdrl, C_clbrdrb, C_clbrdrr, C_trbrdrt, C_trbrdrl, C_trbrdrb, C_trbrdrr,
+    C_trbrdrh, C_trbrdrv, C_brdrnone, C_brdrdashd, C_brdrdashdd,
+    C_clpadl, C_clpadt, C_clpadr, C_clpadb, C_clpadfl, C_clpadft, C_clpadfr, C_clpadfb,
+    C_trpaddl, C_trpaddt, C_trpaddr, C_trpaddb, C_trpaddfl, C_trpaddft, C_trpaddfr, C_trpaddfb,
+    C_trgaph, C_trleft, C_clcbpat,
+    // notes and sections
+    C_chftn, C_ftnalt, C_aftnnar, C_aftnnrlc, C_aftnnruc, C_aftnnalc, C_aftnnauc, C_sectd,
+    C_levellegal, C_levelnorestart,
     // pictures
     C_pngblip, C_jpegblip, C_emfblip, C_wmetafile, C_picw, C_pich, C_picwgoal, C_pichgoal,
-    C_picscalex, C_picscaley,
+    C_picscalex, C_picscaley, C_objw, C_objh,
     // special characters
     C_par, C_sect, C_line, C_page, C_tab, C_emdash, C_endash, C_emspace, C_enspace,
     C_qmspace, C_bullet, C_lquote, C_rquote, C_ldblquote, C_rdblquote, C_zwj, C_zwnj,
@@ -194,26 +215,32 @@ const std::unordered_map<std::string_view, int> &commandTable()
         {"leveltext", C_leveltext}, {"pict", C_pict}, {"shppict", C_shppict}, {"field", C_field},
         {"fldinst", C_fldinst}, {"fldrslt", C_fldrslt}, {"pn", C_pn}, {"pntxta", C_pntxta},
         {"pntxtb", C_pntxtb},
+        {"header", C_header}, {"headerf", C_headerf}, {"headerl", C_headerl},
+        {"headerr", C_headerr}, {"footer", C_footer}, {"footerf", C_footerf},
+        {"footerl", C_footerl}, {"footerr", C_footerr}, {"footnote", C_footnote},
+        {"shpinst", C_shpinst}, {"shptxt", C_shptxt}, {"do", C_do},
+        {"dptxbxtext", C_dptxbxtext}, {"nesttableprops", C_nesttableprops},
+        // document-level destinations the editor cannot show: kept as they are
+        {"info", C_keepdest}, {"xmlnstbl", C_keepdest}, {"rsidtbl", C_keepdest},
+        {"themedata", C_keepdest}, {"colorschememapping", C_keepdest},
+        {"latentstyles", C_keepdest}, {"datastore", C_keepdest}, {"userprops", C_keepdest},
+        {"pgdsctbl", C_keepdest}, {"mmathPr", C_keepdest}, {"ftnsep", C_keepdest},
+        {"ftnsepc", C_keepdest}, {"ftncn", C_keepdest}, {"aftnsep", C_keepdest},
+        {"aftnsepc", C_keepdest}, {"aftncn", C_keepdest}, {"template", C_keepdest},
+        {"doccomm", C_keepdest},
         // destinations whose content is not document text
-        {"info", C_skipdest}, {"header", C_skipdest}, {"headerl", C_skipdest},
-        {"headerr", C_skipdest}, {"headerf", C_skipdest}, {"footer", C_skipdest},
-        {"footerl", C_skipdest}, {"footerr", C_skipdest}, {"footerf", C_skipdest},
-        {"footnote", C_skipdest}, {"annotation", C_skipdest}, {"xe", C_skipdest},
+        {"annotation", C_skipdest}, {"xe", C_skipdest}, {"shprslt", C_shprslt}, {"shp", C_shp}, {"object", C_object},
+        {"nonesttables", C_skipdest},
         {"tc", C_skipdest}, {"txe", C_skipdest}, {"nonshppict", C_skipdest},
         {"pntext", C_skipdest}, {"listtext", C_skipdest}, {"pnseclvl", C_skipdest},
         {"levelnumbers", C_skipdest}, {"listname", C_skipdest}, {"objdata", C_skipdest},
-        {"shpinst", C_skipdest}, {"private", C_skipdest}, {"bkmkstart", C_skipdest},
-        {"bkmkend", C_skipdest}, {"datafield", C_skipdest}, {"template", C_skipdest},
+        {"private", C_skipdest}, {"bkmkstart", C_keepdest},
+        {"bkmkend", C_keepdest}, {"datafield", C_skipdest}, {"template", C_skipdest},
         {"author", C_skipdest}, {"title", C_skipdest}, {"operator", C_skipdest},
-        {"comment", C_skipdest}, {"doccomm", C_skipdest}, {"ftnsep", C_skipdest},
-        {"ftnsepc", C_skipdest}, {"ftncn", C_skipdest}, {"aftnsep", C_skipdest},
-        {"aftnsepc", C_skipdest}, {"aftncn", C_skipdest}, {"falt", C_skipdest},
-        {"panose", C_skipdest}, {"themedata", C_skipdest}, {"colorschememapping", C_skipdest},
-        {"latentstyles", C_skipdest}, {"datastore", C_skipdest}, {"xmlnstbl", C_skipdest},
-        {"rsidtbl", C_skipdest}, {"generator", C_skipdest}, {"mmathPr", C_skipdest},
-        {"pgdsctbl", C_skipdest}, {"userprops", C_skipdest}, {"blipuid", C_skipdest},
-        {"picprop", C_skipdest}, {"nesttableprops", C_skipdest}, {"fontemb", C_skipdest},
-        {"fontfile", C_skipdest}, {"do", C_skipdest}, {"sp", C_skipdest},
+        {"comment", C_skipdest}, {"falt", C_skipdest},
+        {"panose", C_skipdest}, {"generator", C_skipdest}, {"blipuid", C_skipdest},
+        {"picprop", C_skipdest}, {"fontemb", C_skipdest},
+        {"fontfile", C_skipdest}, {"sp", C_skipdest},
         {"ansi", C_ansi}, {"mac", C_mac}, {"pc", C_pc}, {"pca", C_pca},
         {"ansicpg", C_ansicpg}, {"deff", C_deff}, {"uc", C_uc}, {"u", C_u},
         {"paperw", C_paperw}, {"paperh", C_paperh}, {"margl", C_margl}, {"margr", C_margr},
@@ -246,10 +273,21 @@ const std::unordered_map<std::string_view, int> &commandTable()
         {"brdrdb", C_brdrdb}, {"brdrsh", C_brdrsh}, {"brdrdot", C_brdrdot},
         {"brdrdash", C_brdrdash}, {"brdrhair", C_brdrhair}, {"brdrtriple", C_brdrtriple},
         {"brdrw", C_brdrw}, {"brsp", C_brsp}, {"brdrcf", C_brdrcf},
-        {"clbrdrt", C_otherborder}, {"clbrdrb", C_otherborder}, {"clbrdrl", C_otherborder},
-        {"clbrdrr", C_otherborder}, {"trbrdrt", C_otherborder}, {"trbrdrb", C_otherborder},
-        {"trbrdrl", C_otherborder}, {"trbrdrr", C_otherborder}, {"trbrdrh", C_otherborder},
-        {"trbrdrv", C_otherborder}, {"chbrdr", C_otherborder}, {"pgbrdrt", C_otherborder},
+        {"clbrdrt", C_clbrdrt}, {"clbrdrb", C_clbrdrb}, {"clbrdrl", C_clbrdrl},
+        {"clbrdrr", C_clbrdrr}, {"trbrdrt", C_trbrdrt}, {"trbrdrb", C_trbrdrb},
+        {"trbrdrl", C_trbrdrl}, {"trbrdrr", C_trbrdrr}, {"trbrdrh", C_trbrdrh},
+        {"trbrdrv", C_trbrdrv}, {"brdrnone", C_brdrnone}, {"brdrnil", C_brdrnone},
+        {"brdrdashd", C_brdrdashd}, {"brdrdashdd", C_brdrdashdd},
+        {"clpadl", C_clpadl}, {"clpadt", C_clpadt}, {"clpadr", C_clpadr}, {"clpadb", C_clpadb},
+        {"clpadfl", C_clpadfl}, {"clpadft", C_clpadft}, {"clpadfr", C_clpadfr},
+        {"clpadfb", C_clpadfb}, {"trpaddl", C_trpaddl}, {"trpaddt", C_trpaddt},
+        {"trpaddr", C_trpaddr}, {"trpaddb", C_trpaddb}, {"trpaddfl", C_trpaddfl},
+        {"trpaddft", C_trpaddft}, {"trpaddfr", C_trpaddfr}, {"trpaddfb", C_trpaddfb},
+        {"trgaph", C_trgaph}, {"trleft", C_trleft}, {"clcbpat", C_clcbpat}, {"itap", C_itap},
+        {"chftn", C_chftn}, {"ftnalt", C_ftnalt}, {"aftnnar", C_aftnnar},
+        {"aftnnrlc", C_aftnnrlc}, {"aftnnruc", C_aftnnruc}, {"aftnnalc", C_aftnnalc},
+        {"aftnnauc", C_aftnnauc}, {"sectd", C_sectd}, {"levellegal", C_levellegal},
+        {"levelnorestart", C_levelnorestart}, {"chbrdr", C_otherborder}, {"pgbrdrt", C_otherborder},
         {"pgbrdrb", C_otherborder}, {"pgbrdrl", C_otherborder}, {"pgbrdrr", C_otherborder},
         {"shading", C_shading}, {"bghoriz", C_bghoriz}, {"bgvert", C_bgvert},
         {"bgfdiag", C_bgfdiag}, {"bgbdiag", C_bgbdiag}, {"bgcross", C_bgcross},
@@ -269,6 +307,7 @@ const std::unordered_map<std::string_view, int> &commandTable()
         {"wmetafile", C_wmetafile}, {"picw", C_picw}, {"pich", C_pich},
         {"picwgoal", C_picwgoal}, {"pichgoal", C_pichgoal}, {"picscalex", C_picscalex},
         {"picscaley", C_picscaley},
+        {"objw", C_objw}, {"objh", C_objh},
         {"par", C_par}, {"sect", C_sect}, {"line", C_line}, {"page", C_page}, {"tab", C_tab},
         {"emdash", C_emdash}, {"endash", C_endash}, {"emspace", C_emspace},
         {"enspace", C_enspace}, {"qmspace", C_qmspace}, {"bullet", C_bullet},
@@ -315,9 +354,12 @@ QString normalisedBullet(QString s)
     return s;
 }
 
+struct PendingTable;
+
 // One step of filling a table cell, replayed when the table is made.
 struct PendingOp {
-    enum Kind { Text, Image, ParagraphEnd } kind = Text;
+    enum Kind { Text, Image, ParagraphEnd, Table } kind = Text;
+    std::shared_ptr<PendingTable> nested;  // a table inside the cell
     QString text;
     QTextCharFormat charFormat;  // of the text or image; of the mark at a paragraph end
     QTextBlockFormat blockFormat;
@@ -330,19 +372,76 @@ struct PendingOp {
 // Merged cells as the row definition marks them.
 enum CellMerge : int { MergeFirst = 1, MergeLeft = 2, MergeTop = 4, MergeUp = 8 };
 
+// One border of a cell or row as the file gives it.
+struct BorderDef {
+    bool given = false;
+    int style = RtfBorder::None;
+    int width = 0;
+    int color = 0;  // colour table index
+};
+
+struct CellDef {
+    int right = 0;
+    int merge = 0;
+    BorderDef borders[4];  // top, left, bottom, right
+    int pad[4] = {-1, -1, -1, -1};       // \clpadl \clpadt \clpadr \clpadb
+    int padUnits[4] = {-1, -1, -1, -1};  // \clpadfl \clpadft \clpadfr \clpadfb
+    int shading = 0;                     // \clcbpat
+};
+
+struct RowDef {
+    QList<CellDef> cells;
+    BorderDef borders[6];  // \trbrdrt l b r h v
+    int gap = -1, left = 0;
+    int padd[4] = {-1, -1, -1, -1};
+    int paddUnits[4] = {-1, -1, -1, -1};
+    bool anyBorderWord = false;
+};
+
 struct PendingTable {
     QTextTableFormat format;
     std::vector<std::vector<std::vector<PendingOp>>> rows;  // row, cell, steps
-    std::vector<QList<int>> merges;  // CellMerge flags per row and cell
-    std::vector<QList<int>> edges;   // right edges (\cellx) per row and cell
+    std::vector<RowDef> defs;  // the definition of each row
     int col = 0;
     int columns = 1;
+    int depth = 1;
+    bool rowPending = false;
     bool afterParagraphMark = false;  // the table began right after a \par
+};
+
+// Where border words (\brdrs, \brdrw ...) go: the paragraph, a cell side or a row side.
+enum class BorderTarget { Paragraph, CellTop, CellLeft, CellBottom, CellRight,
+                          RowTop, RowLeft, RowBottom, RowRight, RowInnerH, RowInnerV, Other };
+
+// What the body was doing when a header, footer or note interrupted it.
+struct BodyContext {
+    QTextCursor cur;
+    std::vector<std::unique_ptr<PendingTable>> tables;
+    bool lastWasPar = false;
+    bool paragraphHasContent = false;
+    QHash<qint64, QTextList *> textLists;
+    QTextList *pnList = nullptr;
+    QString run;
+    CharState runState;
+    QByteArray pendingBytes;
+    int pendingCodePage = 0;
+    QByteArray pendingRaw;
+    std::unique_ptr<QTextDocument> doc;  // the part being read
+    OnClose kind = OnClose::Part;
+    int partKind = RtfDocumentParts::Header;
+    int section = 0;
+    int noteKind = RtfNote::Footnote;
+};
+
+struct NoteRead {
+    int kind = RtfNote::Footnote;
+    QTextDocumentFragment content;
 };
 
 class Parser {
 public:
-    Parser(QByteArrayView in, QTextDocument &doc) : tok_(in), doc_(doc), cur_(&doc) {}
+    Parser(QByteArrayView in, QTextDocument &doc, RtfReadNotes &notes)
+        : in_(in), tok_(in), doc_(doc), cur_(&doc), notes_(notes) {}
     void run();
 
 private:
@@ -352,7 +451,7 @@ private:
 
     void pushGroup();
     void popGroup();
-    void startSkipping();
+    void startSkipping(bool keep = false);
     void controlWord(const RtfToken &t);
     void controlSymbol(char c);
     void destination(int cmd);
@@ -364,14 +463,33 @@ private:
     void flushBytes();
     void flushRun();
     void beginContent();
-    void endParagraph(bool newBlock, bool pageBreakAfter = false);
-    void endCell();
-    void endRow();
+    void endParagraph(bool newBlock, bool pageBreakAfter = false, bool sectionBreak = false);
+    void endCell(int depth);
+    void endRow(int depth);
     void insertPicture();
     void finish();
+    void finishBody();
     void insertParagraphEnd(QTextCursor &c, const PendingOp &op);
-    void materialiseTable();
+    PendingTable *table() { return tables_.empty() ? nullptr : tables_.back().get(); }
+    void openTable();
+    void closeInnermostTable();
+    void closeTablesTo(int depth);
+    QTextTable *buildTable(PendingTable &t, QTextCursor &at);
+    void applyRowFormat(QTextTableFormat &tf, const RowDef &def) const;
+    void applyCellFormat(QTextTableCellFormat &cf, const RowDef &row, const CellDef &cell) const;
     std::vector<PendingOp> &cellOps();
+    RowDef &rowDef(int depth) { return rowDefs_[depth > 1 ? 1 : 0]; }
+    void setBorderWord(int cmd, int p);
+    void beginPart(OnClose kind);
+    void endPart(Group &closing);
+    void insertNotesArea();
+    QImage placeholderImage();
+    void keepGroup(qsizetype start, qsizetype end, bool documentLevel);
+    const ListDef *listDefFor(int ls) const;
+    bool labelledAsText(const ParaState &p) const;
+    void labelParagraph();
+    void insertFormatted(const QString &text, const QTextCharFormat &f);
+    QString noteLabel(int kind, int number) const;
 
     int codePage();
     QColor color(int index) const;
@@ -383,10 +501,12 @@ private:
     void closeGroupAction(Group &closing);
     void toggle(int &field, const RtfToken &t) { field = (!t.hasParam || t.param != 0) ? 1 : 0; }
 
+    QByteArrayView in_;
     RtfTokenizer tok_;
     RtfTextDecoder decoder_;
     QTextDocument &doc_;
     QTextCursor cur_;
+    RtfReadNotes &notes_;
     std::vector<Group> stack_;
     int overflow_ = 0;
     int skipDepth_ = 0;
@@ -425,8 +545,36 @@ private:
     QStringList links_;
     RtfPageSetup page_;
     bool pageSeen_ = false;
-    bool borderForParagraph_ = true;
+    BorderTarget borderTarget_ = BorderTarget::Paragraph;
 
+    // Headers, footers, notes and groups kept for writing back.
+    RtfDocumentParts parts_;
+    std::vector<BodyContext> bodies_;  // interrupted bodies, innermost last
+    int section_ = 0;
+    int partKind_ = 0;
+    bool partIsNote_ = false;
+    int noteKind_ = RtfNote::Footnote;
+    int endnoteNumbering_ = 2;  // \levelnfc style of endnote marks: lower roman, as Word
+    std::vector<NoteRead> notesRead_;
+    bool noteMarkPending_ = false;
+    CharState noteMarkState_;
+    int footnotesSeen_ = 0, endnotesSeen_ = 0;
+    int keepDepth_ = 0;           // >0 while a kept group is being skipped
+    qsizetype keepStart_ = 0;
+    bool keepDocumentLevel_ = false;
+    QByteArray pendingRaw_;       // kept groups waiting for the next text
+    bool bodyStarted_ = false;
+    bool shapeHasText_ = false;
+    QByteArray objectRaw_;  // the {\object} group being read, until its picture takes it
+    int objectGoalW_ = 0, objectGoalH_ = 0;
+    int objectDepth_ = 0;  // stack depth of that group; groups inside it are not kept apart
+    qint64 scanBudget_ = qint64(in_.size()) * 2;  // bytes left for finding group ends: reading stays linear
+    qsizetype groupEnd(qsizetype start);
+    qint64 pixelBudget_ = RtfReader::kPixelBudget;
+    QImage placeholder_;
+    // Counters of list labels built from the list table: list, then level.
+    QHash<int, RtfListLabels::Counter> listCounters_;
+    bool paragraphLabelled_ = false;
     // Text waiting to be inserted, all in one character format.
     QString run_;
     CharState runState_;
@@ -437,14 +585,12 @@ private:
     bool lastWasPar_ = false;
     bool paragraphHasContent_ = false;
 
-    // Table being read. Its content is collected first and the QTextTable
-    // is made once its size is known: growing a QTextTable row by row costs
-    // time proportional to its size for every row.
-    std::unique_ptr<PendingTable> table_;
-    bool rowPending_ = false;
-    QList<int> cellx_;
-    QList<int> cellMerge_;   // CellMerge flags of the row definition, one per \cellx
-    int pendingMerge_ = 0;
+    // Tables being read, the outermost first. Their content is collected
+    // first and each QTextTable is made once its size is known: growing a
+    // QTextTable row by row costs time proportional to its size for every row.
+    std::vector<std::unique_ptr<PendingTable>> tables_;
+    RowDef rowDefs_[2];  // the row definition being read: outer tables, nested tables
+    CellDef pendingCell_;
 };
 
 void Parser::run()
@@ -458,10 +604,12 @@ void Parser::run()
         if (t.kind == RtfToken::End || done_)
             break;
         if (skipDepth_ > 0) {
-            if (t.kind == RtfToken::GroupStart)
+            if (t.kind == RtfToken::GroupStart) {
                 ++skipDepth_;
-            else if (t.kind == RtfToken::GroupEnd)
-                --skipDepth_;
+            } else if (t.kind == RtfToken::GroupEnd && --skipDepth_ == 0 && keepDepth_) {
+                keepDepth_ = 0;
+                keepGroup(keepStart_, tok_.position(), keepDocumentLevel_);
+            }
             continue;
         }
         if (ucSkip_ > 0) {
@@ -512,6 +660,7 @@ void Parser::pushGroup()
     Group g = stack_.back();
     g.onClose = OnClose::Nothing;
     g.star = false;
+    g.start = tok_.position() - 1;
     const bool entryGroup = stack_.back().onClose == OnClose::Nothing;
     if (entryGroup
         && (g.dest == Dest::FontTable || g.dest == Dest::StyleSheet || g.dest == Dest::RevTable)) {
@@ -548,6 +697,15 @@ void Parser::popGroup()
         return;
     }
     flushBytes();
+    if (stack_.back().onClose == OnClose::Part || stack_.back().onClose == OnClose::Note) {
+        // The part's last paragraph ends in its own group's state.
+        Group closing = stack_.back();
+        endPart(closing);
+        stack_.pop_back();
+        if (stack_.size() == 1 && sawRtfGroup_)
+            done_ = true;
+        return;
+    }
     Group closing = std::move(stack_.back());
     stack_.pop_back();
     closeGroupAction(closing);
@@ -557,10 +715,11 @@ void Parser::popGroup()
         flushRun();
 }
 
-void Parser::startSkipping()
+void Parser::startSkipping(bool keep)
 {
     // The current group is not wanted: forget its state and skip to its end.
-    // Outside every group there is nothing left to read.
+    // Outside every group there is nothing left to read. A group to keep is
+    // copied whole once its end is found.
     if (overflow_ > 0) {
         --overflow_;  // the group was never pushed
         skipDepth_ = 1;
@@ -570,14 +729,89 @@ void Parser::startSkipping()
         done_ = true;
         return;
     }
+    if (objectDepth_ > 0 && int(stack_.size()) > objectDepth_)
+        keep = false;  // the object's group is kept whole
+    const Group &g = stack_.back();
+    const Dest parent = stack_.size() >= 2 ? stack_[stack_.size() - 2].dest : Dest::Body;
+    if (keep && parent == Dest::Body) {
+        keepDepth_ = 1;
+        keepStart_ = g.start;
+        const bool textWaiting = !run_.isEmpty() || !pendingBytes_.isEmpty();
+        keepDocumentLevel_ = stack_.size() == 3 && !bodyStarted_ && !textWaiting && bodies_.empty();
+    }
     stack_.pop_back();
     skipDepth_ = 1;
+}
+
+qsizetype Parser::groupEnd(qsizetype start)
+{
+    // The offset just past the "}" that closes the group opened at `start`,
+    // or -1 when the input ends first. Escaped braces and \bin data do not count.
+    int depth = 0;
+    for (qsizetype i = start; i < in_.size(); ++i) {
+        if (--scanBudget_ < 0)
+            return -1;
+        const char c = in_[i];
+        if (c == '\\') {
+            if (i + 1 < in_.size() && (in_[i + 1] == '\\' || in_[i + 1] == '{' || in_[i + 1] == '}')) {
+                ++i;
+                continue;
+            }
+            const bool bin = in_.sliced(i + 1).startsWith("bin")
+                             && (i + 4 >= in_.size() || !((in_[i + 4] >= 'a' && in_[i + 4] <= 'z')
+                                                          || (in_[i + 4] >= 'A' && in_[i + 4] <= 'Z')));
+            if (bin) {
+                qsizetype j = i + 4;
+                qint64 n = 0;
+                while (j < in_.size() && in_[j] >= '0' && in_[j] <= '9' && n < in_.size())
+                    n = n * 10 + (in_[j++] - '0');
+                if (j < in_.size() && in_[j] == ' ')
+                    ++j;
+                i = qMin<qsizetype>(in_.size(), j + n) - 1;
+            }
+            continue;
+        }
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+void Parser::keepGroup(qsizetype start, qsizetype end, bool documentLevel)
+{
+    if (start < 0 || end > in_.size() || end <= start)
+        return;
+    const QByteArrayView raw = in_.sliced(start, end - start);
+    if (documentLevel) {
+        if (parts_.keptGroups.size() < 4096)
+            parts_.keptGroups.append(raw.toByteArray());
+    } else if (pendingRaw_.size() + raw.size() <= 16 * 1024 * 1024) {
+        flushRun();
+        pendingRaw_.append(raw.data(), raw.size());
+    }
 }
 
 void Parser::closeGroupAction(Group &g)
 {
     switch (g.onClose) {
-    case OnClose::Nothing: break;
+    case OnClose::Nothing:
+    case OnClose::Part:
+    case OnClose::Note: break;
+    case OnClose::Object:
+        if (!objectRaw_.isEmpty()) {
+            // No result picture to show: the object stands as an empty frame.
+            pict_ = PictState();
+            pict_.kind = RtfPicture::Other;
+            pict_.goalW = objectGoalW_;
+            pict_.goalH = objectGoalH_;
+            insertPicture();
+        }
+        objectRaw_.clear();
+        objectDepth_ = 0;
+        break;
     case OnClose::FontEntry:
         flushFontName();
         if (fontEntry_ >= 0 && !fontName_.isEmpty())
@@ -604,7 +838,20 @@ void Parser::closeGroupAction(Group &g)
     case OnClose::List:
         lists_.insert(listIdBuilding_, listBuilding_);
         break;
-    case OnClose::ListLevel:
+    case OnClose::ListLevel: {
+        QString decoded;
+        auto font = fonts_.constFind(g.chr.font);
+        const int cp = font != fonts_.constEnd() && font->codePage ? font->codePage : docCodePage_;
+        for (QChar ch : std::as_const(levelBuilding_.text)) {
+            if (ch.unicode() >= 0xF780 && ch.unicode() <= 0xF7FF) {
+                const char byte = char(ch.unicode() - 0xF700);
+                decoder_.decode(QByteArrayView(&byte, 1), cp, decoded);
+            } else {
+                decoded += ch;
+            }
+        }
+        levelBuilding_.text = decoded;
+    }
         levelBuilding_.li = g.para.li;
         levelBuilding_.fi = g.para.fi;
         if (listBuilding_.levels.size() < 9)
@@ -752,6 +999,62 @@ void Parser::destination(int cmd)
         if (g.dest == Dest::Pn)
             g.dest = Dest::PnTextAfter;
         break;
+    case C_header: case C_headerf: case C_headerl: case C_headerr:
+    case C_footer: case C_footerf: case C_footerl: case C_footerr:
+        if (g.dest == Dest::Body && bodies_.size() < 4) {
+            static const int kinds[] = {
+                RtfDocumentParts::Header, RtfDocumentParts::HeaderFirst,
+                RtfDocumentParts::HeaderLeft, RtfDocumentParts::HeaderRight,
+                RtfDocumentParts::Footer, RtfDocumentParts::FooterFirst,
+                RtfDocumentParts::FooterLeft, RtfDocumentParts::FooterRight};
+            beginPart(OnClose::Part);
+            bodies_.back().partKind = kinds[cmd - C_header];
+        } else {
+            startSkipping();
+        }
+        break;
+    case C_footnote:
+        if (g.dest == Dest::Body && bodies_.size() < 4) {
+            beginPart(OnClose::Note);
+        } else {
+            startSkipping();
+        }
+        break;
+    case C_object:
+        if (g.dest == Dest::Body && objectRaw_.isEmpty()) {
+            // The whole group is kept for saving; what it shows is its
+            // result picture, or an empty frame.
+            const qsizetype end = groupEnd(g.start);
+            if (end > g.start) {
+                objectRaw_ = in_.sliced(g.start, end - g.start).toByteArray();
+                objectGoalW_ = objectGoalH_ = 0;
+                objectDepth_ = int(stack_.size());
+                g.onClose = OnClose::Object;
+            }
+        }
+        break;
+    case C_shp:
+        shapeHasText_ = false;
+        break;
+    case C_shptxt:
+    case C_dptxbxtext:
+        shapeHasText_ = true;
+        break;
+    case C_shprslt:
+        // The result repeats the shape for readers without shapes: its
+        // picture is wanted, its copy of the text box is not.
+        if (shapeHasText_)
+            startSkipping();
+        break;
+    case C_shpinst:
+    case C_do:
+        break;  // shape properties are skipped word by word; their text is read
+    case C_nesttableprops:
+        g.dest = Dest::NestTableProps;
+        break;
+    case C_keepdest:
+        startSkipping(true);
+        break;
     case C_skipdest:
         startSkipping();
         break;
@@ -782,7 +1085,7 @@ void Parser::controlWord(const RtfToken &t)
     g.star = false;
     if (cmd == C_unknown) {
         if (star)
-            startSkipping();
+            startSkipping(!t.name.startsWith("def"));
         return;
     }
     if (cmd <= C_skipdest) {
@@ -930,7 +1233,7 @@ void Parser::controlWord(const RtfToken &t)
     case C_pard: {
         const ParaState fresh;
         pa = fresh;
-        borderForParagraph_ = true;
+        borderTarget_ = BorderTarget::Paragraph;
         break;
     }
     case C_ql: pa.align = 0; break;
@@ -974,26 +1277,35 @@ void Parser::controlWord(const RtfToken &t)
     case C_pagebb: pa.pageBreakBefore = on; break;
     case C_keep: pa.keep = on; break;
     case C_keepn: pa.keepNext = on; break;
-    case C_brdrt: pa.borderSides |= RtfBorder::Top; borderForParagraph_ = true; break;
-    case C_brdrb: pa.borderSides |= RtfBorder::Bottom; borderForParagraph_ = true; break;
-    case C_brdrl: pa.borderSides |= RtfBorder::Left; borderForParagraph_ = true; break;
-    case C_brdrr: pa.borderSides |= RtfBorder::Right; borderForParagraph_ = true; break;
+    case C_brdrt: pa.borderSides |= RtfBorder::Top; borderTarget_ = BorderTarget::Paragraph; break;
+    case C_brdrb: pa.borderSides |= RtfBorder::Bottom; borderTarget_ = BorderTarget::Paragraph; break;
+    case C_brdrl: pa.borderSides |= RtfBorder::Left; borderTarget_ = BorderTarget::Paragraph; break;
+    case C_brdrr: pa.borderSides |= RtfBorder::Right; borderTarget_ = BorderTarget::Paragraph; break;
     case C_box:
         pa.borderSides = RtfBorder::Top | RtfBorder::Bottom | RtfBorder::Left | RtfBorder::Right;
-        borderForParagraph_ = true;
+        borderTarget_ = BorderTarget::Paragraph;
         break;
-    case C_otherborder: borderForParagraph_ = false; break;
-    case C_brdrs: if (borderForParagraph_) pa.borderStyle = RtfBorder::Single; break;
-    case C_brdrth: if (borderForParagraph_) pa.borderStyle = RtfBorder::Thick; break;
-    case C_brdrdb: if (borderForParagraph_) pa.borderStyle = RtfBorder::Double; break;
-    case C_brdrsh: if (borderForParagraph_) pa.borderStyle = RtfBorder::Shadow; break;
-    case C_brdrdot: if (borderForParagraph_) pa.borderStyle = RtfBorder::Dotted; break;
-    case C_brdrdash: if (borderForParagraph_) pa.borderStyle = RtfBorder::Dashed; break;
-    case C_brdrhair: if (borderForParagraph_) pa.borderStyle = RtfBorder::Hairline; break;
-    case C_brdrtriple: if (borderForParagraph_) pa.borderStyle = RtfBorder::Triple; break;
-    case C_brdrw: if (borderForParagraph_) pa.borderWidth = qBound(0, p, 255); break;
-    case C_brsp: if (borderForParagraph_) pa.borderSpace = qBound(0, p, 31680); break;
-    case C_brdrcf: if (borderForParagraph_) pa.borderColor = qMax(0, p); break;
+    case C_otherborder: borderTarget_ = BorderTarget::Other; break;
+    case C_clbrdrt: borderTarget_ = BorderTarget::CellTop; pendingCell_.borders[0].given = true; break;
+    case C_clbrdrl: borderTarget_ = BorderTarget::CellLeft; pendingCell_.borders[1].given = true; break;
+    case C_clbrdrb: borderTarget_ = BorderTarget::CellBottom; pendingCell_.borders[2].given = true; break;
+    case C_clbrdrr: borderTarget_ = BorderTarget::CellRight; pendingCell_.borders[3].given = true; break;
+    case C_trbrdrt: case C_trbrdrl: case C_trbrdrb: case C_trbrdrr: case C_trbrdrh: case C_trbrdrv: {
+        static const BorderTarget targets[] = {BorderTarget::RowTop, BorderTarget::RowLeft,
+                                               BorderTarget::RowBottom, BorderTarget::RowRight,
+                                               BorderTarget::RowInnerH, BorderTarget::RowInnerV};
+        const int side = cmd - C_trbrdrt;
+        borderTarget_ = targets[side];
+        RowDef &rd = rowDef(g.dest == Dest::NestTableProps ? 2 : 1);
+        rd.borders[side].given = true;
+        rd.anyBorderWord = true;
+        break;
+    }
+    case C_brdrs: case C_brdrth: case C_brdrdb: case C_brdrsh: case C_brdrdot:
+    case C_brdrdash: case C_brdrhair: case C_brdrtriple: case C_brdrnone: case C_brdrdashd:
+    case C_brdrdashdd: case C_brdrw: case C_brsp: case C_brdrcf:
+        setBorderWord(cmd, p);
+        break;
     case C_shading: pa.shading = qBound(0, p, 10000); break;
     case C_bghoriz: pa.shadingPattern = RtfShading::Horizontal; break;
     case C_bgvert: pa.shadingPattern = RtfShading::Vertical; break;
@@ -1028,7 +1340,7 @@ void Parser::controlWord(const RtfToken &t)
     case C_levelstartat: levelBuilding_.start = p; break;
     case C_pnlvlblt: pnBuilding_.bullet = true; pnBuilding_.style = QTextListFormat::ListDisc; break;
     case C_pnlvlbody: pnBuilding_.bullet = false; break;
-    case C_pnlvl: pnBuilding_.level = qBound(0, p - 1, 8); break;
+    case C_pnlvl: pnBuilding_.level = qBound(1, p, 9) - 1; break;
     case C_pndec: pnBuilding_.style = QTextListFormat::ListDecimal; break;
     case C_pnucltr: pnBuilding_.style = QTextListFormat::ListUpperAlpha; break;
     case C_pnlcltr: pnBuilding_.style = QTextListFormat::ListLowerAlpha; break;
@@ -1037,26 +1349,82 @@ void Parser::controlWord(const RtfToken &t)
     case C_pnstart: pnBuilding_.start = p; break;
 
     case C_trowd:
-        cellx_.clear();
-        cellMerge_.clear();
-        pendingMerge_ = 0;
+        rowDef(g.dest == Dest::NestTableProps ? 2 : 1) = RowDef();
+        pendingCell_ = CellDef();
+        borderTarget_ = BorderTarget::Other;
         break;
-    case C_cellx:
-        if (cellx_.size() < 63) {
-            cellx_.append(qBound(-31680, p, 31680 * 4));
-            cellMerge_.append(pendingMerge_);
+    case C_cellx: {
+        RowDef &rd = rowDef(g.dest == Dest::NestTableProps ? 2 : 1);
+        if (rd.cells.size() < 63) {
+            pendingCell_.right = qBound(-31680, p, 31680 * 4);
+            rd.cells.append(pendingCell_);
+            for (const BorderDef &b : pendingCell_.borders)
+                rd.anyBorderWord = rd.anyBorderWord || b.given;
         }
-        pendingMerge_ = 0;
+        pendingCell_ = CellDef();
+        borderTarget_ = BorderTarget::Other;
         break;
-    case C_clmgf: pendingMerge_ |= MergeFirst; break;
-    case C_clmrg: pendingMerge_ |= MergeLeft; break;
-    case C_clvmgf: pendingMerge_ |= MergeTop; break;
-    case C_clvmrg: pendingMerge_ |= MergeUp; break;
+    }
+    case C_clmgf: pendingCell_.merge |= MergeFirst; break;
+    case C_clmrg: pendingCell_.merge |= MergeLeft; break;
+    case C_clvmgf: pendingCell_.merge |= MergeTop; break;
+    case C_clvmrg: pendingCell_.merge |= MergeUp; break;
+    case C_clpadl: case C_clpadt: case C_clpadr: case C_clpadb:
+        pendingCell_.pad[cmd - C_clpadl] = qBound(0, p, 31680);
+        break;
+    case C_clpadfl: case C_clpadft: case C_clpadfr: case C_clpadfb:
+        pendingCell_.padUnits[cmd - C_clpadfl] = qBound(0, p, 3);
+        break;
+    case C_clcbpat: pendingCell_.shading = qMax(0, p); break;
+    case C_trpaddl: case C_trpaddt: case C_trpaddr: case C_trpaddb:
+        rowDef(g.dest == Dest::NestTableProps ? 2 : 1).padd[cmd - C_trpaddl] = qBound(0, p, 31680);
+        break;
+    case C_trpaddfl: case C_trpaddft: case C_trpaddfr: case C_trpaddfb:
+        rowDef(g.dest == Dest::NestTableProps ? 2 : 1).paddUnits[cmd - C_trpaddfl] = qBound(0, p, 3);
+        break;
+    case C_trgaph: rowDef(g.dest == Dest::NestTableProps ? 2 : 1).gap = qBound(0, p, 31680); break;
+    case C_trleft: rowDef(g.dest == Dest::NestTableProps ? 2 : 1).left = qBound(-31680, p, 31680); break;
     case C_intbl: pa.inTable = true; break;
-    case C_cell: if (body) endCell(); break;
-    case C_row: if (body) endRow(); break;
-    case C_nestcell: if (body) addChars(u"\t"); break;
-    case C_nestrow: if (body) addChars(u"\u2028"); break;
+    case C_itap:
+        pa.itap = qBound(0, p, kMaxTableDepth);
+        if (pa.itap == 0)
+            pa.inTable = false;
+        else
+            pa.inTable = true;
+        break;
+    case C_cell: if (body) endCell(1); break;
+    case C_row: if (body) endRow(1); break;
+    case C_nestcell: if (body) endCell(qMax(2, pa.itap)); break;
+    case C_nestrow:
+        if (body || g.dest == Dest::NestTableProps)
+            endRow(qMax(2, int(tables_.size())));
+        break;
+    case C_chftn:
+        if (!body)
+            break;
+        if (!bodies_.empty() && bodies_.back().kind == OnClose::Note) {
+            // The note's own number at its start.
+            const int n = (noteKind_ == RtfNote::Endnote ? endnotesSeen_ : footnotesSeen_) + 1;
+            CharState st = c;
+            QTextCharFormat f = charFormat(st);
+            f.setProperty(RtfProperty::NoteLabel, true);
+            insertFormatted(noteLabel(noteKind_, n), f);
+        } else {
+            noteMarkPending_ = true;
+            noteMarkState_ = c;
+        }
+        break;
+    case C_ftnalt:
+        if (!bodies_.empty() && bodies_.back().kind == OnClose::Note)
+            noteKind_ = RtfNote::Endnote;
+        break;
+    case C_aftnnar: endnoteNumbering_ = 0; break;
+    case C_aftnnruc: endnoteNumbering_ = 1; break;
+    case C_aftnnrlc: endnoteNumbering_ = 2; break;
+    case C_aftnnauc: endnoteNumbering_ = 3; break;
+    case C_aftnnalc: endnoteNumbering_ = 4; break;
+    case C_levellegal: levelBuilding_.legal = on; break;
+    case C_levelnorestart: levelBuilding_.noRestart = on; break;
 
     // Some writers put the picture's hex digits right after these words, so
     // digits beyond the word's own parameter are picture data.
@@ -1070,7 +1438,8 @@ void Parser::controlWord(const RtfToken &t)
         break;
     case C_wmetafile:
         pict_.kind = RtfPicture::Wmf;
-        pict_.metafileMode = t.hasParam ? t.paramText.front() - '0' : 0;
+        pict_.metafileMode = t.hasParam && (t.paramText.front() >= '0' && t.paramText.front() <= '9')
+                                 ? t.paramText.front() - '0' : 0;
         if (t.paramText.size() > 1 && g.dest == Dest::Pict)
             destText(t.paramText.sliced(1));
         break;
@@ -1080,12 +1449,18 @@ void Parser::controlWord(const RtfToken &t)
     case C_pichgoal: pict_.goalH = qBound(0, p, 31680 * 4); break;
     case C_picscalex: pict_.scaleX = qBound(1, p, 1000); break;
     case C_picscaley: pict_.scaleY = qBound(1, p, 1000); break;
+    case C_objw: objectGoalW_ = qBound(0, p, 31680 * 4); break;
+    case C_objh: objectGoalH_ = qBound(0, p, 31680 * 4); break;
 
     case C_par:
         if (body) endParagraph(true);
         break;
     case C_sect:
-        if (body) endParagraph(true);
+        if (body) {
+            endParagraph(true, false, bodies_.empty());
+            if (bodies_.empty())
+                section_ = qMin(section_ + 1, 9999);
+        }
         break;
     case C_page:
         if (body) endParagraph(true, true);
@@ -1203,10 +1578,16 @@ void Parser::destText(QByteArrayView bytes)
         break;
     }
     case Dest::LevelText: {
-        // Bytes here are lengths and level placeholders as much as text.
-        for (char c : bytes)
-            if (c != ';' || levelText_.isEmpty() || levelText_.size() <= levelText_.at(0).unicode())
-                levelText_.append(QChar(char16_t(static_cast<unsigned char>(c))));
+        // Bytes here are lengths and level placeholders as much as text;
+        // the text itself is in the code page of the level's font.
+        for (char c : bytes) {
+            if (c == ';' && !levelText_.isEmpty() && levelText_.size() > levelText_.at(0).unicode())
+                continue;
+            // Bytes above 0x7F wait as private-use characters until the
+            // level's font, given after its text, says their code page.
+            const auto u = static_cast<unsigned char>(c);
+            levelText_.append(QChar(char16_t(levelText_.isEmpty() || u < 0x80 ? u : 0xF700 + u)));
+        }
         break;
     }
     default:
@@ -1282,51 +1663,87 @@ void Parser::addChars(QStringView s)
 
 void Parser::beginContent()
 {
-    // Starts, continues or ends the table, as the paragraph's \intbl says.
-    if (para().inTable) {
-        if (!table_) {
-            table_ = std::make_unique<PendingTable>();
-            table_->afterParagraphMark = lastWasPar_;
-            QTextTableFormat &tf = table_->format;
-            tf.setBorder(0.5);
-            tf.setCellPadding(2);
-            tf.setCellSpacing(0);
-            tf.setBorderCollapse(true);
-            if (!cellx_.isEmpty()) {
-                QList<QTextLength> widths;
-                int prev = 0;
-                for (int x : std::as_const(cellx_)) {
-                    if (widths.size() >= kMaxColumns)
-                        break;
-                    widths.append(QTextLength(QTextLength::FixedLength, qMax(1, x - prev) / 20.0));
-                    prev = x;
-                }
-                tf.setColumnWidthConstraints(widths);
-                table_->columns = int(widths.size());
-            }
-            table_->rows.emplace_back();
-            table_->merges.push_back(cellMerge_);
-            table_->edges.push_back(cellx_);
-            rowPending_ = false;
-        } else if (rowPending_) {
-            table_->rows.emplace_back();
-            table_->merges.push_back(cellMerge_);
-            table_->edges.push_back(cellx_);
-            table_->col = 0;
-            rowPending_ = false;
+    // Starts, continues or ends tables, as the paragraph's \intbl and \itap say.
+    const ParaState &p = para();
+    const int want = p.inTable ? qBound(1, p.itap, kMaxTableDepth) : 0;
+    if (int(tables_.size()) > want)
+        closeTablesTo(want);
+    for (;;) {
+        PendingTable *t = table();
+        if (t && t->rowPending) {
+            t->rows.emplace_back();
+            t->defs.push_back(t->depth > 1 ? RowDef() : rowDef(t->depth));
+            t->col = 0;
+            t->rowPending = false;
         }
-    } else if (table_) {
-        materialiseTable();
+        if (int(tables_.size()) >= want)
+            break;
+        openTable();
     }
+}
+
+void Parser::openTable()
+{
+    auto t = std::make_unique<PendingTable>();
+    t->depth = int(tables_.size()) + 1;
+    t->afterParagraphMark = t->depth == 1 && lastWasPar_;
+    QTextTableFormat &tf = t->format;
+    tf.setBorder(0.5);
+    tf.setCellPadding(2);
+    tf.setCellSpacing(0);
+    tf.setBorderCollapse(true);
+    t->rows.emplace_back();
+    t->defs.push_back(rowDef(t->depth));
+    if (t->depth > 1) {
+        // The row definition of a nested table comes at the row's end.
+        t->defs.back() = RowDef();
+        cellOps();  // the cell of the outer table that holds it
+    }
+    tables_.push_back(std::move(t));
+}
+
+void Parser::closeInnermostTable()
+{
+    std::unique_ptr<PendingTable> t = std::move(tables_.back());
+    tables_.pop_back();
+    if (tables_.empty()) {
+        // A table follows the paragraph before it; the empty block that the
+        // last paragraph mark opened is not kept in front of it.
+        if (t->afterParagraphMark && cur_.block().length() <= 1 && cur_.block().previous().isValid()) {
+            QTextCursor probe(cur_.block().previous());
+            if (!probe.currentTable())
+                cur_.deletePreviousChar();
+        }
+        QTextTable *table = buildTable(*t, cur_);
+        cur_ = table->lastCursorPosition();
+        cur_.movePosition(QTextCursor::NextBlock);
+        lastWasPar_ = false;
+    } else {
+        PendingOp op;
+        op.kind = PendingOp::Table;
+        op.nested = std::shared_ptr<PendingTable>(std::move(t));
+        cellOps().push_back(std::move(op));
+    }
+}
+
+void Parser::closeTablesTo(int depth)
+{
+    while (int(tables_.size()) > depth)
+        closeInnermostTable();
 }
 
 std::vector<PendingOp> &Parser::cellOps()
 {
-    auto &row = table_->rows.back();
-    const int col = qMin(table_->col, kMaxColumns - 1);
+    PendingTable *t = table();
+    if (t->rows.empty()) {
+        t->rows.emplace_back();
+        t->defs.emplace_back();
+    }
+    auto &row = t->rows.back();
+    const int col = qMin(t->col, kMaxColumns - 1);
     if (int(row.size()) <= col)
         row.resize(size_t(col) + 1);
-    table_->columns = qMax(table_->columns, col + 1);
+    t->columns = qMax(t->columns, col + 1);
     return row[size_t(col)];
 }
 
@@ -1344,18 +1761,138 @@ bool holdsContent(const std::vector<PendingOp> &ops)
     return std::any_of(ops.begin(), ops.end(),
                        [](const PendingOp &op) { return op.kind != PendingOp::ParagraphEnd; });
 }
+
+QList<int> borderValue(const BorderDef &b, const QList<QColor> &colors)
+{
+    const QColor c = b.color > 0 && b.color < colors.size() ? colors.at(b.color) : QColor();
+    return {b.style, b.width, c.isValid() ? int(c.rgba()) : 0};
 }
 
-void Parser::materialiseTable()
+// How the view draws a border the file gives.
+void showBorder(QTextTableCellFormat &cf, int side, const BorderDef &b, const QList<QColor> &colors)
 {
-    std::unique_ptr<PendingTable> t = std::move(table_);
+    qreal width = 0;
+    QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_Solid;
+    switch (b.style) {
+    case RtfBorder::None: style = QTextFrameFormat::BorderStyle_None; break;
+    case RtfBorder::Double:
+    case RtfBorder::Triple: style = QTextFrameFormat::BorderStyle_Double; break;
+    case RtfBorder::Dotted: style = QTextFrameFormat::BorderStyle_Dotted; break;
+    case RtfBorder::Dashed: style = QTextFrameFormat::BorderStyle_Dashed; break;
+    case RtfBorder::DotDash: style = QTextFrameFormat::BorderStyle_DotDash; break;
+    case RtfBorder::DotDotDash: style = QTextFrameFormat::BorderStyle_DotDotDash; break;
+    default: break;
+    }
+    if (b.style != RtfBorder::None) {
+        width = qMax(0.5, b.width / 20.0);  // twips to points
+        if (b.style == RtfBorder::Thick)
+            width *= 2;
+        if (b.style == RtfBorder::Double || b.style == RtfBorder::Triple)
+            width = qMax(width * 3, 2.25);  // two lines and the gap between them
+    }
+    const QColor c = b.color > 0 && b.color < colors.size() && colors.at(b.color).isValid()
+                         ? colors.at(b.color) : QColor(Qt::black);
+    switch (side) {
+    case 0: cf.setTopBorder(width); cf.setTopBorderStyle(style); cf.setTopBorderBrush(c); break;
+    case 1: cf.setLeftBorder(width); cf.setLeftBorderStyle(style); cf.setLeftBorderBrush(c); break;
+    case 2: cf.setBottomBorder(width); cf.setBottomBorderStyle(style); cf.setBottomBorderBrush(c); break;
+    default: cf.setRightBorder(width); cf.setRightBorderStyle(style); cf.setRightBorderBrush(c); break;
+    }
+}
+
+// Padding in points from a value and its unit word (3 means twips; 0 means
+// the value does not apply).
+qreal paddingPoints(int value, int units) { return units == 3 && value >= 0 ? value / 20.0 : -1; }
+}
+
+void Parser::applyRowFormat(QTextTableFormat &tf, const RowDef &def) const
+{
+    if (def.gap >= 0)
+        tf.setProperty(RtfProperty::RowGap, def.gap);
+    if (def.left)
+        tf.setProperty(RtfProperty::RowLeft, def.left);
+    QList<int> padd, units;
+    bool anyPadd = false;
+    for (int i = 0; i < 4; ++i) {
+        padd.append(def.padd[i]);
+        units.append(def.paddUnits[i]);
+        anyPadd = anyPadd || def.padd[i] >= 0 || def.paddUnits[i] >= 0;
+    }
+    if (anyPadd) {
+        tf.setProperty(RtfProperty::RowPadding, QVariant::fromValue(padd));
+        tf.setProperty(RtfProperty::RowPaddingUnits, QVariant::fromValue(units));
+    }
+    QList<int> rowBorders;
+    bool anyRowBorder = false;
+    for (const BorderDef &b : def.borders) {
+        rowBorders += b.given ? borderValue(b, colors_) : QList<int>{-2, 0, 0};
+        anyRowBorder = anyRowBorder || b.given;
+    }
+    if (anyRowBorder)
+        tf.setProperty(RtfProperty::RowBorders, QVariant::fromValue(rowBorders));
+    tf.setProperty(RtfProperty::BordersFromFile, true);
+    // Cells draw the borders the file gives; the table adds none of its own.
+    tf.setBorder(def.anyBorderWord ? 0.5 : 0);
+    if (def.gap >= 0)
+        tf.setCellPadding(def.gap / 20.0);
+}
+
+void Parser::applyCellFormat(QTextTableCellFormat &cf, const RowDef &row, const CellDef &cell) const
+{
+    static const int ids[] = {RtfProperty::CellBorderTop, RtfProperty::CellBorderLeft,
+                              RtfProperty::CellBorderBottom, RtfProperty::CellBorderRight};
+    for (int side = 0; side < 4; ++side) {
+        const BorderDef &b = cell.borders[side];
+        if (b.given) {
+            cf.setProperty(ids[side], QVariant::fromValue(borderValue(b, colors_)));
+            showBorder(cf, side, b, colors_);
+        } else {
+            // Without a border of its own the cell shows none, as in Word.
+            BorderDef none;
+            showBorder(cf, side, none, colors_);
+        }
+    }
+    QList<int> pad, units;
+    bool anyPad = false;
+    for (int i = 0; i < 4; ++i) {
+        pad.append(cell.pad[i]);
+        units.append(cell.padUnits[i]);
+        anyPad = anyPad || cell.pad[i] >= 0 || cell.padUnits[i] >= 0;
+    }
+    if (anyPad) {
+        cf.setProperty(RtfProperty::CellPadding, QVariant::fromValue(pad));
+        cf.setProperty(RtfProperty::CellPaddingUnits, QVariant::fromValue(units));
+    }
+    // Word reads \clpadl as the top padding and \clpadt as the left one.
+    const qreal rowLeft = paddingPoints(row.padd[0], row.paddUnits[0]);
+    const qreal rowRight = paddingPoints(row.padd[2], row.paddUnits[2]);
+    const qreal gap = row.gap >= 0 ? row.gap / 20.0 : -1;
+    qreal v;
+    if ((v = paddingPoints(cell.pad[1], cell.padUnits[1])) >= 0 || (v = rowLeft) >= 0 || (v = gap) >= 0)
+        cf.setLeftPadding(v);
+    if ((v = paddingPoints(cell.pad[2], cell.padUnits[2])) >= 0 || (v = rowRight) >= 0 || (v = gap) >= 0)
+        cf.setRightPadding(v);
+    if ((v = paddingPoints(cell.pad[0], cell.padUnits[0])) >= 0 || (v = paddingPoints(row.padd[1], row.paddUnits[1])) >= 0)
+        cf.setTopPadding(v);
+    if ((v = paddingPoints(cell.pad[3], cell.padUnits[3])) >= 0 || (v = paddingPoints(row.padd[3], row.paddUnits[3])) >= 0)
+        cf.setBottomPadding(v);
+    if (cell.shading > 0 && cell.shading < colors_.size() && colors_.at(cell.shading).isValid()) {
+        cf.setProperty(RtfProperty::CellShading, colors_.at(cell.shading));
+        cf.setBackground(colors_.at(cell.shading));
+    }
+}
+
+QTextTable *Parser::buildTable(PendingTable &pending, QTextCursor &at)
+{
+    PendingTable *t = &pending;
     const int rows = int(t->rows.size());
 
     // The grid's columns lie between every distinct cell edge of every row,
     // so a cell that is wider than the cells above it spans columns.
     std::vector<int> edges;
-    for (const QList<int> &row : t->edges)
-        edges.insert(edges.end(), row.begin(), row.end());
+    for (const RowDef &row : t->defs)
+        for (const CellDef &c : row.cells)
+            edges.push_back(c.right);
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     if (int(edges.size()) > kMaxColumns)
@@ -1364,8 +1901,11 @@ void Parser::materialiseTable()
     std::vector<std::vector<PlacedCell>> placed(static_cast<size_t>(rows));
     int columns = 1;
     for (int r = 0; r < rows; ++r) {
-        const QList<int> &rowEdges = t->edges[size_t(r)];
-        const QList<int> &flags = t->merges[size_t(r)];
+        QList<int> rowEdges, flags;
+        for (const CellDef &c : t->defs[size_t(r)].cells) {
+            rowEdges.append(c.right);
+            flags.append(c.merge);
+        }
         int next = 0;  // first free column
         for (size_t c = 0; c < t->rows[size_t(r)].size(); ++c) {
             PlacedCell p;
@@ -1408,14 +1948,8 @@ void Parser::materialiseTable()
         t->format.setColumnWidthConstraints(widths);
     }
 
-    // A table follows the paragraph before it; the empty block that the
-    // last paragraph mark opened is not kept in front of it.
-    if (t->afterParagraphMark && cur_.block().length() <= 1 && cur_.block().previous().isValid()) {
-        QTextCursor probe(cur_.block().previous());
-        if (!probe.currentTable())
-            cur_.deletePreviousChar();
-    }
-    QTextTable *table = cur_.insertTable(qMax(1, rows), columns, t->format);
+    applyRowFormat(t->format, t->defs.empty() ? RowDef() : t->defs.front());
+    QTextTable *table = at.insertTable(qMax(1, rows), columns, t->format);
     for (int r = 0; r < rows; ++r) {
         for (const PlacedCell &p : placed[size_t(r)]) {
             std::vector<PendingOp> &ops = t->rows[size_t(r)][p.cell];
@@ -1428,9 +1962,32 @@ void Parser::materialiseTable()
                 case PendingOp::Text: cell.insertText(op.text, op.charFormat); break;
                 case PendingOp::Image: cell.insertImage(op.charFormat.toImageFormat()); break;
                 case PendingOp::ParagraphEnd: insertParagraphEnd(cell, op); break;
+                case PendingOp::Table:
+                    if (op.nested) {
+                        if (cell.block().length() <= 1 && cell.block().previous().isValid()
+                            && table->cellAt(cell.block().previous().position()) == table->cellAt(cell.position()))
+                            cell.deletePreviousChar();
+                        QTextTable *inner = buildTable(*op.nested, cell);
+                        cell = inner->lastCursorPosition();
+                        cell.movePosition(QTextCursor::NextBlock);
+                    }
+                    break;
                 }
             }
             ops.clear();
+        }
+    }
+    // Cell formats last: the first paragraph's mark shares its character
+    // with the cell's format, so setting that mark would replace them.
+    for (int r = 0; r < rows; ++r) {
+        const RowDef &def = t->defs[size_t(r)];
+        for (const PlacedCell &p : placed[size_t(r)]) {
+            if (int(p.cell) >= def.cells.size())
+                continue;
+            QTextTableCell tc = table->cellAt(r, p.column);
+            QTextTableCellFormat cf = tc.format().toTableCellFormat();
+            applyCellFormat(cf, def, def.cells.at(int(p.cell)));
+            tc.setFormat(cf);
         }
     }
 
@@ -1455,9 +2012,7 @@ void Parser::materialiseTable()
                 table->mergeCells(r, p.column, height, p.span);
         }
     }
-    cur_ = table->lastCursorPosition();
-    cur_.movePosition(QTextCursor::NextBlock);
-    lastWasPar_ = false;
+    return table;
 }
 
 QTextCharFormat Parser::charFormat(const CharState &s)
@@ -1596,6 +2151,17 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
     }
     if (p.outlineLevel >= 0 && p.outlineLevel < 6)
         b.setHeadingLevel(p.outlineLevel + 1);
+    if (p.ls > 0 && listDefFor(p.ls)) {
+        // The file's list definition goes back out with every paragraph
+        // of the list, whether a QTextList or the text labels it.
+        const ListDef *def = listDefFor(p.ls);
+        QVariantList levels;
+        for (const ListLevelDef &lv : def->levels)
+            levels.append(QVariant(QVariantList{lv.nfc, lv.start, lv.text, lv.legal, lv.noRestart}));
+        b.setProperty(RtfProperty::ListOverrideIndex, p.ls);
+        b.setProperty(RtfProperty::ListLevelIndex, p.ilvl);
+        b.setProperty(RtfProperty::ListLevels, levels);
+    }
     if (p.style >= 0) {
         auto it = styles_.constFind(p.style);
         if (it != styles_.constEnd() && !it->name.isEmpty())
@@ -1604,8 +2170,71 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
     return b;
 }
 
+const ListDef *Parser::listDefFor(int ls) const
+{
+    auto ov = overrides_.constFind(ls);
+    const int listId = ov != overrides_.constEnd() ? *ov : 0;
+    auto def = lists_.constFind(listId);
+    return def != lists_.constEnd() ? &*def : nullptr;
+}
+
+bool Parser::labelledAsText(const ParaState &p) const
+{
+    // QTextList numbers one level by itself; labels that show other levels,
+    // restart under their parent or use formats it lacks are written as text.
+    if (p.ls <= 0)
+        return false;
+    const ListDef *def = listDefFor(p.ls);
+    if (!def || p.ilvl >= def->levels.size())
+        return false;
+    const ListLevelDef &lv = def->levels.at(p.ilvl);
+    if (lv.nfc == 23)
+        return false;
+    int placeholders = 0, which = -1;
+    for (QChar ch : lv.text)
+        if (ch.unicode() < 9) {
+            ++placeholders;
+            which = ch.unicode();
+        }
+    const bool simpleFormat = lv.nfc >= 0 && lv.nfc <= 4;
+    return p.ilvl > 0 || !simpleFormat || lv.legal || placeholders != 1 || which != p.ilvl;
+}
+
+void Parser::labelParagraph()
+{
+    if (paragraphLabelled_ || paragraphHasContent_)
+        return;
+    paragraphLabelled_ = true;
+    const ParaState &p = para();
+    const ListDef *def = p.ls > 0 ? listDefFor(p.ls) : nullptr;
+    if (!def)
+        return;
+    // Every paragraph of the list counts, labelled here or by its QTextList.
+    QList<RtfListLabels::Level> levels;
+    for (const ListLevelDef &lv : def->levels)
+        levels.append(RtfListLabels::Level{lv.nfc, lv.start, lv.text, lv.legal, lv.noRestart});
+    const QString label = listCounters_[p.ls].next(levels, p.ilvl);
+    if (!labelledAsText(p))
+        return;
+    QTextCharFormat f = charFormat(chr());
+    f.setProperty(RtfProperty::ListLabelText, true);
+    QString text = label + u'\t';
+    if (table()) {
+        PendingOp op;
+        op.text = text;
+        op.charFormat = f;
+        cellOps().push_back(std::move(op));
+    } else {
+        cur_.insertText(text, f);
+    }
+    paragraphHasContent_ = true;
+    lastWasPar_ = false;
+}
+
 QTextList *Parser::listFor(const ParaState &p, QTextCursor &c)
 {
+    if (p.ls > 0 && labelledAsText(p))
+        return nullptr;
     if (p.ls > 0) {
         const qint64 key = (qint64(p.ls) << 8) | p.ilvl;
         auto it = textLists_.constFind(key);
@@ -1614,6 +2243,7 @@ QTextList *Parser::listFor(const ParaState &p, QTextCursor &c)
         QTextListFormat lf;
         lf.setIndent(p.ilvl + 1);
         lf.setStyle(QTextListFormat::ListDecimal);
+        lf.setProperty(RtfProperty::ListOverrideIndex, p.ls);
         auto ov = overrides_.constFind(p.ls);
         const int listId = ov != overrides_.constEnd() ? *ov : 0;
         auto def = lists_.constFind(listId);
@@ -1682,24 +2312,224 @@ void Parser::flushRun()
             || u == QChar::ObjectReplacementCharacter)
             ch = QChar(u' ');
     }
-    beginContent();
-    if (table_) {
-        PendingOp op;
-        op.text = run_;
-        op.charFormat = charFormat(runState_);
-        cellOps().push_back(std::move(op));
-    } else {
-        cur_.insertText(run_, charFormat(runState_));
-    }
+    QString text = std::move(run_);
     run_.clear();
+    insertFormatted(text, charFormat(runState_));
+}
+
+void Parser::insertFormatted(const QString &text, const QTextCharFormat &format)
+{
+    if (text.isEmpty())
+        return;
+    beginContent();
+    bodyStarted_ = true;
+    labelParagraph();
+    QTextCharFormat f = format;
+    qsizetype from = 0;
+    if (!pendingRaw_.isEmpty()) {
+        // Groups kept from the file ride on the first character after them.
+        QTextCharFormat first = f;
+        first.setProperty(RtfProperty::RawRtfBefore, pendingRaw_);
+        pendingRaw_.clear();
+        if (PendingTable *t = table()) {
+            PendingOp op;
+            op.text = text.left(1);
+            op.charFormat = first;
+            (void)t;
+            cellOps().push_back(std::move(op));
+        } else {
+            cur_.insertText(text.left(1), first);
+        }
+        from = 1;
+    }
+    if (from < text.size()) {
+        if (table()) {
+            PendingOp op;
+            op.text = text.mid(from);
+            op.charFormat = f;
+            cellOps().push_back(std::move(op));
+        } else {
+            cur_.insertText(text.mid(from), f);
+        }
+    }
     paragraphHasContent_ = true;
     lastWasPar_ = false;
 }
 
-void Parser::endParagraph(bool newBlock, bool pageBreakAfter)
+QString Parser::noteLabel(int kind, int number) const
+{
+    if (kind == RtfNote::Endnote)
+        return RtfListLabels::number(number, endnoteNumbering_);
+    return QString::number(number);
+}
+
+void Parser::setBorderWord(int cmd, int p)
+{
+    int style = -2;
+    switch (cmd) {
+    case C_brdrs: style = RtfBorder::Single; break;
+    case C_brdrth: style = RtfBorder::Thick; break;
+    case C_brdrdb: style = RtfBorder::Double; break;
+    case C_brdrsh: style = RtfBorder::Shadow; break;
+    case C_brdrdot: style = RtfBorder::Dotted; break;
+    case C_brdrdash: style = RtfBorder::Dashed; break;
+    case C_brdrhair: style = RtfBorder::Hairline; break;
+    case C_brdrtriple: style = RtfBorder::Triple; break;
+    case C_brdrdashd: style = RtfBorder::DotDash; break;
+    case C_brdrdashdd: style = RtfBorder::DotDotDash; break;
+    case C_brdrnone: style = RtfBorder::None; break;
+    default: break;
+    }
+    if (borderTarget_ == BorderTarget::Paragraph) {
+        ParaState &pa = para();
+        if (style >= 0) pa.borderStyle = style;
+        if (cmd == C_brdrw) pa.borderWidth = qBound(0, p, 255);
+        if (cmd == C_brsp) pa.borderSpace = qBound(0, p, 31680);
+        if (cmd == C_brdrcf) pa.borderColor = qMax(0, p);
+        return;
+    }
+    BorderDef *b = nullptr;
+    const bool nested = top().dest == Dest::NestTableProps;
+    switch (borderTarget_) {
+    case BorderTarget::CellTop: b = &pendingCell_.borders[0]; break;
+    case BorderTarget::CellLeft: b = &pendingCell_.borders[1]; break;
+    case BorderTarget::CellBottom: b = &pendingCell_.borders[2]; break;
+    case BorderTarget::CellRight: b = &pendingCell_.borders[3]; break;
+    case BorderTarget::RowTop: b = &rowDef(nested ? 2 : 1).borders[0]; break;
+    case BorderTarget::RowLeft: b = &rowDef(nested ? 2 : 1).borders[1]; break;
+    case BorderTarget::RowBottom: b = &rowDef(nested ? 2 : 1).borders[2]; break;
+    case BorderTarget::RowRight: b = &rowDef(nested ? 2 : 1).borders[3]; break;
+    case BorderTarget::RowInnerH: b = &rowDef(nested ? 2 : 1).borders[4]; break;
+    case BorderTarget::RowInnerV: b = &rowDef(nested ? 2 : 1).borders[5]; break;
+    default: return;
+    }
+    if (style >= -1) b->style = style;
+    if (cmd == C_brdrw) b->width = qBound(0, p, 255);
+    if (cmd == C_brdrcf) b->color = qMax(0, p);
+}
+
+void Parser::beginPart(OnClose kind)
+{
+    flushRun();
+    BodyContext ctx;
+    ctx.kind = kind;
+    ctx.section = section_;
+    ctx.cur = cur_;
+    ctx.tables = std::move(tables_);
+    tables_.clear();
+    ctx.lastWasPar = lastWasPar_;
+    ctx.paragraphHasContent = paragraphHasContent_;
+    ctx.textLists = std::move(textLists_);
+    textLists_.clear();
+    ctx.pnList = pnList_;
+    ctx.runState = runState_;
+    ctx.pendingRaw = std::move(pendingRaw_);
+    pendingRaw_.clear();
+    ctx.doc = std::make_unique<QTextDocument>();
+    ctx.doc->setUndoRedoEnabled(false);
+    ctx.noteKind = noteKind_;
+    cur_ = QTextCursor(ctx.doc.get());
+    lastWasPar_ = false;
+    paragraphHasContent_ = false;
+    pnList_ = nullptr;
+    bodies_.push_back(std::move(ctx));
+    noteKind_ = RtfNote::Footnote;
+    Group &g = top();
+    g.onClose = kind;
+    g.dest = Dest::Body;
+    g.para = ParaState();
+}
+
+void Parser::endPart(Group &closing)
+{
+    (void)closing;
+    finishBody();
+    BodyContext ctx = std::move(bodies_.back());
+    bodies_.pop_back();
+    const QTextDocumentFragment content(ctx.doc.get());
+    const int kind = noteKind_;
+    cur_ = ctx.cur;
+    tables_ = std::move(ctx.tables);
+    lastWasPar_ = ctx.lastWasPar;
+    paragraphHasContent_ = ctx.paragraphHasContent;
+    textLists_ = std::move(ctx.textLists);
+    pnList_ = ctx.pnList;
+    runState_ = ctx.runState;
+    pendingRaw_ = std::move(ctx.pendingRaw);
+    noteKind_ = ctx.noteKind;
+    if (ctx.kind == OnClose::Note) {
+        const int id = int(notesRead_.size());
+        notesRead_.push_back(NoteRead{kind, content});
+        const int number = kind == RtfNote::Endnote ? ++endnotesSeen_ : ++footnotesSeen_;
+        CharState st = noteMarkState_;
+        if (!noteMarkPending_) {
+            st = stack_.size() >= 2 ? stack_[stack_.size() - 2].chr : chr();
+            st.superSub = 1;
+        }
+        noteMarkPending_ = false;
+        QTextCharFormat f = charFormat(st);
+        f.setProperty(RtfProperty::NoteReference, id);
+        insertFormatted(noteLabel(kind, number), f);
+    } else if (!content.isEmpty()) {
+        parts_.setPart(ctx.section, RtfDocumentParts::Kind(ctx.partKind), content);
+    }
+}
+
+void Parser::finishBody()
+{
+    flushRun();
+    if (paragraphHasContent_)
+        endParagraph(false);
+    closeTablesTo(0);
+    if (lastWasPar_) {
+        // The paragraph mark of the last paragraph does not open another one.
+        QTextBlock last = cur_.block();
+        QTextBlock prev = last.previous();
+        if (last.length() <= 1 && prev.isValid()) {
+            QTextCursor probe(prev);
+            if (!probe.currentTable())
+                cur_.deletePreviousChar();
+        }
+    }
+}
+
+void Parser::insertNotesArea()
+{
+    if (notesRead_.empty())
+        return;
+    // The notes follow the text, below a rule, each marked with its id so
+    // that saving writes them back at their reference marks.
+    QTextCursor c(&doc_);
+    c.movePosition(QTextCursor::End);
+    QTextBlockFormat rule;
+    rule.setProperty(RtfProperty::NotesSeparator, true);
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::PercentageLength, 33));
+    rule.setTopMargin(12);
+    c.insertBlock(rule, QTextCharFormat());
+    for (size_t i = 0; i < notesRead_.size(); ++i) {
+        QTextBlockFormat bf;
+        bf.setProperty(RtfProperty::NoteId, int(i));
+        bf.setProperty(RtfProperty::NoteKind, notesRead_[i].kind);
+        c.insertBlock(bf, QTextCharFormat());
+        const int first = c.block().blockNumber();
+        c.insertFragment(notesRead_[i].content);
+        for (QTextBlock b = doc_.findBlockByNumber(first); b.isValid() && b.blockNumber() <= c.block().blockNumber(); b = b.next()) {
+            QTextCursor m(b);
+            QTextBlockFormat f = b.blockFormat();
+            f.setProperty(RtfProperty::NoteId, int(i));
+            f.setProperty(RtfProperty::NoteKind, notesRead_[i].kind);
+            m.setBlockFormat(f);
+        }
+    }
+}
+
+void Parser::endParagraph(bool newBlock, bool pageBreakAfter, bool sectionBreak)
 {
     flushRun();
     beginContent();
+    bodyStarted_ = true;
+    labelParagraph();
+    paragraphLabelled_ = false;
     const ParaState &p = para();
     PendingOp op;
     op.kind = PendingOp::ParagraphEnd;
@@ -1707,6 +2537,8 @@ void Parser::endParagraph(bool newBlock, bool pageBreakAfter)
     if (pageBreakAfter)
         op.blockFormat.setPageBreakPolicy(op.blockFormat.pageBreakPolicy()
                                           | QTextFormat::PageBreak_AlwaysAfter);
+    if (sectionBreak)
+        op.blockFormat.setProperty(RtfProperty::SectionBreakAfter, true);
     op.charFormat = charFormat(chr());
     op.ls = p.ls;
     op.ilvl = p.ilvl;
@@ -1714,7 +2546,7 @@ void Parser::endParagraph(bool newBlock, bool pageBreakAfter)
     if (p.pnActive)
         op.pn = p.pn;
     op.newBlock = newBlock;
-    if (table_)
+    if (table())
         cellOps().push_back(std::move(op));
     else
         insertParagraphEnd(cur_, op);
@@ -1743,22 +2575,30 @@ void Parser::insertParagraphEnd(QTextCursor &c, const PendingOp &op)
         c.insertBlock(QTextBlockFormat(), QTextCharFormat());
 }
 
-void Parser::endCell()
+void Parser::endCell(int depth)
 {
     // A cell without \intbl still belongs to the table being built.
     para().inTable = true;
+    para().itap = depth;
     endParagraph(false);
     lastWasPar_ = false;
-    if (table_)
-        ++table_->col;
+    if (PendingTable *t = table())
+        ++t->col;
 }
 
-void Parser::endRow()
+void Parser::endRow(int depth)
 {
     flushRun();
-    if (!table_)
+    if (int(tables_.size()) < depth)
         return;
-    rowPending_ = true;
+    closeTablesTo(depth);
+    PendingTable *t = table();
+    // The row's definition as it stands at its end: writers of nested
+    // tables give it only there.
+    const RowDef &def = rowDef(depth);
+    if (!def.cells.isEmpty() && !t->defs.empty())
+        t->defs.back() = def;
+    t->rowPending = true;
     lastWasPar_ = false;
 }
 
@@ -1767,31 +2607,56 @@ void Parser::insertPicture()
     QByteArray data = pict_.binary;
     if (data.isEmpty() && !pict_.hex.isEmpty())
         data = QByteArray::fromHex(pict_.hex);
-    if (data.isEmpty() || pict_.kind == 0)
+    if ((data.isEmpty() || pict_.kind == 0) && pict_.kind != RtfPicture::Other)
         return;
     QImage image;
     const bool raster = pict_.kind == RtfPicture::Png || pict_.kind == RtfPicture::Jpeg;
-    if (raster)
-        image.loadFromData(data, pict_.kind == RtfPicture::Png ? "PNG" : "JPEG");
+    bool overBudget = false;
+    if (raster) {
+        // The header's size is checked against what is left of the
+        // document's pixel budget before anything is decoded: a few bytes
+        // can declare a picture of gigabytes.
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, pict_.kind == RtfPicture::Png ? "PNG" : "JPEG");
+        const QSize size = reader.size();
+        const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+        if (pixels > 0 && pixels <= pixelBudget_) {
+            pixelBudget_ -= pixels;
+            image = reader.read();
+        } else if (pixels > 0) {
+            overBudget = true;
+            ++notes_.picturesNotShown;
+        }
+    }
     int goalW = pict_.goalW ? pict_.goalW : (raster && !image.isNull() ? image.width() * 15 : 0);
     int goalH = pict_.goalH ? pict_.goalH : (raster && !image.isNull() ? image.height() * 15 : 0);
     if (!goalW && pict_.picw) goalW = raster ? pict_.picw * 15 : pict_.picw * 1440 / 2540;
     if (!goalH && pict_.pich) goalH = raster ? pict_.pich * 15 : pict_.pich * 1440 / 2540;
     const double widthPx = qBound(1.0, goalW * pict_.scaleX / 100.0 / 15.0, 20000.0);
     const double heightPx = qBound(1.0, goalH * pict_.scaleY / 100.0 / 15.0, 20000.0);
+    (void)overBudget;
+    QString name;
     if (image.isNull()) {
-        // Metafiles (and pictures that do not decode) show as a framed box.
-        image = QImage(qBound(1, int(widthPx), 2000), qBound(1, int(heightPx), 2000),
-                       QImage::Format_RGB32);
-        image.fill(QColor(235, 235, 235));
-        QPainter painter(&image);
-        painter.setPen(QColor(150, 150, 150));
-        painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
-        painter.drawLine(0, 0, image.width() - 1, image.height() - 1);
-        painter.drawLine(0, image.height() - 1, image.width() - 1, 0);
+        // Metafiles, pictures that do not decode and pictures over the
+        // budget show as one shared framed box, drawn at their size.
+        name = QStringLiteral("rtfpicture:placeholder");
+        if (placeholder_.isNull()) {
+            placeholder_ = QImage(64, 64, QImage::Format_RGB32);
+            placeholder_.fill(QColor(235, 235, 235));
+            QPainter painter(&placeholder_);
+            painter.setPen(QColor(150, 150, 150));
+            painter.drawRect(0, 0, 63, 63);
+            painter.drawLine(0, 0, 63, 63);
+            painter.drawLine(0, 63, 63, 0);
+        }
+        image = placeholder_;
+    } else {
+        name = QStringLiteral("rtfpicture:%1").arg(++pictureCount_);
     }
-    const QString name = QStringLiteral("rtfpicture:%1").arg(++pictureCount_);
     doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    if (cur_.document() != &doc_)
+        cur_.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
     f.merge(charFormat(chr()));
     f.setName(name);
@@ -1803,9 +2668,15 @@ void Parser::insertPicture()
     f.setProperty(RtfProperty::PictureGoalHeight, goalH);
     if (pict_.kind == RtfPicture::Wmf)
         f.setProperty(RtfProperty::PictureMetafileMode, pict_.metafileMode);
+    if (!objectRaw_.isEmpty()) {
+        f.setProperty(RtfProperty::PictureObject, objectRaw_);
+        objectRaw_.clear();
+    }
     flushRun();
     beginContent();
-    if (table_) {
+    bodyStarted_ = true;
+    labelParagraph();
+    if (table()) {
         PendingOp op;
         op.kind = PendingOp::Image;
         op.charFormat = f;
@@ -1821,28 +2692,23 @@ void Parser::insertPicture()
 void Parser::finish()
 {
     while (stack_.size() > 1) {
+        if (stack_.back().onClose == OnClose::Part || stack_.back().onClose == OnClose::Note) {
+            Group closing = stack_.back();
+            endPart(closing);
+            stack_.pop_back();
+            continue;
+        }
         Group closing = std::move(stack_.back());
         stack_.pop_back();
         if (closing.onClose == OnClose::Pict || closing.onClose == OnClose::Field)
             closeGroupAction(closing);
     }
-    flushRun();
-    if (paragraphHasContent_)
-        endParagraph(false);
-    if (table_)
-        materialiseTable();
-    if (lastWasPar_) {
-        // The paragraph mark of the last paragraph does not open another one.
-        QTextBlock last = cur_.block();
-        QTextBlock prev = last.previous();
-        if (last.length() <= 1 && prev.isValid()) {
-            QTextCursor probe(prev);
-            if (!probe.currentTable())
-                cur_.deletePreviousChar();
-        }
-    }
+    finishBody();
+    insertNotesArea();
     if (pageSeen_)
         page_.applyTo(doc_);
+    parts_.endnoteNumbering = endnoteNumbering_;
+    parts_.applyTo(doc_);
 }
 
 } // namespace
@@ -1854,6 +2720,23 @@ bool RtfReader::looksLikeRtf(QByteArrayView bytes)
 
 bool RtfReader::read(QByteArrayView bytes, QTextDocument &doc)
 {
+    RtfReadNotes notes;
+    return read(bytes, doc, notes);
+}
+
+QString RtfReadNotes::message() const
+{
+    if (picturesNotShown <= 0)
+        return QString();
+    return picturesNotShown == 1
+        ? QStringLiteral("1 picture is too large to show; it is kept as an empty frame and saved unchanged.")
+        : QStringLiteral("%1 pictures are too large to show; they are kept as empty frames and saved unchanged.")
+              .arg(picturesNotShown);
+}
+
+bool RtfReader::read(QByteArrayView bytes, QTextDocument &doc, RtfReadNotes &notes)
+{
+    notes = RtfReadNotes();
     if (!looksLikeRtf(bytes))
         return false;
     const bool undo = doc.isUndoRedoEnabled();
@@ -1864,7 +2747,7 @@ bool RtfReader::read(QByteArrayView bytes, QTextDocument &doc)
         // out the text after every insertion, which keeps reading linear.
         QTextCursor block(&doc);
         block.beginEditBlock();
-        Parser parser(bytes, doc);
+        Parser parser(bytes, doc, notes);
         parser.run();
         block.endEditBlock();
     }

@@ -100,12 +100,13 @@ RtfToken RtfTokenizer::controlWord()
         ++pos_;
     }
     if (pos_ < n && isDigit(in_[pos_])) {
-        // Parameters are clamped, and every digit is consumed so that a
-        // huge number cannot leak into the text.
+        // Parameters are clamped to a range symmetric around zero, and
+        // every digit is consumed so that a huge number cannot leak into
+        // the text.
         qint64 value = 0;
-        constexpr qint64 limit = qint64(std::numeric_limits<int>::max()) + 1;
+        constexpr qint64 limit = RtfToken::kParamLimit;
         while (pos_ < n && isDigit(in_[pos_])) {
-            if (value < limit)
+            if (value <= limit)
                 value = value * 10 + (in_[pos_] - '0');
             ++pos_;
         }
@@ -113,8 +114,6 @@ RtfToken RtfTokenizer::controlWord()
             value = limit;
         if (negative)
             value = -value;
-        if (value > std::numeric_limits<int>::max())
-            value = std::numeric_limits<int>::max();
         t.param = int(value);
         t.hasParam = true;
         t.paramText = in_.sliced(paramStart, pos_ - paramStart);

@@ -10,7 +10,12 @@ struct RtfToken {
     QByteArrayView name;  // control word letters, or the symbol character
     QByteArrayView data;  // Text bytes, Binary payload
     QByteArrayView paramText;  // the parameter's digits (and sign) as written
-    int param = 0;        // clamped to the int range
+    // Parameters lie within ±kParamLimit, a range symmetric around zero so
+    // that negating one never overflows (list ids use all 32 bits, so the
+    // range stays that wide); readers bound a parameter to its own range
+    // before any other arithmetic.
+    static constexpr int kParamLimit = 2147483647;
+    int param = 0;        // clamped to ±kParamLimit
     bool hasParam = false;
     unsigned char byte = 0;  // HexByte value
 };

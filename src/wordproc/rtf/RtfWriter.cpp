@@ -1,6 +1,8 @@
 #include "RtfWriter.h"
 
 #include "RtfCodePage.h"
+#include "RtfDocumentParts.h"
+#include "RtfListLabels.h"
 #include "RtfFormatProperties.h"
 #include "RtfPageSetup.h"
 
@@ -9,12 +11,14 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
 #include <cctype>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -175,8 +179,17 @@ public:
 
 private:
     void frameContent(QTextFrame::iterator it, QList<QTextBlock> &blocks);
-    void table(QTextTable *t);
-    void block(const QTextBlock &b, bool inTable, const char *terminator);
+    void table(QTextTable *t, int depth = 1);
+    QByteArray rowDefinition(QTextTable *t, int r, const QList<int> &right);
+    void cellContent(const QTextTableCell &cell, int depth);  // an invalid cell writes an empty one
+    void block(const QTextBlock &b, bool inTable, const char *terminator, int depth = 1);
+    void frameBody(QTextFrame *root, bool skipNotes);
+    void parts(int section);
+    void collectNotes();
+    void note(int id);
+    bool isNoteBlock(const QTextBlock &b) const;
+    int textList(const QTextBlockFormat &f);
+    QByteArray listTableEntry(const QVariantList &levels, int id);
     void paragraphProperties(const QTextBlockFormat &f);
     void charProperties(const QTextCharFormat &f);
     QByteArrayList charWords(const QTextCharFormat &f);
@@ -212,7 +225,16 @@ private:
     QList<QTextList *> lists_;
     QString openLink_;
     QHash<int, QByteArrayList> wordsByFormat_;
+    RtfDocumentParts parts_;
+    QHash<int, QList<QTextBlock>> notes_;  // note id -> its paragraphs in the notes area
+    QHash<int, int> noteKinds_;
+    bool anyEndnote_ = false;
+    int section_ = 0;
+    QList<int> textListKeys_;        // \ls of lists labelled as text, in order of use
+    QList<QVariantList> textListLevels_;
 };
+
+constexpr int kTextListBase = 1000;  // \ls numbers of lists labelled as text
 
 int Writer::font(const QString &family, int charset)
 {
@@ -478,6 +500,13 @@ void Writer::paragraphProperties(const QTextBlockFormat &f)
 
 void Writer::picture(const QTextImageFormat &f)
 {
+    // An embedded object goes back whole, with the picture it shows.
+    const QByteArray object = f.property(RtfProperty::PictureObject).toByteArray();
+    if (!object.isEmpty()) {
+        out_ += object;
+        space_ = false;
+        return;
+    }
     int kind = f.intProperty(RtfProperty::PictureKind);
     QByteArray data = f.property(RtfProperty::PictureData).toByteArray();
     QSize pixels;
@@ -541,15 +570,42 @@ void Writer::closeLink()
     openLink_.clear();
 }
 
-void Writer::block(const QTextBlock &b, bool inTable, const char *terminator)
+void Writer::block(const QTextBlock &b, bool inTable, const char *terminator, int depth)
 {
     out_ += "\\pard";
     space_ = true;
-    if (inTable)
+    if (inTable) {
         word("\\intbl");
+        if (depth > 1)
+            word("\\itap", depth);
+    }
     const QTextBlockFormat bf = b.blockFormat();
     paragraphProperties(bf);
-    if (QTextList *l = b.textList()) {
+    // A list read from a file keeps its definition, unless the editor has
+    // since made the paragraph part of another list.
+    QTextList *own = b.textList();
+    const bool fileList = bf.hasProperty(RtfProperty::ListOverrideIndex)
+        && (!own || own->format().intProperty(RtfProperty::ListOverrideIndex)
+                        == bf.intProperty(RtfProperty::ListOverrideIndex));
+    if (fileList) {
+        // A label built from the list table stands as text at the start.
+        QString label;
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().boolProperty(RtfProperty::ListLabelText))
+                label += it.fragment().text();
+        if (label.endsWith(u'\t'))
+            label.chop(1);
+        if (own)
+            label = isBulletStyle(own->format().style()) ? bulletFor(own->format()) : listLabel(own, b);
+        word("\\ls", textList(bf));
+        word("\\ilvl", qBound(0, bf.intProperty(RtfProperty::ListLevelIndex), 8));
+        out_ += "{\\listtext\\pard\\plain ";
+        space_ = false;
+        text(label);
+        word("\\tab");
+        out_ += '}';
+        space_ = false;
+    } else if (QTextList *l = b.textList()) {
         const int level = qBound(0, l->format().indent() - 1, 8);
         word("\\ls", list(l));
         word("\\ilvl", level);
@@ -573,6 +629,8 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *terminator)
         if (!frag.isValid())
             continue;
         const QTextCharFormat cf = frag.charFormat();
+        if (cf.boolProperty(RtfProperty::ListLabelText))
+            continue;
         const QString href = cf.isAnchor() ? cf.anchorHref() : QString();
         if (href != openLink_) {
             closeLink();
@@ -597,9 +655,18 @@ void Writer::block(const QTextBlock &b, bool inTable, const char *terminator)
     if (!inTable && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
         && qstrcmp(terminator, "\\par") == 0)
         terminator = "\\page";
+    const bool sectionEnds = !inTable && bf.boolProperty(RtfProperty::SectionBreakAfter)
+                             && qstrcmp(terminator, "\\par") == 0;
+    if (sectionEnds)
+        terminator = "\\sect";
     out_ += terminator;
     out_ += '\n';
     space_ = false;
+    if (sectionEnds) {
+        out_ += "\\sectd";
+        space_ = true;
+        parts(++section_);
+    }
 }
 
 QByteArrayList Writer::charWords(const QTextCharFormat &f)
@@ -637,7 +704,16 @@ QByteArrayView wordName(const QByteArray &w)
 
 void Writer::run(const QTextFragment &frag, const QByteArrayList &words, const QByteArrayList &base)
 {
-    const bool grouped = words != base;
+    const QTextCharFormat format = frag.charFormat();
+    const QByteArray raw = format.property(RtfProperty::RawRtfBefore).toByteArray();
+    if (!raw.isEmpty()) {
+        out_ += raw;
+        space_ = false;
+    }
+    const bool noteMark = format.hasProperty(RtfProperty::NoteReference)
+                          && notes_.contains(format.intProperty(RtfProperty::NoteReference));
+    const bool noteLabel = format.boolProperty(RtfProperty::NoteLabel);
+    const bool grouped = words != base || noteMark || noteLabel;
     if (grouped) {
         // Differences suffice when every word of the base is overridden or kept.
         bool covers = true;
@@ -662,7 +738,10 @@ void Writer::run(const QTextFragment &frag, const QByteArrayList &words, const Q
         space_ = true;
     }
     const QTextCharFormat cf = frag.charFormat();
-    if (cf.isImageFormat()) {
+    if (noteMark || noteLabel) {
+        // Word numbers notes itself: the mark is its automatic number.
+        word("\\chftn");
+    } else if (cf.isImageFormat()) {
         const QTextImageFormat imf = cf.toImageFormat();
         for (int i = 0; i < frag.length(); ++i)
             picture(imf);
@@ -671,6 +750,134 @@ void Writer::run(const QTextFragment &frag, const QByteArrayList &words, const Q
     }
     if (grouped) {
         out_ += '}';
+        space_ = false;
+    }
+    if (noteMark)
+        note(cf.intProperty(RtfProperty::NoteReference));
+}
+
+bool Writer::isNoteBlock(const QTextBlock &b) const
+{
+    const QTextBlockFormat f = b.blockFormat();
+    return f.hasProperty(RtfProperty::NoteId) || f.boolProperty(RtfProperty::NotesSeparator);
+}
+
+void Writer::collectNotes()
+{
+    for (QTextBlock b = doc_.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        if (!f.hasProperty(RtfProperty::NoteId))
+            continue;
+        const int id = f.intProperty(RtfProperty::NoteId);
+        notes_[id].append(b);
+        noteKinds_[id] = f.intProperty(RtfProperty::NoteKind);
+        anyEndnote_ = anyEndnote_ || f.intProperty(RtfProperty::NoteKind) == RtfNote::Endnote;
+    }
+}
+
+void Writer::note(int id)
+{
+    const QList<QTextBlock> blocks = notes_.value(id);
+    out_ += "{\\footnote";
+    if (noteKinds_.value(id) == RtfNote::Endnote)
+        out_ += "\\ftnalt";
+    space_ = true;
+    const QString savedLink = std::exchange(openLink_, QString());
+    for (qsizetype i = 0; i < blocks.size(); ++i)
+        block(blocks.at(i), false, i + 1 == blocks.size() ? "" : "\\par", 0);
+    openLink_ = savedLink;
+    out_ += '}';
+    space_ = false;
+}
+
+int Writer::textList(const QTextBlockFormat &f)
+{
+    const int ls = f.intProperty(RtfProperty::ListOverrideIndex);
+    qsizetype i = textListKeys_.indexOf(ls);
+    if (i < 0) {
+        textListKeys_.append(ls);
+        textListLevels_.append(f.property(RtfProperty::ListLevels).toList());
+        i = textListKeys_.size() - 1;
+    }
+    return kTextListBase + int(i) + 1;
+}
+
+QByteArray Writer::listTableEntry(const QVariantList &levels, int id)
+{
+    QByteArray h = "\n{\\list\\listtemplateid" + QByteArray::number(id);
+    for (int level = 0; level < 9; ++level) {
+        const QVariantList lv = levels.value(level).toList();
+        const int nfc = lv.value(0).toInt();
+        const QString text = lv.value(2).toString();
+        h += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn"
+           + QByteArray::number(nfc) + "\\leveljc0\\levelfollow0\\levelstartat"
+           + QByteArray::number(lv.isEmpty() ? 1 : lv.value(1).toInt());
+        if (lv.value(3).toBool())
+            h += "\\levellegal1";
+        if (lv.value(4).toBool())
+            h += "\\levelnorestart1";
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\'%02x", int(qMin<qsizetype>(text.size(), 255)));
+        h += "{\\leveltext";
+        h += hex;
+        QByteArray numbers;
+        for (qsizetype i = 0; i < text.size() && i < 255; ++i) {
+            const char16_t u = text.at(i).unicode();
+            if (u < 9) {
+                std::snprintf(hex, sizeof hex, "\\'%02x", int(u));
+                h += hex;
+                std::snprintf(hex, sizeof hex, "\\'%02x", int(i) + 1);
+                numbers += hex;
+            } else {
+                rawText(text.mid(i, 1), h);
+            }
+        }
+        h += ";}{\\levelnumbers" + numbers + ";}";
+        h += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+    }
+    h += "\\listid" + QByteArray::number(id) + '}';
+    return h;
+}
+
+void Writer::frameBody(QTextFrame *root, bool skipNotes)
+{
+    for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *f = it.currentFrame()) {
+            if (skipNotes && isNoteBlock(f->firstCursorPosition().block()))
+                continue;
+            if (QTextTable *t = qobject_cast<QTextTable *>(f)) {
+                table(t);
+            } else {
+                QList<QTextBlock> blocks;
+                frameContent(f->begin(), blocks);
+                for (const QTextBlock &b : std::as_const(blocks))
+                    block(b, false, "\\par");
+            }
+        } else if (it.currentBlock().isValid()) {
+            if (skipNotes && isNoteBlock(it.currentBlock()))
+                continue;
+            block(it.currentBlock(), false, "\\par");
+        }
+    }
+}
+
+void Writer::parts(int section)
+{
+    for (const RtfDocumentParts::Part &p : std::as_const(parts_.parts)) {
+        if (p.section != section)
+            continue;
+        QTextDocument part;
+        QTextCursor(&part).insertFragment(p.content);
+        out_ += "{\\";
+        out_ += RtfDocumentParts::controlWord(p.kind);
+        space_ = true;
+        // Format indices belong to a document: the part's own are not the body's.
+        const int savedSection = std::exchange(section_, -1000000);
+        QHash<int, QByteArrayList> savedWords = std::exchange(wordsByFormat_, {});
+        frameBody(part.rootFrame(), false);
+        wordsByFormat_ = std::move(savedWords);
+        section_ = savedSection;
+        out_ += "}\n";
         space_ = false;
     }
 }
@@ -696,14 +903,14 @@ void Writer::frameContent(QTextFrame::iterator it, QList<QTextBlock> &blocks)
     }
 }
 
-void Writer::table(QTextTable *t)
+void Writer::table(QTextTable *t, int depth)
 {
     const QTextTableFormat tf = t->format();
     const QList<QTextLength> constraints = tf.columnWidthConstraints();
     const int cols = t->columns();
     const int width = textWidthTwips();
     QList<int> right;
-    int x = 0;
+    int x = tf.intProperty(RtfProperty::RowLeft);
     for (int c = 0; c < cols; ++c) {
         int w = width / qMax(1, cols);
         if (c < constraints.size()) {
@@ -716,40 +923,200 @@ void Writer::table(QTextTable *t)
         x += qMax(1, w);
         right.append(x);
     }
-    const bool borders = tf.border() > 0;
     for (int r = 0; r < t->rows(); ++r) {
-        out_ += "\\trowd\\trgaph108\\trleft0";
-        for (int c = 0; c < cols; ++c) {
-            const QTextTableCell cell = t->cellAt(r, c);
-            if (cell.row() == r && cell.column() == c) {
-                if (cell.columnSpan() > 1) out_ += "\\clmgf";
-                if (cell.rowSpan() > 1) out_ += "\\clvmgf";
-            } else {
-                if (cell.row() < r) out_ += "\\clvmrg";
-                if (cell.column() < c) out_ += "\\clmrg";
-            }
-            if (borders)
-                out_ += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
-                        "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
-            out_ += "\\cellx" + QByteArray::number(right.at(c));
+        const QByteArray def = rowDefinition(t, r, right);
+        if (depth == 1) {
+            out_ += def;
+            out_ += '\n';
+            space_ = false;
         }
-        out_ += '\n';
-        space_ = false;
         for (int c = 0; c < cols; ++c) {
+            // A place covered by a merged cell holds nothing of its own.
             const QTextTableCell cell = t->cellAt(r, c);
-            QList<QTextBlock> blocks;
-            if (cell.row() == r && cell.column() == c)
-                frameContent(cell.begin(), blocks);
-            if (blocks.isEmpty()) {
-                out_ += "\\pard\\intbl\\cell\n";
-                continue;
-            }
-            for (qsizetype i = 0; i < blocks.size(); ++i)
-                block(blocks.at(i), true, i + 1 == blocks.size() ? "\\cell" : "\\par");
+            cellContent(cell.row() == r && cell.column() == c ? cell : QTextTableCell(), depth);
         }
-        out_ += "\\row\n";
+        if (depth == 1) {
+            out_ += "\\row\n";
+        } else {
+            // A nested row gives its definition at its end, as Word writes it.
+            out_ += "{\\*\\nesttableprops" + def + "\\nestrow}{\\nonesttables\\par}\n";
+        }
         space_ = false;
     }
+}
+
+void Writer::cellContent(const QTextTableCell &cell, int depth)
+{
+    const char *end = depth > 1 ? "\\nestcell" : "\\cell";
+    bool wroteAny = false;
+    if (cell.isValid()) {
+        // Paragraphs and tables of the cell in order; the last paragraph ends the cell.
+        QList<QTextFrame::iterator> items;
+        for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
+            items.append(it);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QTextFrame::iterator &it = items.at(i);
+            const bool last = i + 1 == items.size();
+            if (QTextFrame *f = it.currentFrame()) {
+                if (QTextTable *inner = qobject_cast<QTextTable *>(f); inner && depth < 16) {
+                    table(inner, depth + 1);
+                } else {
+                    QList<QTextBlock> blocks;
+                    frameContent(f->begin(), blocks);
+                    for (const QTextBlock &b : std::as_const(blocks))
+                        block(b, true, "\\par", depth);
+                }
+                if (last) {
+                    out_ += "\\pard\\intbl";
+                    if (depth > 1)
+                        out_ += "\\itap" + QByteArray::number(depth);
+                    out_ += end;
+                    out_ += '\n';
+                    space_ = false;
+                }
+                wroteAny = true;
+            } else if (it.currentBlock().isValid()) {
+                block(it.currentBlock(), true, last ? end : "\\par", depth);
+                wroteAny = true;
+            }
+        }
+    }
+    if (!wroteAny) {
+        out_ += "\\pard\\intbl";
+        if (depth > 1)
+            out_ += "\\itap" + QByteArray::number(depth);
+        out_ += end;
+        out_ += '\n';
+        space_ = false;
+    }
+}
+
+namespace {
+// A border as "\brdrX\brdrwN\brdrcfN" from its kept value {style, width, colour}.
+QByteArray borderWords(const QList<int> &v, const std::function<int(const QColor &)> &colorIndex)
+{
+    const int style = v.value(0, RtfBorder::None);
+    if (style == RtfBorder::None)
+        return "\\brdrnone";
+    QByteArray out;
+    switch (style) {
+    case RtfBorder::DotDash: out = "\\brdrdashd"; break;
+    case RtfBorder::DotDotDash: out = "\\brdrdashdd"; break;
+    default: out = borderStyleWord(style); break;
+    }
+    out += "\\brdrw" + QByteArray::number(v.value(1));
+    const quint32 rgba = quint32(v.value(2));
+    if (rgba)
+        out += "\\brdrcf" + QByteArray::number(colorIndex(QColor::fromRgba(rgba)));
+    return out;
+}
+
+// A border drawn by the view (made in the editor) as its nearest RTF words.
+QList<int> borderFromView(qreal width, QTextFrameFormat::BorderStyle style, const QBrush &brush)
+{
+    if (width <= 0 || style == QTextFrameFormat::BorderStyle_None)
+        return {RtfBorder::None, 0, 0};
+    int s = RtfBorder::Single;
+    switch (style) {
+    case QTextFrameFormat::BorderStyle_Double: s = RtfBorder::Double; break;
+    case QTextFrameFormat::BorderStyle_Dotted: s = RtfBorder::Dotted; break;
+    case QTextFrameFormat::BorderStyle_Dashed: s = RtfBorder::Dashed; break;
+    case QTextFrameFormat::BorderStyle_DotDash: s = RtfBorder::DotDash; break;
+    case QTextFrameFormat::BorderStyle_DotDotDash: s = RtfBorder::DotDotDash; break;
+    default: break;
+    }
+    const int w = s == RtfBorder::Double ? qRound(width * 20 / 3) : qRound(width * 20);
+    const QColor c = brush.style() != Qt::NoBrush ? brush.color() : QColor();
+    return {s, qBound(1, w, 255), c.isValid() && c != Qt::black ? int(c.rgba()) : 0};
+}
+}
+
+QByteArray Writer::rowDefinition(QTextTable *t, int r, const QList<int> &right)
+{
+    const QTextTableFormat tf = t->format();
+    const int cols = t->columns();
+    auto colorIndex = [this](const QColor &c) { return color(c); };
+    QByteArray out = "\\trowd\\trgaph"
+                   + QByteArray::number(tf.hasProperty(RtfProperty::RowGap)
+                                            ? tf.intProperty(RtfProperty::RowGap) : 108)
+                   + "\\trleft" + QByteArray::number(tf.intProperty(RtfProperty::RowLeft));
+    const QList<int> rowBorders = tf.property(RtfProperty::RowBorders).value<QList<int>>();
+    static const char *rowSides[] = {"\\trbrdrt", "\\trbrdrl", "\\trbrdrb", "\\trbrdrr",
+                                     "\\trbrdrh", "\\trbrdrv"};
+    for (int side = 0; side < 6 && rowBorders.size() >= 18; ++side) {
+        const QList<int> v = rowBorders.mid(side * 3, 3);
+        if (v.value(0) == -2)
+            continue;  // not given
+        out += rowSides[side];
+        out += borderWords(v, colorIndex);
+    }
+    const QList<int> padd = tf.property(RtfProperty::RowPadding).value<QList<int>>();
+    const QList<int> paddUnits = tf.property(RtfProperty::RowPaddingUnits).value<QList<int>>();
+    static const char *paddWords[] = {"\\trpaddl", "\\trpaddt", "\\trpaddr", "\\trpaddb"};
+    static const char *paddUnitWords[] = {"\\trpaddfl", "\\trpaddft", "\\trpaddfr", "\\trpaddfb"};
+    for (int i = 0; i < 4; ++i) {
+        if (padd.value(i, -1) >= 0) out += paddWords[i] + QByteArray::number(padd.at(i));
+        if (paddUnits.value(i, -1) >= 0) out += paddUnitWords[i] + QByteArray::number(paddUnits.at(i));
+    }
+    const bool fromFile = tf.boolProperty(RtfProperty::BordersFromFile);
+    const bool borders = tf.border() > 0;
+    static const int borderIds[] = {RtfProperty::CellBorderTop, RtfProperty::CellBorderLeft,
+                                    RtfProperty::CellBorderBottom, RtfProperty::CellBorderRight};
+    static const char *cellSides[] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
+    static const char *padWords[] = {"\\clpadl", "\\clpadt", "\\clpadr", "\\clpadb"};
+    static const char *padUnitWords[] = {"\\clpadfl", "\\clpadft", "\\clpadfr", "\\clpadfb"};
+    for (int c = 0; c < cols; ++c) {
+        const QTextTableCell cell = t->cellAt(r, c);
+        if (cell.row() == r && cell.column() == c) {
+            if (cell.columnSpan() > 1) out += "\\clmgf";
+            if (cell.rowSpan() > 1) out += "\\clvmgf";
+        } else {
+            if (cell.row() < r) out += "\\clvmrg";
+            if (cell.column() < c) out += "\\clmrg";
+        }
+        const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        for (int side = 0; side < 4; ++side) {
+            if (cf.hasProperty(borderIds[side])) {
+                // Exactly what the file gave.
+                out += cellSides[side];
+                out += borderWords(cf.property(borderIds[side]).value<QList<int>>(), colorIndex);
+                continue;
+            }
+            const int widthId[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellLeftBorder,
+                                   QTextFormat::TableCellBottomBorder, QTextFormat::TableCellRightBorder};
+            if (cf.hasProperty(widthId[side])) {
+                qreal w = 0;
+                QTextFrameFormat::BorderStyle st = QTextFrameFormat::BorderStyle_Solid;
+                QBrush brush;
+                switch (side) {
+                case 0: w = cf.topBorder(); st = cf.topBorderStyle(); brush = cf.topBorderBrush(); break;
+                case 1: w = cf.leftBorder(); st = cf.leftBorderStyle(); brush = cf.leftBorderBrush(); break;
+                case 2: w = cf.bottomBorder(); st = cf.bottomBorderStyle(); brush = cf.bottomBorderBrush(); break;
+                default: w = cf.rightBorder(); st = cf.rightBorderStyle(); brush = cf.rightBorderBrush(); break;
+                }
+                const QList<int> v = borderFromView(w, st, brush);
+                if (v.value(0) != RtfBorder::None) {
+                    out += cellSides[side];
+                    out += borderWords(v, colorIndex);
+                }
+                continue;
+            }
+            if (borders && !fromFile) {
+                out += cellSides[side];
+                out += "\\brdrs\\brdrw10";
+            }
+        }
+        const QList<int> pad = cf.property(RtfProperty::CellPadding).value<QList<int>>();
+        const QList<int> padUnits = cf.property(RtfProperty::CellPaddingUnits).value<QList<int>>();
+        for (int i = 0; i < 4; ++i) {
+            if (pad.value(i, -1) >= 0) out += padWords[i] + QByteArray::number(pad.at(i));
+            if (padUnits.value(i, -1) >= 0) out += padUnitWords[i] + QByteArray::number(padUnits.at(i));
+        }
+        if (QColor shade = cf.colorProperty(RtfProperty::CellShading); shade.isValid())
+            out += "\\clcbpat" + QByteArray::number(color(shade));
+        out += "\\cellx" + QByteArray::number(right.at(c));
+    }
+    return out;
 }
 
 QByteArray Writer::run()
@@ -759,23 +1126,13 @@ QByteArray Writer::run()
         defaultFamily = QStringLiteral("Times New Roman");
     font(defaultFamily, 0);
 
-    // The body first: it decides the tables in the header.
+    // The body first: it decides the tables in the header. The first
+    // section's headers and footers come before it.
+    parts_ = RtfDocumentParts::of(doc_);
+    collectNotes();
     out_.reserve(doc_.characterCount() * 2 + 4096);
-    QTextFrame *root = doc_.rootFrame();
-    for (QTextFrame::iterator it = root->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *f = it.currentFrame()) {
-            if (QTextTable *t = qobject_cast<QTextTable *>(f)) {
-                table(t);
-            } else {
-                QList<QTextBlock> blocks;
-                frameContent(f->begin(), blocks);
-                for (const QTextBlock &b : std::as_const(blocks))
-                    block(b, false, "\\par");
-            }
-        } else if (it.currentBlock().isValid()) {
-            block(it.currentBlock(), false, "\\par");
-        }
-    }
+    parts(0);
+    frameBody(doc_.rootFrame(), true);
     const QByteArray body = std::move(out_);
     out_.clear();
 
@@ -810,7 +1167,7 @@ QByteArray Writer::run()
         }
         h += "}\n";
     }
-    if (!lists_.isEmpty()) {
+    if (!lists_.isEmpty() || !textListKeys_.isEmpty()) {
         h += "{\\*\\listtable";
         for (qsizetype i = 0; i < lists_.size(); ++i) {
             const QTextListFormat lf = lists_.at(i)->format();
@@ -851,12 +1208,22 @@ QByteArray Writer::run()
             }
             h += "\\listid" + id + '}';
         }
+        for (qsizetype i = 0; i < textListKeys_.size(); ++i)
+            h += listTableEntry(textListLevels_.at(i), kTextListBase + int(i) + 1);
         h += "}\n{\\*\\listoverridetable";
         for (qsizetype i = 0; i < lists_.size(); ++i) {
             const QByteArray id = QByteArray::number(i + 1);
             h += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
         }
+        for (qsizetype i = 0; i < textListKeys_.size(); ++i) {
+            const QByteArray id = QByteArray::number(kTextListBase + i + 1);
+            h += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
+        }
         h += "}\n";
+    }
+    for (const QByteArray &kept : std::as_const(parts_.keptGroups)) {
+        h += kept;
+        h += '\n';
     }
     const RtfPageSetup p = RtfPageSetup::of(doc_);
     h += "\\paperw" + QByteArray::number(p.paperWidth) + "\\paperh"
@@ -865,7 +1232,15 @@ QByteArray Writer::run()
        + QByteArray::number(p.marginTop) + "\\margb" + QByteArray::number(p.marginBottom);
     if (p.landscape)
         h += "\\landscape";
+    if (anyEndnote_ || parts_.endnoteNumbering != 2) {
+        static const char *numbering[] = {"\\aftnnar", "\\aftnnruc", "\\aftnnrlc",
+                                          "\\aftnnauc", "\\aftnnalc"};
+        h += "\\fet2\\aenddoc";
+        h += numbering[qBound(0, parts_.endnoteNumbering, 4)];
+    }
     h += "\\viewkind4\n";
+    if (!parts_.parts.isEmpty())
+        h += "\\sectd\n";
     h.reserve(h.size() + body.size() + 2);
     h += body;
     h += "}\n";
