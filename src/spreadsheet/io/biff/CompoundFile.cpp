@@ -164,13 +164,13 @@ private:
         const bool whole = size == ~quint64(0);
         if (!whole) out.reserve(qsizetype(size));
         quint32 s = start;
-        std::size_t steps = 0;
+        std::vector<bool> seen(table.size(), false);
         while (s != kEndOfChain && (whole || quint64(out.size()) < size)) {
-            // A chain longer than the table has entries must loop.
-            if (s >= table.size() || ++steps > table.size()) {
+            if (s >= table.size() || seen[s]) {
                 *err = damaged(s >= table.size() ? "a sector lies outside the file" : "a sector chain loops");
                 return {};
             }
+            seen[s] = true;
             const char *p = at(s);
             if (!p) {
                 *err = damaged("a sector lies outside the file");
