@@ -6,6 +6,7 @@
 #include "Workbook.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <new>
 
@@ -39,6 +40,9 @@ ReadOutcome readXlsFile(engine::Workbook &book, const QString &path, int &active
     out.dropped = read.notices;
     activeSheet = read.activeSheet;
     version = read.version;
+    // An Excel 4.0 worksheet is named after its file, as Excel shows it.
+    if (read.ok() && version == biff::Version::Biff4)
+        book.renameSheet(0, QFileInfo(path).completeBaseName().left(31));
     return out;
 }
 
