@@ -54,7 +54,7 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-bool isLatin1CodePage(int cp) { return cp == 1252 || cp == 0 || cp == 367 || cp == 0x8000 || cp == 1200; }
+bool isLatin1CodePage(int cp) { return cp == 1252 || cp == 0 || cp == 367 || cp == 0x8000; }
 
 QString viaIconv(QByteArrayView bytes, int codePage)
 {
@@ -84,6 +84,17 @@ QString viaIconv(QByteArrayView bytes, int codePage)
 
 QString decodeCodePage(QByteArrayView bytes, int codePage)
 {
+    // Code page 1200 in an Excel 5.0/95 file: cell texts hold UTF-16 counted
+    // in bytes, while some writers keep sheet and font names in 8 bits; the
+    // zero high bytes of Latin text tell the two apart.
+    int zeroHigh = 0;
+    if (codePage == 1200)
+        for (qsizetype i = 1; i < bytes.size(); i += 2) zeroHigh += bytes[i] == 0;
+    if (codePage == 1200 && bytes.size() % 2 == 0 && zeroHigh * 4 >= bytes.size()) {
+        QString s(bytes.size() / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < s.size(); ++i) s[i] = QChar(qFromLittleEndian<quint16>(bytes.data() + 2 * i));
+        return s;
+    }
     if (!isLatin1CodePage(codePage)) {
         const QString s = viaIconv(bytes, codePage);
         if (!s.isNull() || bytes.isEmpty()) return s;

@@ -399,7 +399,7 @@ private:
             bool lossy = false;
             const QByteArray name = encodeCodePage(book_.sheetName(s), 1252, &lossy).left(254);
             w.begin(rec::ExternSheet);
-            w.u8(quint8(name.size() + 1)).u8(0x03).bytes(name);
+            w.u8(quint8(name.size())).u8(0x03).bytes(name); // the count leaves out the type byte
             w.end(out, maxData_);
         }
     }
@@ -533,6 +533,8 @@ private:
         QByteArray out;
         out.reserve(qsizetype(cells.size()) * 16 + 1024);
         bof(out, 0x0010);
+        // Excel 5.0 looks up a formula's other sheets in the list of the sheet it stands on.
+        if (v_ == Version::Biff5) externSheets(out);
         // Column widths.
         int lastRow = -1, lastCol = -1;
         for (const CellRef &c : cells) { lastRow = std::max(lastRow, c.row); lastCol = std::max(lastCol, c.col); }
