@@ -195,6 +195,12 @@ void XlsRecordsTest::records_data()
     QTest::newRow("sheet offset past the end")
         << record(rec::Bof, hex("000605000000")) + record(rec::BoundSheet, le32(99999) + hex("0000") + hex("010041")) + record(rec::Eof, {})
         << Entries{} << "damaged";
+    QTest::newRow("sheet offset back into the globals")
+        << record(rec::Bof, hex("000605000000")) + record(rec::BoundSheet, le32(0) + hex("0000") + hex("010041")) + record(rec::Eof, {})
+        << Entries{} << "damaged";
+    QTest::newRow("formula text past Excel's limit")
+        << book({}, record(rec::Formula, cell(0, 0) + f64(1) + hex("0000") + le32(0) + le16(9001) + hex("1e0100") + QByteArray(8998, '\x15')))
+        << Entries{{"1"}} << "1 formulas could not be read";
     QTest::newRow("Excel 4.0 worksheet with a formula")
         << biff4(record(rec::Number, cell(0, 0) + f64(2))
                  + record(rec::Formula4, cell(1, 0) + f64(6) + hex("0000") + le16(8) + hex("4400c000") + hex("1e0300") + hex("05")))

@@ -83,7 +83,7 @@ public:
     {
         ByteReader r(tokens);
         while (!r.atEnd()) {
-            if (!token(r) || r.bad) return false;
+            if (!token(r) || r.bad || tooLong_) return false;
         }
         if (stack_.size() != 1) return false;
         out = stack_.back().text;
@@ -98,7 +98,12 @@ private:
         stack_.pop_back();
         return true;
     }
-    void push(QString t, int prec = PAtom) { stack_.push_back({std::move(t), prec}); }
+    void push(QString t, int prec = PAtom)
+    {
+        // Excel's own limit; a longer text can only come from a damaged token stream.
+        if (t.size() > 8192) tooLong_ = true;
+        stack_.push_back({std::move(t), prec});
+    }
 
     bool binary(const char *op, int prec)
     {
@@ -409,6 +414,7 @@ private:
     bool b8_ = true;
     int maxRow_ = 65535;
     std::vector<Operand> stack_;
+    bool tooLong_ = false;
 };
 
 // ---- writing

@@ -113,9 +113,12 @@ public:
             }
             if (!substream(rs, -1)) return;
             createSheets();
+            // Sheets follow the globals and one another; an offset back into
+            // what was read already would have the same records read again.
+            qsizetype readUpTo = rs.pos();
             for (BoundSheet &s : sheets_) {
                 if (s.engineIndex < 0) continue;
-                if (qsizetype(s.offset) >= stream.size()) {
+                if (qsizetype(s.offset) >= stream.size() || qsizetype(s.offset) < readUpTo) {
                     out_.error = kDamaged;
                     return;
                 }
@@ -126,6 +129,7 @@ public:
                     return;
                 }
                 if (!substream(rs, s.engineIndex)) return;
+                readUpTo = rs.pos();
                 finishSheet(s.engineIndex);
             }
         }

@@ -101,8 +101,14 @@ public:
             qToLittleEndian<quint32>(at, globals.data() + offsetAt[i]);
             at += quint32(bodies[i].size());
         }
-        QByteArray stream = globals;
-        for (const QByteArray &b : bodies) stream.append(b);
+        // Each sheet's buffer is let go as soon as it is in the stream, so a
+        // large workbook is held about twice at most.
+        QByteArray stream = std::move(globals);
+        stream.reserve(qsizetype(at));
+        for (QByteArray &b : bodies) {
+            stream.append(b);
+            b = QByteArray();
+        }
         return stream;
     }
 
@@ -768,12 +774,14 @@ BiffWrite writeBiffWorkbook(const Workbook &book, int activeSheet, Version versi
 {
     BiffWrite out;
     Writer w(book, activeSheet, version, out);
-    const QByteArray stream = w.run();
+    QByteArray stream = w.run();
     if (version == Version::Biff4) {
-        out.bytes = stream;
+        out.bytes = std::move(stream);
         return out;
     }
-    out.bytes = writeCompoundFile({{version == Version::Biff8 ? QStringLiteral("Workbook") : QStringLiteral("Book"), stream}});
+    std::vector<CompoundStream> streams;
+    streams.push_back({version == Version::Biff8 ? QStringLiteral("Workbook") : QStringLiteral("Book"), std::move(stream)});
+    out.bytes = writeCompoundFile(streams);
     return out;
 }
 
