@@ -182,6 +182,10 @@ void XlsRecordsTest::records_data()
                         + record(rec::ShrFmla, hex("0100020001010002") + le16(quint16(shared.size())) + shared)
                         + record(rec::Formula, cell(2, 1) + f64(16) + hex("0800") + le32(0) + exp))
         << Entries{{"", "4"}, {"", "=B1*2"}, {"", "=B2*2"}} << QString();
+    // The engine has no merged cells: their values stay, and the user is told.
+    QTest::newRow("merged cells")
+        << book({}, record(rec::Number, cell(0, 0) + f64(1)) + record(rec::MergedCells, le16(1) + hex("0000010000000100")))
+        << Entries{{"1"}} << "Merged cells were opened as separate cells.";
     QTest::newRow("unknown token keeps the last value")
         << book({}, record(rec::Formula, cell(0, 0) + f64(42) + hex("0000") + le32(0) + le16(1) + hex("ff")))
         << Entries{{"42"}} << "1 formulas could not be read";

@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
         else return fail(QStringLiteral("--xls takes 4, 5 or 8"));
     }
     if (args.size() != 3)
-        return fail(QStringLiteral("usage: orvane-convert [--xls=4|5|8] INPUT OUTPUT"));
+        return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT [--xls=4|5|8]"));
     const QString input = args.at(1), output = args.at(2);
     for (const auto &c : conversions(xlsType)) {
         if (!c->claims(input, output))
