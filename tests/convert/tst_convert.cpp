@@ -15,6 +15,8 @@ private slots:
     void workbooks();
     void leftOutData_data();
     void leftOutData();
+    void excelVersions_data();
+    void excelVersions();
 
 private:
     int run(const QStringList &args, QByteArray *err = nullptr);
@@ -101,6 +103,43 @@ void TestConvert::workbooks_data()
     QTest::newRow("tab text") << "book.txt" << QByteArray("Item\tPrice");
     QTest::newRow("sumpad") << "book.spd" << QByteArray();
     QTest::newRow("csv") << "book.csv" << QByteArray("Item,Price");
+}
+
+void TestConvert::excelVersions_data()
+{
+    QTest::addColumn<QStringList>("option");
+    QTest::addColumn<QByteArray>("marker"); // what only that version's file holds
+    const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    QTest::newRow("Excel 5.0 unless chosen") << QStringList() << QByteArray("B\0o\0o\0k\0\0\0", 10);
+    QTest::newRow("--xls=4") << QStringList{QStringLiteral("--xls=4")} << QByteArray("\x09\x04", 2);
+    QTest::newRow("--xls=5") << QStringList{QStringLiteral("--xls=5")} << QByteArray("B\0o\0o\0k\0\0\0", 10);
+    QTest::newRow("--xls=8") << QStringList{QStringLiteral("--xls=8")} << QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+}
+
+void TestConvert::excelVersions()
+{
+    QFETCH(QStringList, option);
+    QFETCH(QByteArray, marker);
+    const QString source = dir_.filePath(QStringLiteral("excel.csv"));
+    QFile in(source);
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write("Item,Price\r\n\"Tea, green\",4.5\r\nMilk,=B2*2\r\n");
+    in.close();
+    const QString mid = dir_.filePath(QStringLiteral("excel.xls"));
+    QCOMPARE(run(option + QStringList{source, mid}), 0);
+    QFile m(mid);
+    QVERIFY(m.open(QIODevice::ReadOnly));
+    const QByteArray bytes = m.readAll();
+    QVERIFY(marker.startsWith("\x09") ? bytes.startsWith(marker) : bytes.contains(marker));
+    const QString back = dir_.filePath(QStringLiteral("excel.xls.csv"));
+    QByteArray err;
+    QCOMPARE(run({mid, back}, &err), 2); // the formula goes into CSV as its value, and says so
+    QFile b(back);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), QByteArray("Item,Price\r\n\"Tea, green\",4.5\r\nMilk,9\r\n"));
+    QByteArray refusal;
+    QCOMPARE(run({QStringLiteral("--xls=7"), source, mid}, &refusal), 1);
+    QVERIFY(refusal.contains("--xls takes 4, 5 or 8"));
 }
 
 void TestConvert::workbooks()

@@ -45,7 +45,7 @@ private slots:
     void damagedNative();
     void tabTextRoundTrip();
     void tabValuesWritesShownText();
-    void olderExcelFormatsAreNotSupportedYet();
+    void damagedExcelFileIsRefused();
     void missingFileIsReported();
     void dispatch_data();
     void dispatch();
@@ -268,7 +268,7 @@ void WorkbookFilesTest::tabValuesWritesShownText()
     QCOMPARE(writeTabText(a.book(), 0, false), QByteArray("50%\t=A1*4\r\n\r\nx\r\n"));
 }
 
-void WorkbookFilesTest::olderExcelFormatsAreNotSupportedYet()
+void WorkbookFilesTest::damagedExcelFileIsRefused()
 {
     const QString path = dir.filePath(QStringLiteral("old.xls"));
     QFile f(path);
@@ -279,8 +279,8 @@ void WorkbookFilesTest::olderExcelFormatsAreNotSupportedYet()
     int type = FileNative;
     const EngineStatus st = readFile(b, path, type);
     QVERIFY(!st.ok());
-    QVERIFY(st.error().contains(QLatin1String("not supported yet")));
-    QVERIFY(!writeFile(b, dir.filePath(QStringLiteral("x.xls")), FileExcel4).ok());
+    QVERIFY(st.error().contains(QLatin1String("compound file")));
+    QVERIFY(writeFile(b, dir.filePath(QStringLiteral("x.xls")), FileExcel4).ok());
 }
 
 void WorkbookFilesTest::missingFileIsReported()
@@ -331,11 +331,12 @@ void WorkbookFilesTest::dialogEntries()
     const QStringList open = WorkbookFiles::openFilters().split(u'|');
     const QStringList save = WorkbookFiles::saveFilters().split(u'|');
     QCOMPARE(open.size(), 14);
-    QCOMPARE(save.size(), 16);
+    QCOMPARE(save.size(), 18);
+    QCOMPARE(save.at(16), QStringLiteral("MS Excel 97-2003 Workbook (*.xls)"));
     QCOMPARE(open.at(12), QStringLiteral("CSV - Comma Separated Values File (*.csv)"));
     QCOMPARE(save.at(10), QStringLiteral("Tabulon Spreadsheet Template (*.tbt)"));
     // Whatever entry was chosen, the name's extension picks the text writers.
-    for (int entry = 1; entry <= 8; ++entry) {
+    for (int entry = 1; entry <= 9; ++entry) {
         const QString pattern = save.at(2 * entry - 1);
         const QString name = QStringLiteral("book") + pattern.mid(1);
         const int type = WorkbookFiles::writeTypeFor(name, WorkbookFiles::typeForSaveFilter(entry));

@@ -201,7 +201,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("entry");
         QTest::newRow("folder that cannot be written") << "no/such/folder/book.vts" << 1;
-        QTest::newRow("type not written yet") << "book.xls" << 2;
+        QTest::newRow("Excel 4.0 into a folder that cannot be written") << "no/such/folder/book.xls" << 2;
     }
 
     void failedSaveAsChangesNothing()

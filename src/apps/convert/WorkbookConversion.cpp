@@ -35,7 +35,8 @@ ConversionResult WorkbookConversion::convert(const QString &input, const QString
     const WorkbookIO::Outcome read = WorkbookIO::read(book, input, WorkbookFiles::typeForExtension(input));
     if (!read.ok)
         return {read.error, {}};
-    const WorkbookIO::Outcome written = WorkbookIO::write(book, output, WorkbookFiles::typeForExtension(output));
+    const int outType = extension(output) == QLatin1String("xls") ? xlsType : WorkbookFiles::typeForExtension(output);
+    const WorkbookIO::Outcome written = WorkbookIO::write(book, output, outType);
     if (!written.ok)
         return {written.error, {}};
     QStringList notices;

@@ -6,6 +6,8 @@
 
 class WorkbookConversion : public Conversion {
 public:
+    // The engine type an ".xls" output is written as (Excel 5.0 unless chosen).
+    int xlsType = 4;
     bool claims(const QString &input, const QString &output) const override;
     ConversionResult convert(const QString &input, const QString &output) const override;
 };

@@ -5,6 +5,7 @@
 // editor would show goes to stderr).
 #include "DocumentConversion.h"
 #include "WorkbookConversion.h"
+#include "WorkbookFiles.h"
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -31,10 +32,12 @@ int leftOut(const QString &notice)
 
 // Conversions in the order they are asked; the first that claims the input wins.
 // Documents come last because they take any extension.
-std::vector<std::unique_ptr<Conversion>> conversions()
+std::vector<std::unique_ptr<Conversion>> conversions(int xlsType)
 {
     std::vector<std::unique_ptr<Conversion>> list;
-    list.push_back(std::make_unique<WorkbookConversion>());
+    auto workbooks = std::make_unique<WorkbookConversion>();
+    workbooks->xlsType = xlsType;
+    list.push_back(std::move(workbooks));
     list.push_back(std::make_unique<DocumentConversion>());
     return list;
 }
@@ -45,9 +48,12 @@ std::vector<std::unique_ptr<Conversion>> conversions()
 // costs more than reading a large CSV file.
 bool needsGui(int argc, char *argv[])
 {
-    if (argc != 3)
+    QStringList files;
+    for (int i = 1; i < argc; ++i)
+        if (!QByteArray(argv[i]).startsWith("--xls=")) files << QString::fromLocal8Bit(argv[i]);
+    if (files.size() != 2)
         return true;
-    const QString input = QString::fromLocal8Bit(argv[1]), output = QString::fromLocal8Bit(argv[2]);
+    const QString input = files.at(0), output = files.at(1);
     if (!WorkbookConversion().claims(input, output))
         return true;
     return input.endsWith(QLatin1String(".spd"), Qt::CaseInsensitive)
@@ -64,11 +70,21 @@ int main(int argc, char *argv[])
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
-    const QStringList args = app->arguments();
+    // --xls=4|5|8 picks the Excel version an ".xls" output is written as.
+    QStringList args = app->arguments();
+    int xlsType = WorkbookFiles::Excel50;
+    for (qsizetype i = args.size() - 1; i >= 1; --i) {
+        if (!args.at(i).startsWith(QLatin1String("--xls="))) continue;
+        const QString v = args.takeAt(i).mid(6);
+        if (v == QLatin1String("4")) xlsType = WorkbookFiles::Excel40;
+        else if (v == QLatin1String("5")) xlsType = WorkbookFiles::Excel50;
+        else if (v == QLatin1String("8")) xlsType = WorkbookFiles::Excel97;
+        else return fail(QStringLiteral("--xls takes 4, 5 or 8"));
+    }
     if (args.size() != 3)
-        return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT"));
+        return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT [--xls=4|5|8]"));
     const QString input = args.at(1), output = args.at(2);
-    for (const auto &c : conversions()) {
+    for (const auto &c : conversions(xlsType)) {
         if (!c->claims(input, output))
             continue;
         const ConversionResult result = c->convert(input, output);

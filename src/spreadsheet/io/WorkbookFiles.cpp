@@ -30,7 +30,7 @@ constexpr std::array<FilterEntry, 7> kOpenEntries{{
     {"Orvane Sumpad Spreadsheet File (*.spd)", "*.spd", Native},
     {"CSV - Comma Separated Values File (*.csv)", "*.csv", Native},
 }};
-constexpr std::array<FilterEntry, 8> kSaveEntries{{
+constexpr std::array<FilterEntry, 9> kSaveEntries{{
     {"Orvane Tabulon Workbook (*.vts)", "*.vts", Native},
     {"MS Excel 4.0 Worksheet (*.xls)", "*.xls", Excel40},
     {"MS Excel 5.0 Workbook (*.xls)", "*.xls", Excel50},
@@ -39,6 +39,7 @@ constexpr std::array<FilterEntry, 8> kSaveEntries{{
     {"Tabulon Spreadsheet Template (*.tbt)", "*.tbt", Native},
     {"Orvane Sumpad Spreadsheet (*.spd)", "*.spd", Native},
     {"CSV - Comma Separated Values File (*.csv)", "*.csv", Native},
+    {"MS Excel 97-2003 Workbook (*.xls)", "*.xls", Excel97},
 }};
 
 template <std::size_t N> QString filters(const std::array<FilterEntry, N> &entries)
@@ -54,7 +55,7 @@ template <std::size_t N> int typeForEntry(const std::array<FilterEntry, N> &entr
     return entry >= 1 && entry <= int(N) ? entries[std::size_t(entry - 1)].type : Native;
 }
 
-bool isEngineType(int type) { return type >= Excel40 && type <= TabValues; }
+bool isEngineType(int type) { return (type >= Excel40 && type <= TabValues) || type == Excel97; }
 }
 
 QString openFilters() { return filters(kOpenEntries); }
@@ -138,7 +139,11 @@ Type writeTypeFor(const QString &path, int chosenType)
     return isEngineType(chosenType) ? Type(chosenType) : Native;
 }
 
-bool canRead(Type type) { return type == Native || type == TabText || type == TabValues || type == Csv || type == Sumpad; }
+bool canRead(Type type)
+{
+    return type == Native || type == TabText || type == TabValues || type == Csv || type == Sumpad || type == Excel40
+           || type == Excel50 || type == Excel97;
+}
 bool canWrite(Type type) { return canRead(type); }
 
 QString typeName(Type type)
@@ -146,6 +151,7 @@ QString typeName(Type type)
     switch (type) {
     case Excel40: return QStringLiteral("Excel 4.0 worksheet");
     case Excel50: return QStringLiteral("Excel 5.0 workbook");
+    case Excel97: return QStringLiteral("Excel 97-2003 workbook");
     case TabText: return QStringLiteral("tab-delimited text");
     case TabValues: return QStringLiteral("tab-delimited values");
     case Native: return QStringLiteral("Tabulon workbook");

@@ -19,6 +19,7 @@ enum Type : int {
     TabValues = 6, // tab-delimited text, values only
     Csv = 7,       // comma-separated values
     Sumpad = 8,    // Sumpad lines
+    Excel97 = 9,   // MS Excel 97-2003 workbook (BIFF8), the Save dialog's extra entry
 };
 enum class Writer { Engine, Csv, Sumpad, None };
 

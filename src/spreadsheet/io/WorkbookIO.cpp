@@ -8,6 +8,7 @@
 #include "SumpadWriter.h"
 #include "TabTextWorkbookFile.h"
 #include "WorkbookFiles.h"
+#include "XlsFile.h"
 
 #include <QFile>
 
@@ -78,13 +79,17 @@ Outcome read(GridBook &book, const QString &path, int fileType)
         if (out.ok) book.TakeLoadedWorkbook(loaded, 0, false);
         return out;
     case WorkbookFiles::Excel50:
-        out.fileType = WorkbookFiles::Excel50;
-        out.error = QStringLiteral("Excel 5.0 workbooks are not supported yet.");
-        return out;
     case WorkbookFiles::Excel40:
-        out.fileType = WorkbookFiles::Excel40;
-        out.error = QStringLiteral("Excel 4.0 worksheets are not supported yet.");
+    case WorkbookFiles::Excel97: {
+        // The file says which Excel wrote it; saving writes that version again.
+        int active = 0;
+        biff::Version version = biff::Version::Biff5;
+        out = fromRead(readXlsFile(loaded, path, active, version), WorkbookFiles::Excel50);
+        out.fileType = version == biff::Version::Biff8 ? WorkbookFiles::Excel97
+                       : version == biff::Version::Biff4 ? WorkbookFiles::Excel40 : WorkbookFiles::Excel50;
+        if (out.ok) book.TakeLoadedWorkbook(loaded, active, false);
         return out;
+    }
     case WorkbookFiles::Unknown:
         break;
     }
@@ -110,13 +115,13 @@ Outcome write(GridBook &book, const QString &path, int fileType)
         out = fromWrite(writeTabTextFile(book.book(), sheet, type == WorkbookFiles::TabValues, path), fileType);
         break;
     case WorkbookFiles::Excel40:
-        out.fileType = fileType;
-        out.error = QStringLiteral("Writing Excel 4.0 worksheets is not supported yet.");
-        return out;
     case WorkbookFiles::Excel50:
-        out.fileType = fileType;
-        out.error = QStringLiteral("Writing Excel 5.0 workbooks is not supported yet.");
-        return out;
+    case WorkbookFiles::Excel97: {
+        const biff::Version version = type == WorkbookFiles::Excel40 ? biff::Version::Biff4
+                                      : type == WorkbookFiles::Excel50 ? biff::Version::Biff5 : biff::Version::Biff8;
+        out = fromWrite(writeXlsFile(book.book(), sheet, path, version), fileType);
+        break;
+    }
     case WorkbookFiles::Native:
     case WorkbookFiles::Unknown:
         book.StoreViewSettings();
