@@ -1,5 +1,6 @@
 #include "TEditForm.h"
 
+#include "DocumentCounts.h"
 #include "DocumentEditor.h"
 #include "DocumentTexts.h"
 #include "FormatRules.h"
@@ -45,6 +46,8 @@ namespace {
 
 const QColor kPanelGrey(0xB9, 0xB9, 0xB9);
 const QColor kClockGrey(97, 97, 97);
+// Documents up to this many paragraphs are counted on every change.
+constexpr int kImmediateCountBlocks = 2000;
 
 QWidget *colouredPanel(QWidget *parent, const QColor &colour)
 {
@@ -63,6 +66,10 @@ QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
 TEditForm::TEditForm(QuillmarkFrame &frame)
     : DocumentWindow(nullptr), frame_(frame), prompter_(frame.prompter())
 {
+    countTimer_ = new QTimer(this);
+    countTimer_->setSingleShot(true);
+    countTimer_->setInterval(300);
+    connect(countTimer_, &QTimer::timeout, this, &TEditForm::refreshCounts);
     buildLayout();
     buildMenus();
     buildToolBars();
@@ -102,6 +109,8 @@ TEditForm::TEditForm(QuillmarkFrame &frame)
 
     redrawRulers();
     connect(Editor, &DocumentEditor::zoomRequested, this, [this](int steps) { steps > 0 ? zoomIn() : zoomOut(); });
+
+    connect(Editor, &DocumentEditor::layoutFinished, this, &TEditForm::updateStatus);
 
     clockTimer_ = new QTimer(this);
     connect(clockTimer_, &QTimer::timeout, this, [this] { clock_->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); });
@@ -739,22 +748,24 @@ void TEditForm::updateStatus()
 {
     setStatus(0, StatusTexts::lineColumn(Editor->caretLine(), Editor->caretColumn()));
     setStatus(6, StatusTexts::documentsOpen(frame_.documentCount()));
-    // Counting the whole text again only when it changed keeps caret moves cheap.
-    const int revision = Editor->document()->revision();
-    if (revision != countedRevision_) {
-        QString text = Editor->toPlainText();
-        text.replace(u'\n', QLatin1String("\r\n"));
-        const WordCounts counts = CountWords(text);
-        countedWords_ = counts.words;
-        countedCharacters_ = counts.total();
-        countedRevision_ = revision;
-    }
-    setStatus(8, StatusTexts::words(countedWords_));
-    setStatus(9, StatusTexts::characters(countedCharacters_));
+    // Counts follow at once in short documents; a long one is recounted when
+    // typing pauses, so no keystroke waits for a walk of the whole text.
+    if (Editor->document()->blockCount() <= kImmediateCountBlocks && !Editor->isLayingOut())
+        refreshCounts();
+    else
+        countTimer_->start();
     const bool selection = Editor->hasSelection();
     for (QAction *a : {copyAction_, cutAction_, saveSelectedAction_})
         a->setEnabled(selection);
     objectPropertiesAction_->setEnabled(false);
+}
+
+void TEditForm::refreshCounts()
+{
+    countTimer_->stop();
+    const WordCounts counts = DocumentCounts::count(*Editor->document());
+    setStatus(8, StatusTexts::words(counts.words));
+    setStatus(9, StatusTexts::characters(counts.total()));
 }
 
 void TEditForm::updateClipboardCommands()

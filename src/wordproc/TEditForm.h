@@ -210,6 +210,6 @@ private:
     QString lastSelectionName_;
     bool protected_ = false;
     QString saveFolder_;
-    qint64 countedRevision_ = -1;
-    qsizetype countedWords_ = 0, countedCharacters_ = 0;
+    QTimer *countTimer_ = nullptr; // recounts a long document after a pause
+    void refreshCounts();
 };
