@@ -5,6 +5,7 @@
 #include "CryptFile.h"
 #include "DocumentEditor.h"
 #include "FrameSettings.h"
+#include "PasswordConfirmation.h"
 #include "ProtectionRules.h"
 #include "SettingsFile.h"
 
@@ -47,6 +48,13 @@ std::optional<QString> TEditForm::askProtectionPassword(bool protecting)
     const auto box = protecting ? ProtectionRules::protectPasswordBox() : ProtectionRules::unprotectPasswordBox();
     // Cancel leaves the answer empty, which the password rule then refuses.
     const QString answer = prompter_.input(box.caption, box.prompt, box.initialAnswer, true, box.placeholder).value_or(QString());
+    if (protecting && ProtectionRules::isValidPassword(answer)) {
+        const QString again = prompter_.input(box.caption, PasswordConfirmation::prompt(), QString(), true, QString()).value_or(QString());
+        if (again != answer) {
+            prompter_.message(PasswordConfirmation::mismatch());
+            return std::nullopt;
+        }
+    }
     const QString confirmation = protecting ? ProtectionRules::protectConfirmation() : ProtectionRules::unprotectConfirmation();
     if (prompter_.ask(confirmation, Prompter::Icon::Question, Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return std::nullopt;

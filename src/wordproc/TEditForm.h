@@ -62,7 +62,8 @@ public:
     void zoomOut();
 
     // Opening and saving.
-    bool openFile(const QString &path);
+    // A failure is reported here unless the caller reports it its own way.
+    bool openFile(const QString &path, bool reportFailure = true);
     bool save();
     bool saveAs();
     void saveSelectedText();
@@ -138,6 +139,7 @@ private:
     void clearSelection();
     void clearAll();
     void setStatus(int panel, const QString &text);
+    void arrangeStatusPanels();
     void splitterDragged(int rightWidth);
     void showProtectedDocument(const QString &path);
     void dropFormattingAfterTextSave(int caret);
@@ -212,4 +214,5 @@ private:
     QString saveFolder_;
     QTimer *countTimer_ = nullptr; // recounts a long document after a pause
     void refreshCounts();
+    QFont fontAtCaret() const;
 };
