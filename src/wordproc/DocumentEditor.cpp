@@ -227,6 +227,7 @@ DocumentEditor::DocumentEditor(QWidget *parent) : QGraphicsView(parent), item_(n
     doc->setDefaultTextOption(option);
 
     attachDocument(doc);
+    hiddenFormatter_->setDocument(doc);
     relayout();
 }
 
@@ -243,6 +244,10 @@ void DocumentEditor::attachDocument(QTextDocument *doc)
 {
     connect(doc, &QTextDocument::contentsChanged, this, &DocumentEditor::textChanged);
     connect(doc, &QTextDocument::undoCommandAdded, this, [this] {
+        // Qt reports a run of typing as added when it is closed, which can be
+        // by the Undo itself: that is no new step (it would empty the redo kinds).
+        if (undoing_)
+            return;
         history_.stepAdded();
         history_.expect(EditHistory::Kind::Unknown);
         emit undoStateChanged();
@@ -592,7 +597,9 @@ void DocumentEditor::undo()
     if (!canUndo())
         return;
     QTextCursor c = textCursor();
+    undoing_ = true;
     document()->undo(&c);
+    undoing_ = false;
     item_->setTextCursor(c);
     history_.undone();
     history_.sync(document()->availableUndoSteps(), document()->availableRedoSteps());
@@ -607,7 +614,9 @@ void DocumentEditor::redo()
     if (!canRedo())
         return;
     QTextCursor c = textCursor();
+    undoing_ = true;
     document()->redo(&c);
+    undoing_ = false;
     item_->setTextCursor(c);
     history_.redone();
     history_.sync(document()->availableUndoSteps(), document()->availableRedoSteps());
@@ -745,7 +754,13 @@ int DocumentEditor::positionAtViewportPoint(const QPoint &point) const
     const int end = doc->characterCount() - 1;
     if (at.y() >= size.height())
         return end;
-    const QPointF inside(std::clamp(at.x(), 0.0, std::max(0.0, size.width() - 1)), std::max(0.0, at.y()));
+    // Above the first line counts as on it.
+    const QTextBlock first = doc->firstBlock();
+    const QRectF firstRect = layout->blockBoundingRect(first);
+    const double firstLine = first.layout() && first.layout()->lineCount() > 0
+                                 ? firstRect.top() + first.layout()->lineAt(0).y() + first.layout()->lineAt(0).height() / 2
+                                 : firstRect.top();
+    const QPointF inside(std::clamp(at.x(), 0.0, std::max(0.0, size.width() - 1)), std::max(firstLine, at.y()));
     const int position = layout->hitTest(inside, Qt::FuzzyHit);
     return position < 0 ? end : std::min(position, end);
 }

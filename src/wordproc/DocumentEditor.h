@@ -140,6 +140,7 @@ private:
     int layoutBlock_ = 0, layoutStride_ = 200;
     bool showHidden_ = false;
     bool finishing_ = false;
+    bool undoing_ = false;
     EditHistory history_;
     double zoom_ = 1.0;
     bool wordWrap_ = true;
