@@ -24,6 +24,9 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
@@ -91,22 +94,36 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+std::vector<double> cpuTimes; // CPU of the window's thread for each timed step
+
 double timed(DocumentEditor *editor, int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
 {
     QElapsedTimer t;
     t.start();
+    const double cpu = threadCpuMs();
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(editor, &press);
     QApplication::sendEvent(editor, &release);
     settle();
+    cpuTimes.push_back(threadCpuMs() - cpu);
     return t.nsecsElapsed() / 1e6;
 }
 
 void report(const char *name, std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    std::printf("%-13s median %8.1f ms   worst %8.1f ms\n", name, values[values.size() / 2], values.back());
+    std::vector<double> cpu(cpuTimes.end() - values.size(), cpuTimes.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%-13s median %8.1f ms   worst %8.1f ms   (cpu median %6.1f ms)\n", name, values[values.size() / 2],
+                values.back(), cpu[cpu.size() / 2]);
 }
 
 }
@@ -171,7 +188,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 20; ++i)
         middle.push_back(timed(editor, Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")));
     report("key_paged", middle);
-    std::printf("ctrl_end      %8.1f ms\n", timed(editor, Qt::Key_End, Qt::ControlModifier));
+    const double end0 = timed(editor, Qt::Key_End, Qt::ControlModifier);
+    std::printf("ctrl_end      %8.1f ms   (cpu %6.1f ms)\n", end0, cpuTimes.back());
     std::vector<double> end;
     for (int i = 0; i < 10; ++i)
         end.push_back(timed(editor, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")));
