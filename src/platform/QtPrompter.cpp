@@ -67,7 +67,9 @@ std::optional<QString> QtPrompter::input(const QString &caption, const QString &
 {
     QInputDialog dialog(parent_);
     dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
+    // The label names the text box as its buddy, so a single "&" would be
+    // taken for a mnemonic and vanish from the prompt.
+    dialog.setLabelText(QString(prompt).replace(u'&', QLatin1String("&&")));
     dialog.setTextValue(initial);
     dialog.setTextEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
     if (!placeholder.isEmpty())

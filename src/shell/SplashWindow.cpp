@@ -47,6 +47,14 @@ void SplashWindow::holdFor(int milliseconds)
     loop.exec();
 }
 
+QFont SplashWindow::fitFont(QFont font, const QString &text, int width)
+{
+    int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    while (pixels > 6 && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(--pixels);
+    return font;
+}
+
 void SplashWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -57,8 +65,11 @@ void SplashWindow::paintEvent(QPaintEvent *)
     const QColor grey(0x70, 0x70, 0x70);
     p.setPen(grey);
     auto text = [&](const QFont &font, int x, int y, const QString &s) {
-        p.setFont(font);
-        p.drawText(QPoint(x, y + QFontMetrics(font).ascent()), s);
+        // Measured in the font really used: a wider stand-in for the named
+        // font is made smaller until the text fits inside the frame line.
+        const QFont fitted = fitFont(font, s, width() - 2 - x);
+        p.setFont(fitted);
+        p.drawText(QPoint(x, y + QFontMetrics(fitted).ascent()), s);
     };
     text(trebuchet(29), 31, 29, QStringLiteral("Orvane Office HD+"));
     text(trebuchet(13), 33, 58, QStringLiteral("Presents:"));

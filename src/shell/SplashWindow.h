@@ -2,6 +2,7 @@
 // The borderless window shown while a program starts.
 #include "ProgramArt.h"
 
+#include <QFont>
 #include <QWidget>
 
 class SplashWindow : public QWidget {
@@ -12,6 +13,8 @@ public:
     // Keeps the messages running until the window's timer has fired once
     // (the spreadsheet holds its splash for at least this long).
     void holdFor(int milliseconds);
+    // The font, made smaller pixel by pixel while the text is wider than `width`.
+    static QFont fitFont(QFont font, const QString &text, int width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,7 @@
 #include "TFrameForm.h"
 
+#include "WindowTiling.h"
+
 #include "BackgroundMdiArea.h"
 #include "DocumentWindow.h"
 #include "HelpWindow.h"
@@ -92,7 +94,15 @@ void TFrameForm::buildMenus()
 
     windowMenu_ = new QMenu(QStringLiteral("&Window"), this);
     tileVAction_ = windowMenu_->addAction(spreadsheet ? QStringLiteral("Tile Vertical") : QStringLiteral("&Tile Vertically"),
-                                          this, [this] { mdi_->tileSubWindows(); });
+                                          this, [this] {
+                                              // Side by side, each as high as the area (Qt's own tiling makes a grid).
+                                              const auto subs = mdi_->subWindowList();
+                                              const auto places = WindowTiling::sideBySide(mdi_->viewport()->rect(), int(subs.size()));
+                                              for (int i = 0; i < places.size(); ++i) {
+                                                  subs[i]->showNormal();
+                                                  subs[i]->setGeometry(places[i]);
+                                              }
+                                          });
     tileHAction_ = windowMenu_->addAction(spreadsheet ? QStringLiteral("Tile Horizontal") : QStringLiteral("Tile &Horizontally"),
                                           this, [this] {
                                               // One above the other, each as wide as the area.

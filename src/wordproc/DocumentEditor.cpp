@@ -2,6 +2,7 @@
 
 #include "EffectPainter.h"
 #include "FormatRules.h"
+#include "HiddenTextFormatter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QStyleOptionGraphicsItem>
@@ -20,6 +21,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 constexpr int kPageMargin = 12; // white space around the text inside the view
@@ -37,9 +40,13 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
     {
+        // Qt frames a focused or selected text item with a dashed line; the
+        // page has no such frame (it would look like a boxed paragraph).
+        QStyleOptionGraphicsItem plain(*option);
+        plain.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
         EffectPainter::paintUnder(*painter, *document(), option->exposedRect);
-        QGraphicsTextItem::paint(painter, option, widget);
-        EffectPainter::paintOver(*painter, *document(), option->exposedRect);
+        QGraphicsTextItem::paint(painter, &plain, widget);
+        EffectPainter::paintOver(*painter, *document(), option->exposedRect, editor_->showHidden_);
     }
 
 protected:
@@ -144,6 +151,48 @@ private:
     DocumentEditor *editor_;
 };
 
+// Shows a document that is still being laid out: painting lays out only as
+// far down as the exposed area reaches.
+class DocumentPreviewItem : public QGraphicsItem {
+public:
+    explicit DocumentPreviewItem(DocumentEditor *editor) : editor_(editor)
+    {
+        // Paint gets the exposed area, not the whole (very tall) item.
+        setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    }
+    void setDocument(QTextDocument *document)
+    {
+        prepareGeometryChange();
+        document_ = document;
+    }
+    void sizeChanged() { prepareGeometryChange(); }
+    QRectF boundingRect() const override
+    {
+        if (!document_)
+            return {};
+        // As tall as any document: growing it step by step would repaint the view each time.
+        return QRectF(0, 0, editor_->pendingSize_.width(), 1e7);
+    }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) override
+    {
+        if (!document_)
+            return;
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = option->exposedRect;
+        context.cursorPosition = -1;
+        painter->save();
+        painter->setClipRect(option->exposedRect, Qt::IntersectClip);
+        EffectPainter::paintUnder(*painter, *document_, option->exposedRect);
+        document_->documentLayout()->draw(painter, context);
+        EffectPainter::paintOver(*painter, *document_, option->exposedRect, editor_->showHidden_);
+        painter->restore();
+    }
+
+private:
+    DocumentEditor *editor_;
+    QTextDocument *document_ = nullptr;
+};
+
 DocumentEditor::DocumentEditor(QWidget *parent) : QGraphicsView(parent), item_(nullptr)
 {
     setScene(new QGraphicsScene(this));
@@ -155,9 +204,19 @@ DocumentEditor::DocumentEditor(QWidget *parent) : QGraphicsView(parent), item_(n
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setFocusPolicy(Qt::StrongFocus);
 
+    // One item and a page: no index to keep up to date.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
     item_ = new DocumentTextItem(this);
     scene()->addItem(item_);
     item_->setPos(kPageMargin, kPageMargin);
+    preview_ = new DocumentPreviewItem(this);
+    scene()->addItem(preview_);
+    preview_->setPos(kPageMargin, kPageMargin);
+    preview_->hide();
+    hiddenFormatter_ = new HiddenTextFormatter(this);
+    layoutTimer_ = new QTimer(this);
+    layoutTimer_->setInterval(0);
+    connect(layoutTimer_, &QTimer::timeout, this, &DocumentEditor::layoutStep);
     QTextDocument *doc = item_->document();
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(15);
@@ -168,21 +227,41 @@ DocumentEditor::DocumentEditor(QWidget *parent) : QGraphicsView(parent), item_(n
     doc->setDefaultTextOption(option);
 
     attachDocument(doc);
+    hiddenFormatter_->setDocument(doc);
     relayout();
 }
 
-DocumentEditor::~DocumentEditor() = default;
+DocumentEditor::~DocumentEditor()
+{
+    // The hidden-text formatter goes before the documents it watches; what
+    // it changes on the way out is no news to a window being destroyed.
+    blockSignals(true);
+    delete hiddenFormatter_;
+    hiddenFormatter_ = nullptr;
+}
 
 void DocumentEditor::attachDocument(QTextDocument *doc)
 {
     connect(doc, &QTextDocument::contentsChanged, this, &DocumentEditor::textChanged);
     connect(doc, &QTextDocument::undoCommandAdded, this, [this] {
+        // Qt reports a run of typing as added when it is closed, which can be
+        // by the Undo itself: that is no new step (it would empty the redo kinds).
+        if (undoing_)
+            return;
         history_.stepAdded();
         history_.expect(EditHistory::Kind::Unknown);
         emit undoStateChanged();
     });
-    connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { relayout(); });
+    // Only the scene follows the text's size; the text width changes only
+    // with the view (relaying out on every size change never ends).
+    connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this](const QSizeF &size) {
+        // Paragraphs laid out since may have more lines than were counted.
+        if (size.height() != lastHeight_)
+            lineMarks_.clear();
+        lastHeight_ = size.height();
+        updateSceneRect(size);
+    });
+    connect(doc, &QTextDocument::contentsChange, this, [this](int position, int, int) { forgetLinesFrom(position); });
     connect(doc, &QTextDocument::contentsChanged, this, [this] { checkCaret(); });
     connect(doc, &QTextDocument::modificationChanged, this, &DocumentEditor::modificationChanged);
 }
@@ -195,6 +274,36 @@ void DocumentEditor::setDocument(std::unique_ptr<QTextDocument> document)
     if (doc->defaultFont().family().isEmpty())
         doc->setDefaultFont(old->defaultFont());
     doc->setUndoRedoEnabled(true);
+    if (pending_) {
+        // A document still being laid out is replaced before it was ever shown.
+        layoutTimer_->stop();
+        preview_->setDocument(nullptr);
+        delete pending_;
+        pending_ = nullptr;
+    }
+    hiddenFormatter_->setDocument(nullptr);
+    lineMarks_.clear();
+    doc->setTextWidth(textWidthForView());
+    if (doc->characterCount() > kStagedLayoutCharacters) {
+        // The first screen is painted from the layout as far as it goes;
+        // the rest is laid out in steps between events.
+        pending_ = doc;
+        pendingCursor_ = QTextCursor(doc);
+        preview_->setDocument(doc);
+        preview_->show();
+        item_->hide();
+        layoutBlock_ = 0;
+        layoutStride_ = 200;
+        viewport()->setCursor(Qt::BusyCursor);
+        pendingSize_ = QSizeF(doc->textWidth(), viewport()->height() / zoom_);
+        preview_->sizeChanged();
+        updateSceneRect(pendingSize_);
+        layoutTimer_->start();
+        emit textChanged();
+        emit undoStateChanged();
+        emit selectionChanged();
+        return;
+    }
     disconnect(old, nullptr, this, nullptr);
     disconnect(old->documentLayout(), nullptr, this, nullptr);
     // The text item deletes the document it made itself; one of ours goes here.
@@ -203,11 +312,85 @@ void DocumentEditor::setDocument(std::unique_ptr<QTextDocument> document)
     if (ours)
         delete old;
     attachDocument(doc);
+    hiddenFormatter_->setDocument(doc);
     history_.clear();
     relayout();
     emit textChanged();
     emit undoStateChanged();
     checkCaret();
+}
+
+void DocumentEditor::layoutStep()
+{
+    if (!pending_)
+        return;
+    // Each step lays out about 15 ms of paragraphs so the window keeps answering.
+    QElapsedTimer timer;
+    timer.start();
+    QAbstractTextDocumentLayout *layout = pending_->documentLayout();
+    const int blocks = pending_->blockCount();
+    layoutBlock_ = std::min(blocks - 1, layoutBlock_ + layoutStride_);
+    const QRectF last = layout->blockBoundingRect(pending_->findBlockByNumber(layoutBlock_));
+    pendingSize_ = QSizeF(std::max(pending_->textWidth(), last.right()), last.bottom());
+    updateSceneRect(pendingSize_);
+    const qint64 spent = std::max<qint64>(1, timer.elapsed());
+    // Qt lays some of the text out on its own, so a step can come cheap: the
+    // stride grows at most twofold per step.
+    layoutStride_ = std::clamp(int(layoutStride_ * 15 / spent), std::max(50, layoutStride_ / 2), layoutStride_ * 2);
+    if (layoutBlock_ >= blocks - 1)
+        adoptPending();
+}
+
+void DocumentEditor::finishLayout()
+{
+    if (!pending_ || finishing_)
+        return;
+    finishing_ = true;
+    pending_->documentLayout()->documentSize(); // lays out what is left
+    adoptPending();
+    finishing_ = false;
+}
+
+void DocumentEditor::adoptPending()
+{
+    layoutTimer_->stop();
+    QTextDocument *doc = pending_;
+    const QTextCursor cursor = pendingCursor_;
+    pending_ = nullptr;
+    pendingCursor_ = QTextCursor();
+    lineMarks_.clear();
+    disconnect(doc->documentLayout(), nullptr, this, nullptr);
+    QTextDocument *old = item_->document();
+    disconnect(old, nullptr, this, nullptr);
+    disconnect(old->documentLayout(), nullptr, this, nullptr);
+    const bool ours = old->parent() == this;
+    // Laid out already, so the text item takes it without laying it out again.
+    item_->setDocument(doc);
+    if (ours)
+        delete old;
+    attachDocument(doc);
+    hiddenFormatter_->setDocument(doc);
+    preview_->setDocument(nullptr);
+    preview_->hide();
+    item_->show();
+    item_->setTextInteractionFlags(readOnly_ ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                             : Qt::TextEditorInteraction);
+    item_->setTextCursor(cursor);
+    history_.clear();
+    relayout();
+    viewport()->unsetCursor();
+    if (hasFocus())
+        scene()->setFocusItem(item_);
+    emit undoStateChanged();
+    checkCaret();
+    emit layoutFinished();
+}
+
+void DocumentEditor::setShowHiddenText(bool show)
+{
+    showHidden_ = show;
+    hiddenFormatter_->setShowHidden(show);
+    viewport()->update();
 }
 
 bool DocumentEditor::refuseProtected(const QTextCursor &range, int deleteDirection) const
@@ -226,18 +409,21 @@ void DocumentEditor::setReadOnly(bool readOnly)
                                             : Qt::TextEditorInteraction);
 }
 
-QTextDocument *DocumentEditor::document() const { return item_->document(); }
-QTextCursor DocumentEditor::textCursor() const { return item_->textCursor(); }
+QTextDocument *DocumentEditor::document() const { return pending_ ? pending_ : item_->document(); }
+QTextCursor DocumentEditor::textCursor() const { return pending_ ? pendingCursor_ : item_->textCursor(); }
 
 void DocumentEditor::setTextCursor(const QTextCursor &cursor)
 {
-    item_->setTextCursor(cursor);
+    if (pending_)
+        pendingCursor_ = cursor;
+    else
+        item_->setTextCursor(cursor);
     checkCaret();
 }
 
 void DocumentEditor::checkCaret()
 {
-    const QTextCursor c = item_->textCursor();
+    const QTextCursor c = textCursor();
     if (c.position() == caretPosition_ && c.anchor() == caretAnchor_ && document()->revision() == caretRevision_)
         return;
     caretPosition_ = c.position();
@@ -285,16 +471,37 @@ void DocumentEditor::clearUndo()
     emit undoStateChanged();
 }
 
-void DocumentEditor::relayout()
+double DocumentEditor::textWidthForView() const
 {
     // The text is as wide as the view shows at this zoom, so zooming in
     // enlarges the text without hiding its right edge.
     const double visible = viewport()->width() / zoom_ - 2 * kPageMargin;
-    item_->setTextWidth(wordWrap_ ? std::max(50.0, visible) : -1);
-    const QRectF bounds = item_->boundingRect();
-    const double width = std::max<double>(bounds.width() + 2 * kPageMargin, viewport()->width() / zoom_);
-    const double height = std::max<double>(bounds.height() + 2 * kPageMargin, viewport()->height() / zoom_);
-    scene()->setSceneRect(0, 0, width, height);
+    return wordWrap_ ? std::max(50.0, visible) : -1;
+}
+
+void DocumentEditor::relayout()
+{
+    // Setting a width lays the whole text out again: only when it changed.
+    const double width = textWidthForView();
+    QTextDocument *doc = document();
+    if (doc->textWidth() != width) {
+        lineMarks_.clear();
+        if (pending_) {
+            pending_->setTextWidth(width);
+            layoutBlock_ = 0;
+        } else {
+            item_->setTextWidth(width);
+        }
+    }
+    updateSceneRect(pending_ ? pendingSize_ : item_->boundingRect().size());
+}
+
+void DocumentEditor::updateSceneRect(const QSizeF &size)
+{
+    const double width = std::max<double>(size.width() + 2 * kPageMargin, viewport()->width() / zoom_);
+    const double height = std::max<double>(size.height() + 2 * kPageMargin, viewport()->height() / zoom_);
+    if (scene()->sceneRect() != QRectF(0, 0, width, height))
+        scene()->setSceneRect(0, 0, width, height);
 }
 
 void DocumentEditor::resizeEvent(QResizeEvent *event)
@@ -303,13 +510,51 @@ void DocumentEditor::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
+namespace {
+constexpr int kLineMarkStride = 256; // blocks between two remembered line numbers
+
+int linesOf(const QTextBlock &b)
+{
+    return b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
+}
+}
+
+int DocumentEditor::linesBefore(const QTextBlock &block) const
+{
+    // Line numbers at every 256th block are remembered until an edit or a
+    // new width changes the lines above them; the rest is counted.
+    const int target = block.blockNumber();
+    const QTextDocument *doc = document();
+    if (lineMarks_.isEmpty())
+        lineMarks_.append(0);
+    while ((lineMarks_.size() - 1) * kLineMarkStride + kLineMarkStride <= target) {
+        const int from = (lineMarks_.size() - 1) * kLineMarkStride;
+        int lines = lineMarks_.last();
+        QTextBlock b = doc->findBlockByNumber(from);
+        for (int i = 0; i < kLineMarkStride && b.isValid(); ++i, b = b.next())
+            lines += linesOf(b);
+        lineMarks_.append(lines);
+    }
+    const int mark = target / kLineMarkStride;
+    int lines = lineMarks_[mark];
+    for (QTextBlock b = doc->findBlockByNumber(mark * kLineMarkStride); b.isValid() && b != block; b = b.next())
+        lines += linesOf(b);
+    return lines;
+}
+
+void DocumentEditor::forgetLinesFrom(int position)
+{
+    const int blockNumber = document()->findBlock(position).blockNumber();
+    const int keep = std::max(0, blockNumber) / kLineMarkStride + 1;
+    if (lineMarks_.size() > keep)
+        lineMarks_.resize(keep);
+}
+
 int DocumentEditor::caretLine() const
 {
     const QTextCursor c = textCursor();
     const QTextBlock block = c.block();
-    int line = 0;
-    for (QTextBlock b = document()->begin(); b.isValid() && b != block; b = b.next())
-        line += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
+    int line = linesBefore(block);
     if (const QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0)
         line += std::max(0, layout->lineForTextPosition(c.positionInBlock()).lineNumber());
     return line;
@@ -327,14 +572,13 @@ int DocumentEditor::caretColumn() const
 
 int DocumentEditor::lineCount() const
 {
-    int lines = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        lines += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
-    return lines;
+    const QTextBlock last = document()->lastBlock();
+    return linesBefore(last) + linesOf(last);
 }
 
 void DocumentEditor::insertText(const QString &text)
 {
+    finishLayout();
     if (readOnly_)
         return;
     QTextCursor c = textCursor();
@@ -347,12 +591,15 @@ void DocumentEditor::insertText(const QString &text)
 
 void DocumentEditor::undo()
 {
+    finishLayout();
     if (readOnly_)
         return;
     if (!canUndo())
         return;
     QTextCursor c = textCursor();
+    undoing_ = true;
     document()->undo(&c);
+    undoing_ = false;
     item_->setTextCursor(c);
     history_.undone();
     history_.sync(document()->availableUndoSteps(), document()->availableRedoSteps());
@@ -361,12 +608,15 @@ void DocumentEditor::undo()
 
 void DocumentEditor::redo()
 {
+    finishLayout();
     if (readOnly_)
         return;
     if (!canRedo())
         return;
     QTextCursor c = textCursor();
+    undoing_ = true;
     document()->redo(&c);
+    undoing_ = false;
     item_->setTextCursor(c);
     history_.redone();
     history_.sync(document()->availableUndoSteps(), document()->availableRedoSteps());
@@ -390,6 +640,7 @@ void DocumentEditor::copy()
 
 void DocumentEditor::cut()
 {
+    finishLayout();
     if (readOnly_)
         return;
     QTextCursor c = textCursor();
@@ -409,6 +660,7 @@ void DocumentEditor::cut()
 
 void DocumentEditor::paste()
 {
+    finishLayout();
     if (readOnly_)
         return;
     const QMimeData *data = QApplication::clipboard()->mimeData();
@@ -470,6 +722,7 @@ bool DocumentEditor::handleEditKey(QKeyEvent *event)
 
 void DocumentEditor::keyPressEvent(QKeyEvent *event)
 {
+    finishLayout();
     switch (event->key()) {
     case Qt::Key_NumLock:
     case Qt::Key_CapsLock:
@@ -490,6 +743,47 @@ void DocumentEditor::keyReleaseEvent(QKeyEvent *event)
 {
     QGraphicsView::keyReleaseEvent(event);
     emit keyReleased(event->key());
+}
+
+int DocumentEditor::positionAtViewportPoint(const QPoint &point) const
+{
+    const QTextDocument *doc = document();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    const QPointF at = mapToScene(point) - item_->pos();
+    const QSizeF size = pending_ ? pendingSize_ : item_->boundingRect().size();
+    const int end = doc->characterCount() - 1;
+    if (at.y() >= size.height())
+        return end;
+    // Above the first line counts as on it.
+    const QTextBlock first = doc->firstBlock();
+    const QRectF firstRect = layout->blockBoundingRect(first);
+    const double firstLine = first.layout() && first.layout()->lineCount() > 0
+                                 ? firstRect.top() + first.layout()->lineAt(0).y() + first.layout()->lineAt(0).height() / 2
+                                 : firstRect.top();
+    const QPointF inside(std::clamp(at.x(), 0.0, std::max(0.0, size.width() - 1)), std::max(firstLine, at.y()));
+    const int position = layout->hitTest(inside, Qt::FuzzyHit);
+    return position < 0 ? end : std::min(position, end);
+}
+
+void DocumentEditor::mousePressEvent(QMouseEvent *event)
+{
+    finishLayout();
+    // A press on the page outside the text (margins, below the last line)
+    // would take the focus from the text; it places the caret instead.
+    const QPointF scenePos = mapToScene(event->pos());
+    if (event->button() == Qt::LeftButton && !item_->sceneBoundingRect().contains(scenePos)) {
+        QTextCursor c = textCursor();
+        const int position = positionAtViewportPoint(event->pos());
+        c.setPosition(position, event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        setFocus(Qt::MouseFocusReason);
+        scene()->setFocusItem(item_, Qt::MouseFocusReason);
+        setTextCursor(c);
+        event->accept();
+        return;
+    }
+    QGraphicsView::mousePressEvent(event);
+    if (scene()->focusItem() != item_)
+        scene()->setFocusItem(item_, Qt::MouseFocusReason);
 }
 
 void DocumentEditor::mouseReleaseEvent(QMouseEvent *event)

@@ -8,10 +8,15 @@
 
 #include <QGraphicsView>
 #include <QTextCursor>
+#include <QVector>
 #include <memory>
 
 class QTextDocument;
+class QTimer;
+class QTextBlock;
 class DocumentTextItem;
+class DocumentPreviewItem;
+class HiddenTextFormatter;
 
 class DocumentEditor : public QGraphicsView {
     Q_OBJECT
@@ -21,7 +26,19 @@ public:
 
     QTextDocument *document() const;
     // Shows another document (a file just read); the editor owns it from now on.
+    // A long document is laid out in short steps while its first screen is
+    // already shown; editing waits for the last step (see isLayingOut).
     void setDocument(std::unique_ptr<QTextDocument> document);
+    // True while a document given to setDocument is still being laid out.
+    bool isLayingOut() const { return pending_ != nullptr; }
+    // Lays the rest out at once (editing needs the whole layout).
+    void finishLayout();
+    // Documents of more characters than this are laid out in steps.
+    static constexpr int kStagedLayoutCharacters = 100000;
+
+    // Hidden text takes no room unless hidden text is shown (then it is marked).
+    void setShowHiddenText(bool show);
+    bool showHiddenText() const { return showHidden_; }
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
     QTextCursor textCursor() const;
@@ -45,6 +62,10 @@ public:
     bool canRedo() const;
     bool canPaste() const;
     void clearUndo();
+
+    // The caret position nearest to a point of the viewport: above the text
+    // the start, below the last line the end, beside a line its nearest end.
+    int positionAtViewportPoint(const QPoint &point) const;
 
     // Caret line and column as laid out, both from 0.
     int caretLine() const;
@@ -79,11 +100,14 @@ signals:
     void protectedChangeRefused();
     // The wheel turned with Ctrl or the left button held: +1 zooms in, -1 out.
     void zoomRequested(int steps);
+    // The last layout step of a document given to setDocument is done.
+    void layoutFinished();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -91,13 +115,32 @@ protected:
 
 private:
     friend class DocumentTextItem;
+    friend class DocumentPreviewItem;
     void relayout();
+    void updateSceneRect(const QSizeF &documentSize);
+    double textWidthForView() const;
+    void layoutStep();
+    int linesBefore(const QTextBlock &block) const;
+    void forgetLinesFrom(int position);
+    double lastHeight_ = -1;
+    mutable QVector<int> lineMarks_; // lines above block 0, 256, 512 ...
+    void adoptPending();
     void attachDocument(QTextDocument *document);
     bool handleEditKey(QKeyEvent *event); // true when consumed
     void checkCaret(); // reports a moved caret or changed selection once
     int caretPosition_ = -1, caretAnchor_ = -1, caretRevision_ = -1;
 
     DocumentTextItem *item_;
+    DocumentPreviewItem *preview_ = nullptr;
+    HiddenTextFormatter *hiddenFormatter_ = nullptr;
+    QTextDocument *pending_ = nullptr; // being laid out, shown by the preview
+    QTextCursor pendingCursor_;
+    QSizeF pendingSize_; // laid out so far
+    QTimer *layoutTimer_ = nullptr;
+    int layoutBlock_ = 0, layoutStride_ = 200;
+    bool showHidden_ = false;
+    bool finishing_ = false;
+    bool undoing_ = false;
     EditHistory history_;
     double zoom_ = 1.0;
     bool wordWrap_ = true;

@@ -3,6 +3,7 @@
 
 #include "CryptFile.h"
 #include "DocumentEditor.h"
+#include "EditHistory.h"
 #include "DocumentReader.h"
 #include "DocumentWriter.h"
 #include "HandOff.h"
@@ -29,7 +30,7 @@ QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
 // ---------------------------------------------------------------- files
 
-bool TEditForm::openFile(const QString &path)
+bool TEditForm::openFile(const QString &path, bool reportFailure)
 {
     QCoreApplication::processEvents();
     if (TCryptFile::isProtectedFile(path)) {
@@ -41,7 +42,8 @@ bool TEditForm::openFile(const QString &path)
     QApplication::restoreOverrideCursor();
     if (!read.ok()) {
         // A failed open keeps this window's name, caption and text.
-        prompter_.error(read.error);
+        if (reportFailure)
+            prompter_.error(read.error);
         return false;
     }
     protected_ = false;
@@ -79,12 +81,18 @@ void TEditForm::showProtectedDocument(const QString &path)
 
 void TEditForm::dropFormattingAfterTextSave(int caret)
 {
-    // Saving as plain text leaves the window showing what the file now holds.
+    // Saving as plain text leaves the window showing what the file now holds,
+    // as one step Undo takes back.
     const QString text = Editor->toPlainText();
-    auto plain = std::make_unique<QTextDocument>();
-    plain->setDefaultFont(Editor->document()->defaultFont());
-    plain->setPlainText(text);
-    Editor->setDocument(std::move(plain));
+    QTextCursor all(Editor->document());
+    Editor->history().expect(EditHistory::Kind::Unknown);
+    all.beginEditBlock();
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+    all.setBlockFormat(QTextBlockFormat());
+    all.setCharFormat(QTextCharFormat());
+    all.insertText(text, QTextCharFormat());
+    all.endEditBlock();
     QTextCursor c(Editor->document());
     c.setPosition(std::clamp(caret, 0, Editor->document()->characterCount() - 1));
     Editor->setTextCursor(c);
@@ -102,7 +110,6 @@ bool TEditForm::saveAtLevel(CompressionLevel level)
         return saveAs();
     if (!Editor->isModified() && !forceSave_)
         return true;
-    frame_.renameTabOfWindow(this, fileNameOf(documentName_));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const DocumentWriteResult written =
         DocumentWriter::write(*Editor->document(), documentName_, saveFilterIndex_, level);
@@ -112,6 +119,7 @@ bool TEditForm::saveAtLevel(CompressionLevel level)
         return false; // still modified and still marked: the next Save tries again
     }
     forceSave_ = false;
+    frame_.renameTabOfWindow(this, fileNameOf(documentName_));
     if (DocumentFileType::isText(written.format))
         dropFormattingAfterTextSave(caret);
     setModified(false);
@@ -136,16 +144,26 @@ bool TEditForm::saveAs()
     const auto choice = prompter_.saveFile(saveDialog(SaveDialogFilters::proposedSaveAsName(documentName_)));
     if (!choice)
         return false;
+    // The window takes the new name only once the file is written: a failed
+    // write leaves name, caption, tab and history as they were.
+    const QString previousName = documentName_;
+    const int previousFilter = saveFilterIndex_;
+    const bool previousForce = forceSave_;
     saveFilterIndex_ = choice->filterIndex;
     documentName_ = choice->path;
-    frame_.renameTabOfWindow(this, fileNameOf(documentName_));
+    forceSave_ = true;
+    if (!save()) {
+        documentName_ = previousName;
+        saveFilterIndex_ = previousFilter;
+        forceSave_ = previousForce;
+        return false;
+    }
     // Templates go to the template list (with the template library), Unicode text nowhere.
     frame_.history().enterSaved(documentName_, saveFilterIndex_ == SaveDialogFilters::kUnicodeTextEntry);
     setWindowTitle(documentName_);
     QApplication::setApplicationName(fileNameOf(documentName_) + QStringLiteral(" - Orvane Quillmark"));
-    forceSave_ = true;
     mailHandOver_ = true;
-    return save();
+    return true;
 }
 
 bool TEditForm::saveUnder(const QString &path)

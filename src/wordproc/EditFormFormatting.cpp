@@ -2,6 +2,8 @@
 // menus, tool buttons and the ticks that follow the caret.
 #include "TEditForm.h"
 
+#include "FontChoice.h"
+
 #include "DocumentEditor.h"
 #include "FormatTarget.h"
 #include "GlyphIcon.h"
@@ -440,21 +442,15 @@ void TEditForm::formatPainterCommand()
 
 void TEditForm::fontOptions()
 {
-    const QTextCharFormat current = FormatTarget::targetFormat(Editor->textCursor());
-    QFont initial = current.font();
-    if (current.fontPointSize() <= 0)
-        initial.setPointSizeF(Editor->document()->defaultFont().pointSizeF());
+    // The dialog starts from the selection's own font, and only what the user
+    // changed there is applied.
+    const QFont initial = FontChoice::fontOf(FormatTarget::targetFormat(Editor->textCursor()), Editor->document()->defaultFont());
     if (const auto chosen = prompter_.font(initial)) {
-        QTextCharFormat f;
-        f.setFont(*chosen, QTextCharFormat::FontPropertiesSpecifiedOnly);
-        f.setFontFamilies(QStringList{chosen->family()});
-        f.setFontPointSize(chosen->pointSizeF());
-        f.setFontWeight(chosen->weight());
-        f.setFontItalic(chosen->italic());
-        f.setFontUnderline(chosen->underline());
-        f.setFontStrikeOut(chosen->strikeOut());
-        f.setProperty(RtfProperty::FontCharset, frame_.isSymbolFont(chosen->family()) ? 2 : 1);
-        withCaret([f](QTextCursor &c) { FormatTarget::mergeTarget(c, f); });
+        QTextCharFormat f = FontChoice::changes(initial, *chosen);
+        if (f.hasProperty(QTextFormat::FontFamilies))
+            f.setProperty(RtfProperty::FontCharset, frame_.isSymbolFont(chosen->family()) ? 2 : 1);
+        if (!f.properties().isEmpty())
+            withCaret([f](QTextCursor &c) { FormatTarget::mergeTarget(c, f); });
     }
     focusEditor();
 }

@@ -6,6 +6,7 @@
 #include "CryptTask.h"
 #include "DocumentEditor.h"
 #include "FrameSettings.h"
+#include "PasswordConfirmation.h"
 #include "ProtectionRules.h"
 #include "SettingsFile.h"
 
@@ -51,6 +52,16 @@ std::optional<QString> TEditForm::askProtectionPassword(bool protecting)
     const auto box = protecting ? ProtectionRules::protectPasswordBox() : ProtectionRules::unprotectPasswordBox();
     // Cancel leaves the answer empty, which the password rule then refuses.
     QString answer = prompter_.input(box.caption, box.prompt, box.initialAnswer, true, box.placeholder).value_or(QString());
+    if (protecting && ProtectionRules::isValidPassword(answer)) {
+        QString again = prompter_.input(box.caption, PasswordConfirmation::prompt(), QString(), true, QString()).value_or(QString());
+        const bool same = again == answer;
+        orvane::wipePassword(again);
+        if (!same) {
+            orvane::wipePassword(answer);
+            prompter_.message(PasswordConfirmation::mismatch());
+            return std::nullopt;
+        }
+    }
     const QString confirmation = protecting ? ProtectionRules::protectConfirmation() : ProtectionRules::unprotectConfirmation();
     if (prompter_.ask(confirmation, Prompter::Icon::Question, Prompter::Buttons::YesNo) != Prompter::Answer::Yes) {
         orvane::wipePassword(answer);

@@ -79,7 +79,10 @@ void QuillmarkFrame::newDocument()
 {
     readOptions();
     letMessagesRun();
-    setNextTabCaption(QStringLiteral("New Document"));
+    // Tabs of new documents are numbered from the second on, as windows are.
+    ++newDocuments_;
+    setNextTabCaption(newDocuments_ == 1 ? QStringLiteral("New Document")
+                                         : QStringLiteral("New Document %1").arg(newDocuments_));
     RedrawLock lock(*this);
     TEditForm *window = createDocumentWindow();
     DocumentEditor *editor = window->editor();
@@ -111,8 +114,9 @@ void QuillmarkFrame::openDocument()
     const auto choice = prompter().openFile(dialog);
     if (!choice)
         return;
-    history().enterOpened(choice->path);
-    openInNewWindow(choice->path);
+    // Only a file that opened goes into the history.
+    if (openInNewWindow(choice->path))
+        history().enterOpened(choice->path);
 }
 
 TEditForm *QuillmarkFrame::openInNewWindow(const QString &path)
@@ -121,7 +125,13 @@ TEditForm *QuillmarkFrame::openInNewWindow(const QString &path)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TEditForm *window = createDocumentWindow();
     QApplication::restoreOverrideCursor();
-    window->openFile(path);
+    if (!window->openFile(path)) {
+        // Nothing changes when the file cannot be read: the new window goes again.
+        window->setModified(false);
+        window->closeWindow();
+        letMessagesRun();
+        return nullptr;
+    }
     letMessagesRun();
     return window;
 }
@@ -133,7 +143,8 @@ void QuillmarkFrame::firstShow()
         readOptions();
         setNextTabCaption(QFileInfo(path).fileName());
         TEditForm *window = createDocumentWindow();
-        if (!window->openFile(path))
+        // One message for a file named on the command line: this one.
+        if (!window->openFile(path, false))
             prompter().message(QStringLiteral("Unable to Open File"));
         return;
     }

@@ -48,7 +48,8 @@ public:
     // Reads the options record into the frame; says "File [QmkOptions.bin] Not Found" when it cannot.
     bool readOptions();
     TEditForm *createDocumentWindow();
-    // Opens a file in a new window (the command line and the frame's Open use it).
+    // Opens a file in a new window (the frame's Open uses it); null, and no
+    // window left behind, when the file cannot be opened.
     TEditForm *openInNewWindow(const QString &path);
 
     // Names the active document and saves it under that name (the template library uses it).
@@ -77,5 +78,6 @@ private:
     QString helpPage_ = QStringLiteral("QmkEng.html");
     QSize screenOverride_;
     bool repaintOnce_ = true;
+    int newDocuments_ = 0;
     std::unique_ptr<FrameHistory> history_;
 };

@@ -1,9 +1,12 @@
 #include "TEditForm.h"
 
+#include "DocumentCounts.h"
 #include "DocumentEditor.h"
 #include "DocumentTexts.h"
+#include "FontChoice.h"
 #include "FormatRules.h"
 #include "FormatTarget.h"
+#include "StatusPanelLayout.h"
 #include "FrameSettings.h"
 #include "GlyphIcon.h"
 #include "KeyboardLocks.h"
@@ -21,6 +24,7 @@
 #include "ZoomTable.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -45,6 +49,8 @@ namespace {
 
 const QColor kPanelGrey(0xB9, 0xB9, 0xB9);
 const QColor kClockGrey(97, 97, 97);
+// Documents up to this many paragraphs are counted on every change.
+constexpr int kImmediateCountBlocks = 2000;
 
 QWidget *colouredPanel(QWidget *parent, const QColor &colour)
 {
@@ -63,6 +69,10 @@ QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
 TEditForm::TEditForm(QuillmarkFrame &frame)
     : DocumentWindow(nullptr), frame_(frame), prompter_(frame.prompter())
 {
+    countTimer_ = new QTimer(this);
+    countTimer_->setSingleShot(true);
+    countTimer_->setInterval(300);
+    connect(countTimer_, &QTimer::timeout, this, &TEditForm::refreshCounts);
     buildLayout();
     buildMenus();
     buildToolBars();
@@ -102,6 +112,8 @@ TEditForm::TEditForm(QuillmarkFrame &frame)
 
     redrawRulers();
     connect(Editor, &DocumentEditor::zoomRequested, this, [this](int steps) { steps > 0 ? zoomIn() : zoomOut(); });
+
+    connect(Editor, &DocumentEditor::layoutFinished, this, &TEditForm::updateStatus);
 
     clockTimer_ = new QTimer(this);
     connect(clockTimer_, &QTimer::timeout, this, [this] { clock_->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); });
@@ -174,9 +186,6 @@ void TEditForm::buildLayout()
     StatusBar1 = new QWidget(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(22);
-    auto *statusLayout = new QHBoxLayout(StatusBar1);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    statusLayout->setSpacing(2);
     QFont statusFont(QStringLiteral("Arial"));
     statusFont.setPixelSize(13);
     for (int i = 0; i < StatusTexts::kPanelCount; ++i) {
@@ -185,9 +194,6 @@ void TEditForm::buildLayout()
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setMinimumWidth(20);
-        // Lock-key panels are narrow; position, counts and zoom get the room.
-        statusLayout->addWidget(panel, (i >= 2 && i <= 5) || i == 1 ? 2 : (i == 7 || i == 0 ? 5 : 3));
         panels_ << panel;
     }
     StatusBar1->installEventFilter(this);
@@ -209,8 +215,37 @@ QString TEditForm::statusText(int panel) const
 
 void TEditForm::setStatus(int panel, const QString &text)
 {
-    if (panel >= 0 && panel < panels_.size())
-        panels_[panel]->setText(text);
+    if (panel < 0 || panel >= panels_.size() || panels_[panel]->text() == text)
+        return;
+    const bool resize = panels_[panel]->fontMetrics().horizontalAdvance(text)
+                        != panels_[panel]->fontMetrics().horizontalAdvance(panels_[panel]->text());
+    panels_[panel]->setText(text);
+    if (resize)
+        arrangeStatusPanels();
+}
+
+void TEditForm::arrangeStatusPanels()
+{
+    // Lock-key panels are narrow; position, counts and zoom get the room.
+    // Each text is measured in the font the panel really draws with.
+    static const int weights[StatusTexts::kPanelCount] = {5, 2, 2, 2, 2, 2, 3, 5, 3, 3, 3, 3, 3, 3};
+    static const int priorities[StatusTexts::kPanelCount] = {0, 1, 9, 8, 10, 7, 6, 5, 2, 3, 11, 12, 13, 14};
+    constexpr int kFrame = 10, kEmpty = 20, kSpacing = 2;
+    QVector<StatusPanelLayout::Panel> panels;
+    for (int i = 0; i < panels_.size(); ++i) {
+        const QString text = panels_[i]->text();
+        const int needed = text.isEmpty() ? kEmpty : panels_[i]->fontMetrics().horizontalAdvance(text) + kFrame;
+        panels << StatusPanelLayout::Panel{needed, weights[i], priorities[i]};
+    }
+    const QVector<int> widths = StatusPanelLayout::arrange(StatusBar1->width(), panels, kSpacing);
+    int x = 0;
+    for (int i = 0; i < panels_.size(); ++i) {
+        panels_[i]->setVisible(widths[i] > 0);
+        if (widths[i] == 0)
+            continue;
+        panels_[i]->setGeometry(x, 0, widths[i], StatusBar1->height());
+        x += widths[i] + kSpacing;
+    }
 }
 
 // A command whose feature has not been built yet: present and disabled.
@@ -626,11 +661,20 @@ void TEditForm::firstActivation()
     QTextCharFormat f;
     if (o.fontSize > 0)
         f.setFontPointSize(o.fontSize);
+    // The start-up format is no edit of the user's: with nothing to undo yet
+    // it leaves nothing to undo.
+    const bool fresh = !Editor->canUndo() && !Editor->canRedo();
+    if (fresh)
+        Editor->document()->setUndoRedoEnabled(false);
     c.mergeCharFormat(f);
     Editor->setTextCursor(c);
     QTextBlockFormat block = c.blockFormat();
     block.setLayoutDirection(o.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     c.setBlockFormat(block);
+    if (fresh) {
+        Editor->document()->setUndoRedoEnabled(true);
+        Editor->clearUndo();
+    }
     if (QAction *rtl = action(QStringLiteral("RTL - Right To Left Text")))
         rtl->setChecked(o.rightToLeft);
     if (QAction *ltr = action(QStringLiteral("LTR - Left To Right Text")))
@@ -665,6 +709,8 @@ bool TEditForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == StatusBar1 && event->type() == QEvent::MouseButtonRelease)
         setStatus(6, StatusTexts::documentsOpen(frame_.documentCount()));
+    if (watched == StatusBar1 && event->type() == QEvent::Resize)
+        arrangeStatusPanels();
     if ((watched == XiPanel1 || watched == XiPanel2) && event->type() == QEvent::Resize)
         layoutSideButtons();
     return DocumentWindow::eventFilter(watched, event);
@@ -721,11 +767,13 @@ void TEditForm::selectionChangeHandler()
     superscriptAction_->setChecked(sup);
     BtnSubTextScript->setChecked(sub);
     subscriptAction_->setChecked(sub);
-    const double points = f.fontPointSize() > 0 ? f.fontPointSize() : Editor->document()->defaultFont().pointSizeF();
-    if (points > 0)
-        sizeBox_->setValue(int(points));
-    const QStringList families = f.fontFamilies().toStringList();
-    fontBox_->setCurrentFont(QFont(families.isEmpty() ? Editor->document()->defaultFont().family() : families.first()));
+    // The boxes show the font the text at the caret is drawn in, the
+    // document's default filling what the text's format leaves open.
+    const QFont shown = FontChoice::fontOf(f, Editor->document()->defaultFont());
+    sizeBox_->setValue(qRound(FontChoice::pointSizeOf(shown)));
+    fontBox_->setCurrentFont(QFont(shown.family()));
+    if (fontBox_->currentText() != shown.family())
+        fontBox_->setEditText(shown.family()); // a family this machine lacks keeps its name
     const Qt::Alignment align = block.alignment();
     alignButtons_[QStringLiteral("Align Left")]->setChecked(!(align & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)));
     alignButtons_[QStringLiteral("Align Right")]->setChecked(align & Qt::AlignRight);
@@ -740,22 +788,24 @@ void TEditForm::updateStatus()
 {
     setStatus(0, StatusTexts::lineColumn(Editor->caretLine(), Editor->caretColumn()));
     setStatus(6, StatusTexts::documentsOpen(frame_.documentCount()));
-    // Counting the whole text again only when it changed keeps caret moves cheap.
-    const int revision = Editor->document()->revision();
-    if (revision != countedRevision_) {
-        QString text = Editor->toPlainText();
-        text.replace(u'\n', QLatin1String("\r\n"));
-        const WordCounts counts = CountWords(text);
-        countedWords_ = counts.words;
-        countedCharacters_ = counts.total();
-        countedRevision_ = revision;
-    }
-    setStatus(8, StatusTexts::words(countedWords_));
-    setStatus(9, StatusTexts::characters(countedCharacters_));
+    // Counts follow at once in short documents; a long one is recounted when
+    // typing pauses, so no keystroke waits for a walk of the whole text.
+    if (Editor->document()->blockCount() <= kImmediateCountBlocks && !Editor->isLayingOut())
+        refreshCounts();
+    else
+        countTimer_->start();
     const bool selection = Editor->hasSelection();
     for (QAction *a : {copyAction_, cutAction_, saveSelectedAction_})
         a->setEnabled(selection);
     objectPropertiesAction_->setEnabled(false);
+}
+
+void TEditForm::refreshCounts()
+{
+    countTimer_->stop();
+    const WordCounts counts = DocumentCounts::count(*Editor->document());
+    setStatus(8, StatusTexts::words(counts.words));
+    setStatus(9, StatusTexts::characters(counts.total()));
 }
 
 void TEditForm::updateClipboardCommands()
@@ -982,6 +1032,9 @@ void TEditForm::toggleWordWrap()
     c.setPosition(std::min(position, Editor->document()->characterCount() - 1));
     Editor->setTextCursor(c);
     applyZoom();
+    // The caret's line and column change with the wrapping.
+    Editor->document()->documentLayout()->blockBoundingRect(Editor->textCursor().block());
+    updateStatus();
 }
 
 // ---------------------------------------------------------------- side buttons and help

@@ -62,7 +62,8 @@ public:
     void zoomOut();
 
     // Opening and saving.
-    bool openFile(const QString &path);
+    // A failure is reported here unless the caller reports it its own way.
+    bool openFile(const QString &path, bool reportFailure = true);
     bool save();
     bool saveAs();
     void saveSelectedText();
@@ -139,6 +140,7 @@ private:
     void clearSelection();
     void clearAll();
     void setStatus(int panel, const QString &text);
+    void arrangeStatusPanels();
     void splitterDragged(int rightWidth);
     void showProtectedDocument(const QString &path);
     void dropFormattingAfterTextSave(int caret);
@@ -211,6 +213,7 @@ private:
     QString lastSelectionName_;
     bool protected_ = false;
     QString saveFolder_;
-    qint64 countedRevision_ = -1;
-    qsizetype countedWords_ = 0, countedCharacters_ = 0;
+    QTimer *countTimer_ = nullptr; // recounts a long document after a pause
+    void refreshCounts();
+    QFont fontAtCaret() const;
 };

@@ -197,6 +197,7 @@ private slots:
         const QByteArray original = readAll(path);
 
         fx_.prompter.inputs.enqueue(QStringLiteral("ab1!"));
+        fx_.prompter.inputs.enqueue(QStringLiteral("ab1!")); // typed again to confirm
         fx_.prompter.answers.enqueue(ScriptedPrompter::Answer::Yes);
         w->action("Protect Document...")->trigger();
         QCOMPARE(fx_.prompter.shown.last(), QStringLiteral("Do not forget your password!"));

@@ -60,18 +60,30 @@ void drawRuns(QPainter &p, const QList<QGlyphRun> &runs, const QPointF &at, cons
         p.drawGlyphRun(at, run);
 }
 
-void strokeRuns(QPainter &p, const QList<QGlyphRun> &runs, const QPointF &at, const QColor &colour)
+QPainterPath glyphPath(const QList<QGlyphRun> &runs, const QPointF &at)
 {
-    p.setPen(QPen(colour, 1.0));
-    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
     for (const QGlyphRun &run : runs) {
         const QRawFont font = run.rawFont();
         const auto glyphs = run.glyphIndexes();
         const auto positions = run.positions();
         for (int i = 0; i < glyphs.size(); ++i)
-            p.drawPath(font.pathForGlyph(glyphs[i]).translated(at + positions[i]));
+            path.addPath(font.pathForGlyph(glyphs[i]).translated(at + positions[i]));
     }
+    return path;
 }
+
+// Paints over the letters Qt drew: filled with `fill`, edged with `edge`.
+void repaintLetters(QPainter &p, const QPainterPath &path, const QColor &fill, const QColor &edge, double edgeWidth)
+{
+    p.setPen(QPen(edge, edgeWidth));
+    p.setBrush(fill);
+    p.drawPath(path);
+}
+
+const QColor kLight(255, 255, 255);
+const QColor kDark(96, 96, 96);
+const QColor kFace(224, 224, 224);
 
 }
 
@@ -91,29 +103,19 @@ void paintUnder(QPainter &p, const QTextDocument &doc, const QRectF &exposed)
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QTextCharFormat cf = f.charFormat();
-            const bool shadow = cf.boolProperty(RtfProperty::Shadow);
-            const bool emboss = cf.boolProperty(RtfProperty::Emboss);
-            const bool imprint = cf.boolProperty(RtfProperty::Imprint);
-            if (!shadow && !emboss && !imprint)
+            // Emboss and imprint are drawn over the text (paintOver), where
+            // their light face can cover the ink.
+            if (!cf.boolProperty(RtfProperty::Shadow) || cf.boolProperty(RtfProperty::Emboss)
+                || cf.boolProperty(RtfProperty::Imprint))
                 continue;
             const auto runs = b.layout()->glyphRuns(f.position() - b.position(), f.length());
-            const QPointF at = rect.topLeft();
-            if (shadow)
-                drawRuns(p, runs, at + QPointF(1.5, 1.5), QColor(160, 160, 160));
-            if (emboss) {
-                drawRuns(p, runs, at + QPointF(-1, -1), QColor(255, 255, 255));
-                drawRuns(p, runs, at + QPointF(1, 1), QColor(110, 110, 110));
-            }
-            if (imprint) {
-                drawRuns(p, runs, at + QPointF(-1, -1), QColor(110, 110, 110));
-                drawRuns(p, runs, at + QPointF(1, 1), QColor(255, 255, 255));
-            }
+            drawRuns(p, runs, rect.topLeft() + QPointF(1.5, 1.5), QColor(160, 160, 160));
         }
     });
     p.restore();
 }
 
-void paintOver(QPainter &p, const QTextDocument &doc, const QRectF &exposed)
+void paintOver(QPainter &p, const QTextDocument &doc, const QRectF &exposed, bool showHiddenText)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -130,11 +132,30 @@ void paintOver(QPainter &p, const QTextDocument &doc, const QRectF &exposed)
             const QTextCharFormat cf = f.charFormat();
             if (!hasCharacterEffect(cf))
                 continue;
+            const bool hidden = cf.boolProperty(RtfProperty::Hidden);
+            if (hidden && !showHiddenText)
+                continue; // laid out as nothing; nothing to draw
             const int from = f.position() - b.position();
             const QPointF at = rect.topLeft();
             const QColor ink = cf.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : cf.foreground().color();
-            if (cf.boolProperty(RtfProperty::Outline))
-                strokeRuns(p, b.layout()->glyphRuns(from, f.length()), at, ink);
+            const QColor paper = cf.background().style() == Qt::NoBrush ? QColor(Qt::white) : cf.background().color();
+            const bool emboss = cf.boolProperty(RtfProperty::Emboss);
+            const bool imprint = cf.boolProperty(RtfProperty::Imprint);
+            if (emboss || imprint) {
+                // Raised letters catch the light on their upper left and cast
+                // a dark edge to the lower right; sunken ones the other way.
+                const QPainterPath letters = glyphPath(b.layout()->glyphRuns(from, f.length()), at);
+                const QPointF lit = emboss ? QPointF(-1, -1) : QPointF(1, 1);
+                p.setPen(Qt::NoPen);
+                p.setBrush(kDark);
+                p.drawPath(letters.translated(-lit));
+                p.setBrush(kLight);
+                p.drawPath(letters.translated(lit));
+                repaintLetters(p, letters, kFace, kFace, 0.8);
+            } else if (cf.boolProperty(RtfProperty::Outline)) {
+                // Hollow letters: the inside takes the paper's colour, the edge the ink.
+                repaintLetters(p, glyphPath(b.layout()->glyphRuns(from, f.length()), at), paper, ink, 1.0);
+            }
             forLineSpans(b, at, from, from + f.length(), [&](const QRectF &span, const QTextLine &line) {
                 const double baseline = span.top() + line.ascent();
                 if (cf.intProperty(RtfProperty::UnderlineKind) == RtfUnderline::Thick) {

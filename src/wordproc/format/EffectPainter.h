@@ -10,5 +10,6 @@ class QTextDocument;
 
 namespace EffectPainter {
 void paintUnder(QPainter &painter, const QTextDocument &document, const QRectF &exposed);
-void paintOver(QPainter &painter, const QTextDocument &document, const QRectF &exposed);
+// Hidden text is marked when shown; otherwise it is drawn as nothing.
+void paintOver(QPainter &painter, const QTextDocument &document, const QRectF &exposed, bool showHiddenText = true);
 }
