@@ -17,6 +17,7 @@ using FormatRulesIndents = FormatRules::Indents;
 #include <QTime>
 
 class DocumentEditor;
+class PrintPreviewWindow;
 class QuillmarkFrame;
 class QAction;
 class QComboBox;
@@ -76,6 +77,14 @@ public:
     std::optional<QString> askProtectionPassword(bool protecting);
     void unprotectDocument();
     bool isProtectedDocument() const { return protected_; }
+
+    // Printing, preview and display options (EditFormPrinting.cpp).
+    void printPreview();
+    void printDocument();
+    void printerSetup();
+    void viewRtfCode();
+    void fontSmoothingOptions();
+    PrintPreviewWindow &previewWindow();
 
 protected:
     void showEvent(QShowEvent *event) override;

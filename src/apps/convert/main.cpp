@@ -4,6 +4,7 @@
 // written but part of the input could not go into it (the notice the
 // editor would show goes to stderr).
 #include "DocumentConversion.h"
+#include "PrintToPdf.h"
 #include "WorkbookConversion.h"
 
 #include <QGuiApplication>
@@ -65,8 +66,14 @@ int main(int argc, char *argv[])
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = app->arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--print-to-pdf")) {
+        const ConversionResult printed = PrintToPdf::print(args.at(3), args.at(2));
+        if (!printed.error.isEmpty())
+            return fail(printed.error);
+        return printed.notice.isEmpty() ? 0 : leftOut(printed.notice);
+    }
     if (args.size() != 3)
-        return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT"));
+        return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT | orvane-convert --print-to-pdf OUT.pdf INPUT"));
     const QString input = args.at(1), output = args.at(2);
     for (const auto &c : conversions()) {
         if (!c->claims(input, output))

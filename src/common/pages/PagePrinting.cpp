@@ -29,19 +29,27 @@ Result<int> printPages(PageSource &source, QPagedPaintDevice &device, const Requ
     QPainter painter;
     if (!painter.begin(&device))
         return Result<int>::failure(QStringLiteral("The printer could not be started."));
-    // Layout pixels to device pixels; the page is drawn the same on any printer.
+    // Layout pixels to device pixels; the page is drawn the same on any
+    // printer. Several pages on a sheet share it in equal cells.
+    const int perSheet = request.pagesPerSheet == 2 || request.pagesPerSheet == 4 ? request.pagesPerSheet : 1;
+    const int across = perSheet == 4 ? 2 : 1, down = perSheet == 1 ? 1 : 2;
+    const QSizeF cell(double(device.width()) / across, double(device.height()) / down);
     const QSizeF sheet = source.pageSize();
-    const double scale = std::min(device.width() / sheet.width(), device.height() / sheet.height());
+    const double scale = std::min(cell.width() / sheet.width(), cell.height() / sheet.height());
     int printed = 0;
     for (int page = first; request.last < 0 || page <= request.last; ++page) {
         if (!source.hasPage(page - 1))
             break;
-        if (printed > 0 && !device.newPage()) {
+        const int slot = printed % perSheet;
+        if (printed > 0 && slot == 0 && !device.newPage()) {
             painter.end();
             return Result<int>::failure(QStringLiteral("The printer could not start page %1.").arg(page));
         }
         painter.save();
+        painter.translate((slot % across) * cell.width() + (cell.width() - sheet.width() * scale) / 2,
+                          (slot / across) * cell.height() + (cell.height() - sheet.height() * scale) / 2);
         painter.scale(scale, scale);
+        painter.setClipRect(QRectF(QPointF(0, 0), sheet), Qt::IntersectClip);
         source.paintPage(painter, page - 1);
         painter.restore();
         ++printed;
@@ -51,7 +59,8 @@ Result<int> printPages(PageSource &source, QPagedPaintDevice &device, const Requ
     return printed;
 }
 
-Result<int> printToPdf(PageSource &source, const PageSetup &setup, const PrintChoices &choices, const QString &path)
+Result<int> printToPdf(PageSource &source, const PageSetup &setup, const PrintChoices &choices, const QString &path,
+                       const Request &request)
 {
     // The pages go to a new file beside the target, which replaces the
     // target only when every page was printed: a failed print never
@@ -69,7 +78,7 @@ Result<int> printToPdf(PageSource &source, const PageSetup &setup, const PrintCh
         preparePrinter(printer, setup, choices);
         if (choices.jobTitle.isEmpty())
             printer.setDocName(target.completeBaseName());
-        printed = printPages(source, printer, {});
+        printed = printPages(source, printer, request);
     }
     if (!printed)
         return printed;

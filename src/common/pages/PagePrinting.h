@@ -28,13 +28,15 @@ public:
 namespace PagePrinting {
 struct Request {
     int first = 1, last = -1; // 1-based, inclusive; last -1 prints to the end
-    PrintChoices choices;
+    int pagesPerSheet = 1;    // 1, 2 (one above the other, turned sheet) or 4
 };
 // Gives the printer the choices, paper and orientation of the setup.
 void preparePrinter(QPrinter &printer, const PageSetup &setup, const PrintChoices &choices);
 // Prints pages first..last of the source on the device (which has its page
 // layout already). Returns the number of pages printed.
 Result<int> printPages(PageSource &source, QPagedPaintDevice &device, const Request &request);
-// Prints every page to a PDF file through QPrinter's PDF output.
-Result<int> printToPdf(PageSource &source, const PageSetup &setup, const PrintChoices &choices, const QString &path);
+// Prints pages to a PDF file through QPrinter's PDF output; the file is
+// replaced only when every page was printed.
+Result<int> printToPdf(PageSource &source, const PageSetup &setup, const PrintChoices &choices, const QString &path,
+                       const Request &request = {});
 }

@@ -1,5 +1,6 @@
 #include "DocumentPageSource.h"
 
+#include "RtfPageSetup.h"
 #include "TextSmoothing.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -67,4 +68,24 @@ void DocumentPageSource::paintFragment(QPainter &painter, int pageNumber, Band b
     context.clip = QRectF(0, 0, area.width(), room.height());
     fragment->documentLayout()->draw(&painter, context);
     painter.restore();
+}
+
+PageSetup documentPageSetup(const QTextDocument &document)
+{
+    const RtfPageSetup page = RtfPageSetup::of(document);
+    PageSetup setup = PageSetup::wordProcessor();
+    const auto mm = [](int twips) { return std::max(0, twips) * 25.4 / 1440.0; };
+    int w = page.paperWidth, h = page.paperHeight;
+    if (w > 0 && h > 0 && w < 1440 * 100 && h < 1440 * 100) {
+        if (w > h)
+            std::swap(w, h);
+        setup.paper = QPageSize(QSizeF(w / 20.0, h / 20.0), QPageSize::Point, QString(), QPageSize::FuzzyOrientationMatch);
+    }
+    setup.orientation = page.landscape || page.paperWidth > page.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
+    setup.left = mm(page.marginLeft);
+    setup.right = mm(page.marginRight);
+    setup.top = mm(page.marginTop);
+    setup.bottom = mm(page.marginBottom);
+    setup.headerHeight = setup.footerHeight = 0;
+    return setup;
 }

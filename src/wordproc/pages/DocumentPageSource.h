@@ -41,3 +41,8 @@ private:
     FragmentSource fragments_;
     QDateTime printTime_;
 };
+
+// The page setup a document's own page layout gives: its paper, orientation
+// and margins, no header or footer captions. The Print command and
+// orvane-convert --print-to-pdf start from it.
+PageSetup documentPageSetup(const QTextDocument &document);

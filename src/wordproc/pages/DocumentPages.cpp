@@ -182,7 +182,11 @@ void DocumentPages::paintText(QPainter &painter, int index)
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
     painter.translate(0, -index * h);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, index * h, w, h);
+    // Half a pixel in from both edges: a line that starts right at the
+    // page's foot, or ends right at its head, belongs to the next or the
+    // previous page and is not drawn here (not even clipped away, so a
+    // PDF's text holds each line once).
+    context.clip = QRectF(0, index * h + 0.5, w, h - 1);
     context.palette.setColor(QPalette::Text, Qt::black);
     doc_->documentLayout()->draw(&painter, context);
     painter.restore();
