@@ -3,6 +3,8 @@
 // failure a message on stderr and status 1; status 2 when the output was
 // written but part of the input could not go into it (the notice the
 // editor would show goes to stderr).
+// orvane-convert --print-to-pdf OUT.pdf INPUT prints a document or a workbook
+// into a PDF file through the editors' print path.
 #include "DocumentConversion.h"
 #include "PrintToPdf.h"
 #include "WorkbookConversion.h"
