@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 // A page painted the way the preview shows it: 35 % on screen pixels.
@@ -26,7 +27,27 @@ void paintPreviewPage(PageSource &source, int index)
     source.paintPage(p, index);
 }
 
-void report(const char *what, qint64 ms) { std::printf("%-46s %8lld ms\n", what, static_cast<long long>(ms)); }
+// CPU time of this thread: the machine may be shared, so both are shown.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Clock {
+    QElapsedTimer wall;
+    double cpu = 0;
+    void restart() { wall.restart(); cpu = cpuMs(); }
+    qint64 elapsed() const { return wall.elapsed(); }
+    double cpuElapsed() const { return cpuMs() - cpu; }
+};
+
+Clock *current = nullptr;
+void report(const char *what, qint64 ms)
+{
+    std::printf("%-46s %8lld ms wall %8.0f ms cpu\n", what, static_cast<long long>(ms), current ? current->cpuElapsed() : 0.0);
+}
 }
 
 int main(int argc, char *argv[])
@@ -45,8 +66,9 @@ int main(int argc, char *argv[])
     }
     const QString pdf = args.value(2, dir.filePath(QStringLiteral("big.pdf")));
 
-    QElapsedTimer t;
-    t.start();
+    Clock t;
+    current = &t;
+    t.restart();
     const DocumentReadResult read = DocumentReader::read(input);
     if (!read.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(read.error));
@@ -58,10 +80,9 @@ int main(int argc, char *argv[])
     // Opening the preview: copy, lay out as far as page 1, paint it.
     t.restart();
     auto source = DocumentPageSource::create(*read.document, setup).value();
-    const qint64 copied = t.elapsed();
+    std::printf("%-46s %8lld ms wall %8.0f ms cpu\n", "  copying the document", static_cast<long long>(t.elapsed()), t.cpuElapsed());
     paintPreviewPage(*source, 0);
     report("preview open -> page 1 painted", t.elapsed());
-    report("  of which copying the document", copied);
 
     t.restart();
     const bool has1000 = source->hasPage(999);

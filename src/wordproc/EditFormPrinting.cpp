@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
 #include <QTextDocument>
 #include <cmath>
@@ -76,9 +77,11 @@ void TEditForm::printPreview()
     }
     if (!(setup.paper.isEquivalentTo(page.paper)) || setup.orientation != page.orientation)
         preview.setPaper(page.paper, page.orientation);
-    QTextDocument *document = Editor->document();
+    QPointer<QTextDocument> document = Editor->document();
     preview.setRenderer([document](const PageSetup &s, const PrintPreviewWindow::SheetOptions &)
                             -> Result<std::shared_ptr<PageSource>> {
+        if (!document)
+            return Result<std::shared_ptr<PageSource>>::failure(QStringLiteral("The document is closed."));
         auto made = DocumentPageSource::create(*document, s);
         if (!made)
             return Result<std::shared_ptr<PageSource>>::failure(made.error());

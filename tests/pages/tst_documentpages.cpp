@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 using PageGeometry::Surface;
 Q_DECLARE_METATYPE(PageGeometry::Surface)
@@ -64,6 +66,8 @@ private slots:
     void pageIsPaintedAlone();
     void pageBreakBeforeParagraph();
     void pageSetupHeaderAndFragmentStayOutOfTheText();
+    void copyMadeInPartsKeepsTheDocument();
+    void sourceClosedWhileCopying();
 };
 
 void tst_DocumentPages::geometryInTwips_data()
@@ -244,6 +248,69 @@ void tst_DocumentPages::pageSetupHeaderAndFragmentStayOutOfTheText()
     const QImage below = img.copy(QRectF(area.left(), area.top() + 70, area.width(), area.height() - 80).toRect());
     QVERIFY(!hasInk(below));
     QVERIFY(hasInk(img.copy(QRectF(0, 0, paper.width(), area.top()).toRect())));
+}
+
+void tst_DocumentPages::copyMadeInPartsKeepsTheDocument()
+{
+    // Long enough to be copied in several parts, with a list and a table
+    // running over where parts meet and formats on the paragraphs.
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextList *list = nullptr;
+    for (int i = 0; i < 3000; ++i) {
+        if (i > 0)
+            c.insertBlock();
+        QTextBlockFormat f;
+        f.setAlignment(i % 3 == 0 ? Qt::AlignRight : Qt::AlignLeft);
+        c.setBlockFormat(f);
+        if (i == 140) {
+            QTextListFormat format;
+            format.setStyle(QTextListFormat::ListDecimal);
+            list = c.createList(format);
+        }
+        if (i > 140 && i < 170)
+            list->add(c.block());
+        if (i == 300) {
+            c.insertTable(30, 2);
+            c.movePosition(QTextCursor::End);
+        }
+        c.insertText(QStringLiteral("Paragraph %1 ").arg(i), i % 2 ? bold : QTextCharFormat());
+    }
+    auto parts = DocumentPages::create(doc, Surface::PdfSq).value();
+    QVERIFY(!parts->copied());
+    QVERIFY(parts->hasPage(0));
+    QVERIFY(!parts->copied()); // page 1 did not need the whole document
+    std::unique_ptr<QTextDocument> whole(doc.clone());
+    auto adopted = DocumentPages::adopt(std::move(whole), QSizeF(693, 950), QRectF(20, 20, 673, 930)).value();
+    QCOMPARE(parts->pageCount(), adopted->pageCount());
+    QVERIFY(parts->copied());
+    const QTextDocument &copy = parts->document();
+    QCOMPARE(copy.toPlainText(), doc.toPlainText());
+    QCOMPARE(copy.blockCount(), doc.blockCount());
+    for (int i = 0; i < doc.blockCount(); ++i) {
+        const QTextBlock a = doc.findBlockByNumber(i), b = copy.findBlockByNumber(i);
+        QCOMPARE(b.blockFormat().alignment(), a.blockFormat().alignment());
+        QCOMPARE(bool(b.textList()), bool(a.textList()));
+        if (a.textList())
+            QCOMPARE(b.textList()->itemNumber(b), a.textList()->itemNumber(a));
+        QCOMPARE(b.begin().fragment().charFormat().fontWeight(), a.begin().fragment().charFormat().fontWeight());
+    }
+}
+
+void tst_DocumentPages::sourceClosedWhileCopying()
+{
+    auto doc = fixedLines(3000);
+    auto pages = DocumentPages::create(*doc, Surface::PdfSq).value();
+    QVERIFY(pages->hasPage(0));
+    doc.reset();
+    // The pages end with what was copied; nothing reads the closed document.
+    const int count = pages->pageCount();
+    QVERIFY(count >= 1 && count < 3000 / 46);
+    QImage img(693, 950, QImage::Format_RGB32);
+    QPainter p(&img);
+    pages->paintText(p, count - 1);
 }
 
 QTEST_MAIN(tst_DocumentPages)

@@ -56,6 +56,8 @@ void tst_DisplayOptions::presentationDialog()
     PresentationSettings settings;
     ScriptedPrompter prompter;
     PresentationOptionsDialog dialog(settings, prompter);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto background = [](QWidget *w) { return w->palette().color(QPalette::Window); };
     const QColor selected(0, 128, 192), unselected(255, 210, 94);
     QCOMPARE(background(dialog.Panel1), selected);
@@ -81,6 +83,9 @@ void tst_DisplayOptions::presentationDialog()
     QVERIFY(settings.frame);
     QCOMPARE(settings.frameColour, QColor(10, 20, 30));
     QCOMPARE(background(dialog.Panel5), QColor(10, 20, 30));
+    QTest::mouseMove(dialog.Panel1);
+    QCOMPARE(dialog.shownFrame(), 1);
+    dialog.hide();
     dialog.show();
     QCOMPARE(dialog.shownFrame(), 0);
 }
@@ -108,7 +113,6 @@ void tst_DisplayOptions::fontSmoothingChangesTheText()
         QImage img(pages->surface().toSize(), QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter p(&img);
-        p.setRenderHint(QPainter::TextAntialiasing, FontSmoothing::enabled());
         pages->paintText(p, 0);
         p.end();
         int n = 0;

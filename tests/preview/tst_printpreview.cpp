@@ -160,7 +160,7 @@ void tst_PrintPreview::printRange()
     QCOMPARE(p.prompter.shown, shown);
     QCOMPARE(PdfProbe::pageCount(pdf), pages);
     if (pages > 0)
-        QVERIFY(PdfProbe::text(pdf).startsWith(QStringLiteral("Line 48")));
+        QVERIFY(PdfProbe::text(pdf).trimmed().startsWith(QStringLiteral("Line 48")));
 }
 
 void tst_PrintPreview::marginsDialog()

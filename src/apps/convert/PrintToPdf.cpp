@@ -38,11 +38,12 @@ ConversionResult print(const QString &input, const QString &output)
             return {printed.error(), {}};
         return {{}, source.value()->cutShort() ? QStringLiteral("Only the first 1000 pages were printed.") : QString()};
     }
-    const DocumentReadResult in = DocumentReader::read(input);
+    DocumentReadResult in = DocumentReader::read(input);
     if (!in.ok())
         return {in.error, {}};
     const PageSetup setup = documentPageSetup(*in.document);
-    auto source = DocumentPageSource::create(*in.document, setup);
+    // Nobody else shows this document: it is laid out as it is, not copied.
+    auto source = DocumentPageSource::adopt(std::move(in.document), setup);
     if (!source)
         return {source.error(), {}};
     const auto printed = PagePrinting::printToPdf(*source.value(), setup, choices, output);

@@ -1,5 +1,7 @@
 #include "HeaderFooter.h"
 
+#include "TextSmoothing.h"
+
 #include <QLocale>
 #include <QPainter>
 
@@ -37,7 +39,10 @@ void HeaderFooter::paint(QPainter &p, const QRectF &headerBand, const QRectF &fo
                          const QDateTime &now) const
 {
     p.save();
-    p.setFont(font);
+    QFont captionFont = font;
+    if (!TextSmoothing::enabled())
+        captionFont.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(captionFont);
     p.setPen(Qt::black);
     const Qt::Alignment across[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     auto captions = [&](const std::array<QString, 3> &texts, const QRectF &band, Qt::Alignment down) {

@@ -8,7 +8,10 @@
 #include "Prompter.h"
 #include "ThumbnailStrip.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QSignalBlocker>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>

@@ -19,6 +19,18 @@ Result<std::shared_ptr<DocumentPageSource>> DocumentPageSource::create(const QTe
     return std::shared_ptr<DocumentPageSource>(new DocumentPageSource(pages.value(), setup));
 }
 
+Result<std::shared_ptr<DocumentPageSource>> DocumentPageSource::adopt(std::unique_ptr<QTextDocument> document,
+                                                                       const PageSetup &setup)
+{
+    using R = Result<std::shared_ptr<DocumentPageSource>>;
+    if (const auto refused = setup.refusal())
+        return R::failure(*refused);
+    auto pages = DocumentPages::adopt(std::move(document), setup.paperPixels(), setup.contentArea());
+    if (!pages)
+        return R::failure(pages.error());
+    return std::shared_ptr<DocumentPageSource>(new DocumentPageSource(pages.value(), setup));
+}
+
 DocumentPageSource::DocumentPageSource(std::shared_ptr<DocumentPages> pages, const PageSetup &setup)
     : pages_(std::move(pages)), setup_(setup)
 {

@@ -19,6 +19,8 @@ public:
     using FragmentSource = std::function<QTextDocument *(int pageNumber, Band band)>;
 
     static Result<std::shared_ptr<DocumentPageSource>> create(const QTextDocument &document, const PageSetup &setup);
+    // Lays `document` out itself, without copying it (orvane-convert).
+    static Result<std::shared_ptr<DocumentPageSource>> adopt(std::unique_ptr<QTextDocument> document, const PageSetup &setup);
 
     void setFragmentSource(FragmentSource source) { fragments_ = std::move(source); }
     // The date and time the {DATE} and {TIME} tokens show (now, unless set).

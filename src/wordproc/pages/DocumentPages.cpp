@@ -1,10 +1,14 @@
 #include "DocumentPages.h"
 
+#include "TextSmoothing.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextList>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -23,8 +27,30 @@ Result<std::shared_ptr<DocumentPages>> DocumentPages::create(const QTextDocument
     if (!(textArea.width() >= 1) || !(textArea.height() >= 1) || !std::isfinite(textArea.width())
         || !std::isfinite(textArea.height()))
         return R::failure(noRoom());
-    std::unique_ptr<QTextDocument> copy(source.clone());
-    return std::shared_ptr<DocumentPages>(new DocumentPages(std::move(copy), surface, textArea));
+    auto copy = std::make_unique<QTextDocument>();
+    copy->setDefaultFont(source.defaultFont());
+    copy->setDefaultTextOption(source.defaultTextOption());
+    copy->setIndentWidth(source.indentWidth());
+    copy->setDefaultStyleSheet(source.defaultStyleSheet());
+    copy->rootFrame()->setFrameFormat(source.rootFrame()->frameFormat());
+    std::shared_ptr<DocumentPages> pages(new DocumentPages(std::move(copy), surface, textArea));
+    pages->source_ = const_cast<QTextDocument *>(&source);
+    pages->sourceRevision_ = source.revision();
+    pages->copying_ = true;
+    pages->prepare();
+    return pages;
+}
+
+Result<std::shared_ptr<DocumentPages>> DocumentPages::adopt(std::unique_ptr<QTextDocument> document, const QSizeF &surface,
+                                                            const QRectF &textArea)
+{
+    using R = Result<std::shared_ptr<DocumentPages>>;
+    if (!(textArea.width() >= 1) || !(textArea.height() >= 1) || !std::isfinite(textArea.width())
+        || !std::isfinite(textArea.height()))
+        return R::failure(noRoom());
+    std::shared_ptr<DocumentPages> pages(new DocumentPages(std::move(document), surface, textArea));
+    pages->prepare();
+    return pages;
 }
 
 Result<std::shared_ptr<DocumentPages>> DocumentPages::create(const QTextDocument &source, PageGeometry::Surface surface)
@@ -37,6 +63,10 @@ Result<std::shared_ptr<DocumentPages>> DocumentPages::create(const QTextDocument
 DocumentPages::DocumentPages(std::unique_ptr<QTextDocument> doc, const QSizeF &surface, const QRectF &area)
     : doc_(std::move(doc)), surface_(surface), area_(area)
 {
+}
+
+void DocumentPages::prepare()
+{
     // The page's own margins are the text area's; the document adds none.
     doc_->setDocumentMargin(0);
     QTextFrameFormat root = doc_->rootFrame()->frameFormat();
@@ -44,7 +74,15 @@ DocumentPages::DocumentPages(std::unique_ptr<QTextDocument> doc, const QSizeF &s
     root.setPadding(0);
     doc_->rootFrame()->setFrameFormat(root);
     doc_->setUndoRedoEnabled(false);
-    fitPictures();
+    // Without font smoothing the glyphs themselves are drawn aliased; the
+    // document's fonts take the strategy from its default font.
+    if (!TextSmoothing::enabled()) {
+        QFont base = doc_->defaultFont();
+        base.setStyleStrategy(QFont::NoAntialias);
+        doc_->setDefaultFont(base);
+    }
+    if (!copying_)
+        fitPictures(0);
     // With a page height the layout breaks pages itself: a line that does not
     // fit moves to the next page, page breaks before and after paragraphs
     // are honoured, and table rows are kept whole where they fit.
@@ -55,15 +93,21 @@ DocumentPages::~DocumentPages() = default;
 
 // A picture larger than the text area is shown at the largest size that
 // fits, so it takes one page rather than running over several.
-void DocumentPages::fitPictures()
+void DocumentPages::fitPictures(int fromBlock)
 {
     const double maxW = area_.width(), maxH = area_.height();
-    for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = doc_->findBlockByNumber(fromBlock); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
                 continue;
             QTextImageFormat image = fragment.charFormat().toImageFormat();
+            const QUrl name(image.name());
+            if (source_ && !doc_->resource(QTextDocument::ImageResource, name).isValid()) {
+                const QVariant data = source_->resource(QTextDocument::ImageResource, name);
+                if (data.isValid())
+                    doc_->addResource(QTextDocument::ImageResource, name, data);
+            }
             double w = image.width(), h = image.height();
             if (w <= 0 || h <= 0) {
                 const QVariant data = doc_->resource(QTextDocument::ImageResource, QUrl(image.name()));
@@ -97,11 +141,16 @@ void DocumentPages::fitPictures()
 double DocumentPages::laidOutBottom(double needed)
 {
     QAbstractTextDocumentLayout *layout = doc_->documentLayout();
-    const int blocks = doc_->blockCount();
     while (!finished_ && bottom_ <= needed) {
-        if (nextBlock_ >= blocks) {
-            finished_ = true;
-            break;
+        // The copy's last block is where the next paragraphs go: it is
+        // measured only once nothing more is coming.
+        if (nextBlock_ >= doc_->blockCount() - (copying_ ? 1 : 0)) {
+            if (copyMore())
+                continue;
+            if (nextBlock_ >= doc_->blockCount()) {
+                finished_ = true;
+                break;
+            }
         }
         const QTextBlock block = doc_->findBlockByNumber(nextBlock_++);
         const QRectF rect = layout->blockBoundingRect(block);
@@ -113,6 +162,59 @@ double DocumentPages::laidOutBottom(double needed)
         bottom_ = std::max(bottom_, end);
     }
     return bottom_;
+}
+
+bool DocumentPages::copyMore()
+{
+    if (!copying_)
+        return false;
+    if (!source_ || source_->revision() != sourceRevision_) {
+        // The document changed or closed: the pages end with what was copied.
+        copying_ = false;
+        return false;
+    }
+    const QTextDocument &src = *source_;
+    const int end = src.characterCount() - 1;
+    if (nextSourcePosition_ >= end) {
+        copying_ = false;
+        return false;
+    }
+    // Whole top-level paragraphs (tables and frames travel inside a part),
+    // and a part never starts with a list item, so a list stays one list.
+    QTextBlock block = src.findBlock(nextSourcePosition_);
+    int taken = 0;
+    int stop = end;
+    for (QTextBlock b = block.next(); b.isValid(); b = b.next()) {
+        ++taken;
+        if (taken < chunk_)
+            continue;
+        const bool topLevel = src.frameAt(b.position()) == src.rootFrame();
+        if (topLevel && !b.textList() && src.frameAt(b.position() - 1) == src.rootFrame()) {
+            stop = b.position();
+            break;
+        }
+    }
+    QTextCursor from(const_cast<QTextDocument *>(&src));
+    from.setPosition(nextSourcePosition_);
+    from.setPosition(stop, QTextCursor::KeepAnchor);
+    const int firstNewBlock = doc_->blockCount() - 1;
+    QTextCursor to(doc_.get());
+    to.movePosition(QTextCursor::End);
+    to.beginEditBlock();
+    // The part's first paragraph lands in the copy's last, empty paragraph:
+    // it takes its formats from the source.
+    QTextBlockFormat first = block.blockFormat();
+    first.clearProperty(QTextFormat::ObjectIndex);
+    to.setBlockFormat(first);
+    to.setBlockCharFormat(block.charFormat());
+    to.insertFragment(QTextDocumentFragment(from));
+    to.endEditBlock();
+    fitPictures(firstNewBlock);
+    nextSourcePosition_ = stop;
+    chunk_ = std::min(chunk_ * 2, 4000);
+    if (stop >= end)
+        copying_ = false;
+    return true;
 }
 
 bool DocumentPages::hasPage(int index)
@@ -177,6 +279,7 @@ int DocumentPages::pageEnd(int index)
 void DocumentPages::paintText(QPainter &painter, int index)
 {
     const double w = area_.width(), h = area_.height();
+    laidOutBottom((index + 1) * h + 1); // the page's paragraphs are copied and laid out
     painter.save();
     painter.translate(area_.topLeft());
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);

@@ -11,6 +11,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <QPointer>
 #include <QVector>
 #include <memory>
 
@@ -26,6 +27,9 @@ public:
                                                           const QRectF &textArea);
     // The same on one of the geometry table's surfaces.
     static Result<std::shared_ptr<DocumentPages>> create(const QTextDocument &source, PageGeometry::Surface surface);
+    // Lays out `document` itself, without a copy (for a document nobody else shows).
+    static Result<std::shared_ptr<DocumentPages>> adopt(std::unique_ptr<QTextDocument> document, const QSizeF &surface,
+                                                         const QRectF &textArea);
     ~DocumentPages();
 
     QSizeF surface() const { return surface_; }
@@ -49,10 +53,16 @@ public:
 
     QTextDocument &document() { return *doc_; }
 
+    // True once the whole source has been copied (or it was adopted).
+    bool copied() const { return !copying_; }
+
 private:
     DocumentPages(std::unique_ptr<QTextDocument> doc, const QSizeF &surface, const QRectF &area);
-    void fitPictures();
+    void prepare();
+    void fitPictures(int fromBlock);
     double laidOutBottom(double needed);
+    // Copies the next paragraphs of the source; false when there are none.
+    bool copyMore();
 
     std::unique_ptr<QTextDocument> doc_;
     QSizeF surface_;
@@ -60,4 +70,13 @@ private:
     int nextBlock_ = 0;       // blocks measured so far (by number)
     double bottom_ = 0;       // the lowest edge of what was measured
     bool finished_ = false;
+
+    // The copy is made as the pages need it: page 1 shows after copying its
+    // paragraphs, not the whole document. The copying stops if the source
+    // goes away or changes.
+    QPointer<QTextDocument> source_;
+    int sourceRevision_ = 0;
+    int nextSourcePosition_ = 0;
+    int chunk_ = 150;
+    bool copying_ = false;
 };
