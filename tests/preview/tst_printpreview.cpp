@@ -13,6 +13,7 @@
 #include "WorkbookPageSource.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTimer>
+#include <functional>
 
 namespace {
 // Print dialogs that choose a PDF file instead of showing themselves.

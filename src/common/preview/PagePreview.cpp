@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
@@ -16,31 +17,52 @@ PagePreview::PagePreview(QWidget *parent) : QAbstractScrollArea(parent)
     pal.setColor(QPalette::Window, QColor(128, 128, 128));
     viewport()->setPalette(pal);
     viewport()->setCursor(Qt::OpenHandCursor);
+    walker_ = new QTimer(this);
+    walker_->setInterval(0);
+    connect(walker_, &QTimer::timeout, this, [this] {
+        // About 15 ms of layout at a time keeps the window answering.
+        QElapsedTimer slice;
+        slice.start();
+        while (source_ && count_ < 0 && slice.elapsed() < 15) {
+            if (source_->hasPage(known_))
+                ++known_;
+            else
+                count_ = known_;
+        }
+        if (!source_ || count_ >= 0)
+            walker_->stop();
+        announce();
+    });
 }
 
 void PagePreview::setSource(std::shared_ptr<PageSource> source, int page)
 {
     source_ = std::move(source);
     count_ = -1;
+    known_ = 1;
     page_ = 1;
     if (source_ && page > 1)
         page_ = source_->hasPage(page - 1) ? page : pageCount();
+    known_ = std::max(known_, page_);
     updateScrollBars();
     viewport()->update();
-    // The page shows first; counting the pages (laying out the whole
-    // document) waits until it has been painted.
-    QTimer::singleShot(0, this, [this, held = source_] {
-        if (held == source_)
-            announce();
-    });
+    announce();
+    // The page shows first; the rest is counted in the background.
+    if (source_ && count_ < 0)
+        walker_->start();
+    else
+        walker_->stop();
 }
 
 int PagePreview::pageCount()
 {
     if (!source_)
         return 1;
-    if (count_ < 0)
+    if (count_ < 0) {
         count_ = std::max(1, source_->pageCount());
+        walker_->stop();
+        announce();
+    }
     return count_;
 }
 
@@ -51,6 +73,7 @@ void PagePreview::goToPage(int page)
     if (!source_->hasPage(page - 1))
         return;
     page_ = page;
+    known_ = std::max(known_, page);
     verticalScrollBar()->setValue(0);
     viewport()->update();
     announce();
@@ -58,7 +81,7 @@ void PagePreview::goToPage(int page)
 
 void PagePreview::nextPage() { goToPage(page_ + 1); }
 
-void PagePreview::announce() { emit pageChanged(page_, source_ ? pageCount() : 1); }
+void PagePreview::announce() { emit pageChanged(page_, !source_ ? 1 : count_ >= 0 ? count_ : known_); }
 
 void PagePreview::setZoom(int percent)
 {

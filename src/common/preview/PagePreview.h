@@ -5,6 +5,8 @@
 #include "PagePrinting.h"
 
 #include <QAbstractScrollArea>
+
+class QTimer;
 #include <memory>
 
 class PagePreview : public QAbstractScrollArea {
@@ -24,8 +26,11 @@ public:
     void fitPageWidth();
 
     int currentPage() const { return page_; }
-    // Every page of the source: counting lays the whole document out.
+    // Every page of the source: counting lays the whole document out. The
+    // control also counts in the background, a slice at a time, once the
+    // first page shows; the page label follows the count as it grows.
     int pageCount();
+    bool counted() const { return count_ >= 0; }
     void goToPage(int page);
     void firstPage() { goToPage(1); }
     void previousPage() { goToPage(page_ - 1); }
@@ -52,7 +57,9 @@ private:
     std::shared_ptr<PageSource> source_;
     int zoom_ = 35;
     int page_ = 1;
-    int count_ = -1; // unknown until asked
+    int count_ = -1; // unknown until counted
+    int known_ = 1;  // pages known to exist so far
+    QTimer *walker_ = nullptr;
     QPoint dragFrom_;
     bool dragging_ = false;
     static constexpr int kGutter = 20;

@@ -6,6 +6,7 @@
 #include "QuickPreviewWalk.h"
 
 #include <QDialog>
+#include <QImage>
 #include <functional>
 #include <memory>
 

@@ -16,6 +16,8 @@
 
 #include <QPrinter>
 
+namespace tabulon {
+
 void TEditForm::advancedPreview()
 {
     auto *preview = frame_.findChild<PrintPreviewWindow *>(QStringLiteral("TfrmTabulonPreview"), Qt::FindDirectChildrenOnly);
@@ -65,3 +67,5 @@ void TEditForm::quickPreview()
     window.setTitleFrom(documentName_);
     window.exec();
 }
+
+} // namespace tabulon

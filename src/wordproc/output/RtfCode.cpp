@@ -4,6 +4,7 @@
 #include "RtfWriter.h"
 
 #include <QTextDocument>
+#include <algorithm>
 
 namespace RtfCode {
 
