@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -166,7 +167,7 @@ void tst_DisplayOptions::rtfCodeRoundTrip()
     else if (edit == QLatin1String("plain"))
         edited = QStringLiteral("Hello there");
     else if (edit == QLatin1String("unbalanced"))
-        edited.chop(1);
+        edited.remove(edited.lastIndexOf(u'}'), 1);
     else if (edit == QLatin1String("empty"))
         edited.clear();
     const auto result = RtfCode::reload(doc, original, edited);
@@ -187,8 +188,8 @@ void tst_DisplayOptions::rtfCodeViewButtons()
     QCOMPARE(view.windowTitle(), QStringLiteral("RTF Raw Code Editor - Preview Text Stream..."));
     view.setCode(QStringLiteral("{\\rtf1 AB}"));
     QTextCursor c = view.RichEdit1->textCursor();
-    c.setPosition(8);
-    c.setPosition(9, QTextCursor::KeepAnchor); // the "A"
+    c.setPosition(7);
+    c.setPosition(8, QTextCursor::KeepAnchor); // the "A"
     view.RichEdit1->setTextCursor(c);
     view.insertSpacing(2);
     QCOMPARE(view.code(), QStringLiteral("{\\rtf1 \\expndtw30B}"));

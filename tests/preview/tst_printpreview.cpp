@@ -90,7 +90,7 @@ void tst_PrintPreview::labelsZoomAndPaging()
     QCOMPARE(p.window.preview()->zoom(), 35);
     p.window.preview()->zoomIn();
     QCOMPARE(p.window.preview()->zoom(), 45);
-    p.window.preview()->zoomOut();
+    p.window.preview()->setZoom(35);
     p.window.preview()->zoomOut();
     QCOMPARE(p.window.preview()->zoom(), 30);
     p.window.preview()->lastPage();

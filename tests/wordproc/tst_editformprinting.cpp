@@ -9,7 +9,9 @@
 #include "RtfCodeView.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTimer>

@@ -18,6 +18,7 @@ class GridBook;
 }
 
 class QuickPreviewWindow : public QDialog {
+    Q_OBJECT
 public:
     struct Actions {
         std::function<void()> pageSetup, printAll;

@@ -7,6 +7,7 @@ class Prompter;
 class QPlainTextEdit;
 
 class RtfCodeView : public QDialog {
+    Q_OBJECT
 public:
     explicit RtfCodeView(Prompter &prompter, QWidget *parent = nullptr);
     void setCode(const QString &code);
