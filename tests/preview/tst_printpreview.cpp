@@ -7,6 +7,7 @@
 #include "HeaderFooterDialog.h"
 #include "MarginsDialog.h"
 #include "PagePreview.h"
+#include "PaperPictures.h"
 #include "PdfProbe.h"
 #include "PrintPreviewWindow.h"
 #include "ScriptedPrompter.h"
@@ -126,9 +127,17 @@ void tst_PrintPreview::printAllMatchesThePreview()
     QVERIFY(PdfProbe::text(current).contains(QStringLiteral("Line 48\n")));
     QVERIFY(!PdfProbe::text(current).contains(QStringLiteral("Line 47\n")));
 
+    // Two pages to a sheet: three pages on two sheets, every line once.
+    p.window.pagesPerSheetPicture()->click();
+    QCOMPARE(p.window.pagesPerSheetPicture()->pagesPerSheet(), 2);
+    const QString twoUp = p.queuePdf(QStringLiteral("two-up.pdf"));
+    p.window.printAllPages();
+    QCOMPARE(PdfProbe::pageCount(twoUp), 2);
+    QCOMPARE(PdfProbe::text(twoUp).count(QStringLiteral("Line 120\n")), 1);
+
     // Cancelling the file dialog prints nothing.
     p.window.printAllPages();
-    QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(p.dir.path()).entryList(QDir::Files).size(), 3);
 }
 
 void tst_PrintPreview::printRange_data()
