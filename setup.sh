@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
   libx11-dev zlib1g-dev libpng-dev libsodium-dev
   libtiff-tools libtiff-dev
+  poppler-utils
   libbenchmark-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35

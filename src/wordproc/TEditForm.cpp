@@ -278,9 +278,9 @@ void TEditForm::buildMenus()
                              "TIFF Images...", "Animated GIF...", "Quillmark Presentation..."})
         addPending(exportMenu, QString::fromLatin1(item));
     fileMenu_->addSection(QStringLiteral("Printer and Printing Options"));
-    addPending(fileMenu_, QStringLiteral("P&rinter Setup..."));
-    addPending(fileMenu_, QStringLiteral("Pr&int Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_P));
-    addPending(fileMenu_, QStringLiteral("&Print..."), K(Qt::CTRL | Qt::Key_P));
+    addCommand(fileMenu_, QStringLiteral("P&rinter Setup..."), {}, [this] { printerSetup(); });
+    addCommand(fileMenu_, QStringLiteral("Pr&int Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] { printPreview(); });
+    addCommand(fileMenu_, QStringLiteral("&Print..."), K(Qt::CTRL | Qt::Key_P), [this] { printDocument(); });
     QMenu *sendTo = fileMenu_->addMenu(QStringLiteral("Send To"));
     addCommand(sendTo, QStringLiteral("E-Mail Recipient..."), K(Qt::CTRL | Qt::Key_E), [this] { sendByMail(); });
     addPending(sendTo, QStringLiteral("Message by LAN..."), K(Qt::CTRL | Qt::Key_L));
@@ -332,6 +332,7 @@ void TEditForm::buildMenus()
     tabbedAction_->setCheckable(true);
     zoomInAction_ = addCommand(viewMenu_, QStringLiteral("Zoom In"), K(Qt::Key_F7), [this] { zoomIn(); });
     zoomOutAction_ = addCommand(viewMenu_, QStringLiteral("Zoom Out"), K(Qt::Key_F8), [this] { zoomOut(); });
+    addCommand(viewMenu_, QStringLiteral("View as RTF Code..."), {}, [this] { viewRtfCode(); });
     viewMenu_->addSection(QStringLiteral("Document Navigation"));
     viewMenu_->addAction(frame_.flipAction());
     viewMenu_->addAction(frame_.stepAction());
@@ -379,7 +380,7 @@ void TEditForm::buildMenus()
     addPending(toolsMenu_, QStringLiteral("Envelope Printer..."));
     addPending(toolsMenu_, QStringLiteral("Address Book..."));
     addPending(toolsMenu_, QStringLiteral("Custom Spell Checker..."));
-    addPending(toolsMenu_, QStringLiteral("Font Smoothing Options..."));
+    addCommand(toolsMenu_, QStringLiteral("Font Smoothing Options..."), {}, [this] { fontSmoothingOptions(); });
     addCommand(toolsMenu_, QStringLiteral("Orvane Quillmark Startup Options..."), {}, [this] { startupOptions(); });
 
     helpMenu_ = new QMenu(QStringLiteral("&Help"), this);
@@ -457,8 +458,8 @@ void TEditForm::buildToolBars()
         {"Open ", "O", frame_.openAction(), false},
         {"Save", "S", a("Save"), false},
         {"Save as PDF HQ", "PDF", nullptr, true},
-        {"Quick Print", "P", nullptr, false},
-        {"Print Preview", "PV", nullptr, false},
+        {"Quick Print", "P", a("Print..."), false},
+        {"Print Preview", "PV", a("Print Preview..."), false},
         {"Spell Checker", "ab", nullptr, false},
         {"Cut", "X", cutAction_, true},
         {"Copy", "C", copyAction_, false},
@@ -528,8 +529,9 @@ void TEditForm::buildSidePanels()
     leftButtons_ << left;
     QList<QWidget *> right;
     for (const char *tip : {"Switch Windows...", "Custom Spell Checker...", "Online Dictionary...", "Online Translations...",
-                            "Insert Custom Text...", "Find and Replace...", "Template Library...", "RTF Code Editor..."})
+                            "Insert Custom Text...", "Find and Replace...", "Template Library..."})
         right << sideButton(XiPanel2, QString::fromLatin1(tip), QString::fromLatin1(tip).left(2), 48, nullptr);
+    right << sideButton(XiPanel2, QStringLiteral("RTF Code Editor..."), QStringLiteral("RT"), 48, [this] { viewRtfCode(); });
     rightButtons_ = right;
     clock_ = new QLabel(XiPanel2);
     QFont clockFont(QStringLiteral("Arial"));

@@ -17,6 +17,7 @@ using FormatRulesIndents = FormatRules::Indents;
 #include <QTime>
 
 class DocumentEditor;
+class PrintPreviewWindow;
 class QuillmarkFrame;
 class QAction;
 class QComboBox;
@@ -78,6 +79,14 @@ public:
     void unprotectDocument();
     bool isProtectedDocument() const { return protected_; }
     void editHeadersAndFooters();
+
+    // Printing, preview and display options (EditFormPrinting.cpp).
+    void printPreview();
+    void printDocument();
+    void printerSetup();
+    void viewRtfCode();
+    void fontSmoothingOptions();
+    PrintPreviewWindow &previewWindow();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -3,7 +3,10 @@
 // failure a message on stderr and status 1; status 2 when the output was
 // written but part of the input could not go into it (the notice the
 // editor would show goes to stderr).
+// orvane-convert --print-to-pdf OUT.pdf INPUT prints a document or a workbook
+// into a PDF file through the editors' print path.
 #include "DocumentConversion.h"
+#include "PrintToPdf.h"
 #include "WorkbookConversion.h"
 #include "WorkbookFiles.h"
 
@@ -81,8 +84,14 @@ int main(int argc, char *argv[])
         else if (v == QLatin1String("8")) xlsType = WorkbookFiles::Excel97;
         else return fail(QStringLiteral("--xls takes 4, 5 or 8"));
     }
+    if (args.size() == 4 && args.at(1) == QLatin1String("--print-to-pdf")) {
+        const ConversionResult printed = PrintToPdf::print(args.at(3), args.at(2));
+        if (!printed.error.isEmpty())
+            return fail(printed.error);
+        return printed.notice.isEmpty() ? 0 : leftOut(printed.notice);
+    }
     if (args.size() != 3)
-        return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT [--xls=4|5|8]"));
+        return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT [--xls=4|5|8] | orvane-convert --print-to-pdf OUT.pdf INPUT"));
     const QString input = args.at(1), output = args.at(2);
     for (const auto &c : conversions(xlsType)) {
         if (!c->claims(input, output))

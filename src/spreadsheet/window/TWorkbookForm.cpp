@@ -288,8 +288,8 @@ void TWorkbookForm::buildMenus()
         if (dialog.exec() == QDialog::Accepted)
             book().print().PrintLandscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     });
-    addCommand(fileMenu_, QStringLiteral("Quick Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_Q), nullptr);
-    addCommand(fileMenu_, QStringLiteral("Advanced Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_P), nullptr);
+    addCommand(fileMenu_, QStringLiteral("Quick Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_Q), [this] { quickPreview(); });
+    addCommand(fileMenu_, QStringLiteral("Advanced Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] { advancedPreview(); });
     addCommand(fileMenu_, QStringLiteral("Print Selection(s)..."), K(Qt::Key_F11), [this] { printWorkbook(true); });
     addCommand(fileMenu_, QStringLiteral("&Print..."), K(Qt::CTRL | Qt::Key_P), [this] { printWorkbook(false); });
     fileMenu_->addSeparator();

@@ -93,6 +93,9 @@ public:
     void zoomIn();
     void zoomOut();
     void setZoom(int zoom);
+    // "Advanced Print Preview..." and "Quick Print Preview..." (WorkbookPreviews.cpp).
+    void advancedPreview();
+    void quickPreview();
 
 protected:
     void showEvent(QShowEvent *event) override;
