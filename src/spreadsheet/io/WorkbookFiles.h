@@ -19,6 +19,8 @@ enum Type : int {
     TabValues = 6, // tab-delimited text, values only
     Csv = 7,       // comma-separated values
     Sumpad = 8,    // Sumpad lines
+    Xlsx = 9,      // Office Open XML workbook
+    Ods = 10,      // OpenDocument spreadsheet
 };
 enum class Writer { Engine, Csv, Sumpad, None };
 

@@ -7,7 +7,11 @@
 #include "SumpadReader.h"
 #include "SumpadWriter.h"
 #include "TabTextWorkbookFile.h"
+#include "OdsReader.h"
+#include "OdsWriter.h"
 #include "WorkbookFiles.h"
+#include "XlsxReader.h"
+#include "XlsxWriter.h"
 
 #include <QFile>
 
@@ -77,6 +81,11 @@ Outcome read(GridBook &book, const QString &path, int fileType)
         out = fromRead(readSumpadFile(loaded, path), WorkbookFiles::Native);
         if (out.ok) book.TakeLoadedWorkbook(loaded, 0, false);
         return out;
+    case WorkbookFiles::Xlsx:
+    case WorkbookFiles::Ods:
+        out = fromRead(type == WorkbookFiles::Xlsx ? readXlsxFile(loaded, path) : readOdsFile(loaded, path), type);
+        if (out.ok) book.TakeLoadedWorkbook(loaded, 0, false);
+        return out;
     case WorkbookFiles::Excel50:
         out.fileType = WorkbookFiles::Excel50;
         out.error = QStringLiteral("Excel 5.0 workbooks are not supported yet.");
@@ -108,6 +117,12 @@ Outcome write(GridBook &book, const QString &path, int fileType)
     case WorkbookFiles::TabValues:
         book.StoreViewSettings();
         out = fromWrite(writeTabTextFile(book.book(), sheet, type == WorkbookFiles::TabValues, path), fileType);
+        break;
+    case WorkbookFiles::Xlsx:
+        out = fromWrite(writeXlsxFile(book.book(), sheet, path), fileType);
+        break;
+    case WorkbookFiles::Ods:
+        out = fromWrite(writeOdsFile(book.book(), sheet, path), fileType);
         break;
     case WorkbookFiles::Excel40:
         out.fileType = fileType;
