@@ -76,8 +76,8 @@ void TestConvert::failures_data()
         << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf"), "/tmp/orvane-never-written.pdf"}
         << QByteArray("Unknown output file type: /tmp/orvane-never-written.pdf");
     QTest::newRow("workbook to unknown type")
-        << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf") + ".csv", "/tmp/orvane-never-written.ods"}
-        << QByteArray("Unknown output file type: /tmp/orvane-never-written.ods");
+        << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf") + ".csv", "/tmp/orvane-never-written.numbers"}
+        << QByteArray("Unknown output file type: /tmp/orvane-never-written.numbers");
 }
 
 void TestConvert::failures()

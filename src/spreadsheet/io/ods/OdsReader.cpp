@@ -144,7 +144,8 @@ private:
         else if (width > 40) k = 5;
         else if (width > 20) k = 2;
         p.border[side] = std::uint8_t(k);
-        if (sp2 != std::string_view::npos) {
+        // Black is the automatic colour of a line, as the writer spells it.
+        if (sp2 != std::string_view::npos && v.substr(sp2 + 1) != "#000000") {
             const int c = colour(v.substr(sp2 + 1));
             p.borderColour[side] = std::uint8_t(c < 0 ? 0 : c);
         }
@@ -654,7 +655,10 @@ ReadOutcome readOdsBytes(Workbook &book, QByteArrayView data, const OfficeReadLi
                 ParsedFormula parsed = parseFormula(p.text, book.syntaxFor(p.sheet));
                 if (!parsed.ok || parsed.code.items.empty()) { ++failed; continue; }
                 // A lone error constant is the cell's value, not a formula.
-                if (parsed.code.items.size() == 1 && parsed.code.items[0].op == Op::Error) continue;
+                if (parsed.code.items.size() == 1 && parsed.code.items[0].op == Op::Error) {
+                    book.setError(p.sheet, p.row, p.col, ErrorCode(int(parsed.code.items[0].number)));
+                    continue;
+                }
                 if (p.array.r2 >= 0 && (p.array.r2 > p.array.r1 || p.array.c2 > p.array.c1)
                     && book.setArrayFormulaCode(p.array, parsed.code).ok())
                     continue;

@@ -426,6 +426,20 @@ bool formulaFromOds(QStringView text, QString &out)
             i = j + 1;
             continue;
         }
+        if (c == u'#') {
+            // Error constants hold characters that are operators elsewhere ("!", "/").
+            bool matched = false;
+            for (const char *e : {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"}) {
+                const QLatin1String err(e);
+                if (text.mid(i, err.size()).compare(err, Qt::CaseInsensitive) == 0) {
+                    out += err;
+                    i += err.size();
+                    matched = true;
+                    break;
+                }
+            }
+            if (matched) continue;
+        }
         if (c == u'{') ++arrayDepth;
         if (c == u'}') --arrayDepth;
         if (c == u';') { out += u','; ++i; continue; }

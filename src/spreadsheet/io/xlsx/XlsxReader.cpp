@@ -377,7 +377,7 @@ public:
             hasF_ = true;
             capture(f_);
         } else if (name == "t" && inInline_) {
-            capture(is_);
+            target_ = &is_; // the runs of rich text join into one text
         } else if (name == "is") {
             inInline_ = true;
             is_.clear();
