@@ -136,9 +136,14 @@ private:
         const auto sp2 = sp1 == std::string_view::npos ? sp1 : v.find(' ', sp1 + 1);
         const int width = twipsFromLength(v.substr(0, sp1));
         const std::string_view kind = sp1 == std::string_view::npos ? std::string_view() : v.substr(sp1 + 1, sp2 - sp1 - 1);
+        if (kind == "none" || kind == "hidden") {
+            p.border[side] = 0;
+            p.borderColour[side] = 0;
+            return;
+        }
         int k = 1;
-        if (kind == "double") k = 6;
-        else if (kind == "dashed" || kind == "dash-dot" || kind == "dash-dot-dot" || kind == "long-dash") k = 3;
+        if (kind.substr(0, 6) == "double") k = 6;
+        else if (kind == "dashed" || kind == "fine-dashed" || kind == "dash-dot" || kind == "dash-dot-dot" || kind == "long-dash") k = 3;
         else if (kind == "dotted" || kind == "fine-dashed") k = 4;
         else if (width >= 0 && width <= 8) k = 7;
         else if (width > 40) k = 5;
@@ -167,7 +172,8 @@ private:
                 if (t >= 20 && t <= 409 * 20) p.fontTwips = t;
             }
             if (const char *v = a.get("color")) {
-                const int c = colour(v);
+                // Black is what automatic shows; producers that always name a colour mean no more.
+                const int c = std::string_view(v) == "#000000" ? 0 : colour(v);
                 if (c >= 0) p.fontColour = c;
             }
             if (const char *v = a.get("use-window-font-color"); v && std::string_view(v) == "true") p.fontColour = 0;
@@ -216,6 +222,10 @@ private:
             int factor = 0;
             double f = 1;
             if (parseNumber(a.view("display-factor"), f)) for (double x = f; x >= 1000; x /= 1000) ++factor;
+            if (!a.get("decimal-places")) {
+                builder_.general(num("min-integer-digits", 1), a.view("grouping") == "true");
+                return;
+            }
             const int decimals = num("decimal-places", 0);
             builder_.number(decimals, num("min-integer-digits", 0), a.view("grouping") == "true", factor,
                             a.get("min-decimal-places") ? num("min-decimal-places", decimals) : decimals);
@@ -237,7 +247,7 @@ private:
                    || name == "minutes" || name == "seconds" || name == "am-pm") {
             builder_.datePart(name, a.view("style") == "long", a.view("textual") == "true", num("decimal-places", 0));
         } else if (name == "boolean") {
-            builder_.text(QStringLiteral("BOOLEAN"));
+            builder_.general(1, false); // logicals show as themselves
         }
     }
 
@@ -655,8 +665,14 @@ ReadOutcome readOdsBytes(Workbook &book, QByteArrayView data, const OfficeReadLi
                 ParsedFormula parsed = parseFormula(p.text, book.syntaxFor(p.sheet));
                 if (!parsed.ok || parsed.code.items.empty()) { ++failed; continue; }
                 // A lone error constant is the cell's value, not a formula.
+                // So is a lone logical constant: producers without a logical
+                // type write TRUE and FALSE cells as "=TRUE()".
                 if (parsed.code.items.size() == 1 && parsed.code.items[0].op == Op::Error) {
                     book.setError(p.sheet, p.row, p.col, ErrorCode(int(parsed.code.items[0].number)));
+                    continue;
+                }
+                if (parsed.code.items.size() == 1 && parsed.code.items[0].op == Op::Logical) {
+                    book.setLogical(p.sheet, p.row, p.col, parsed.code.items[0].number != 0);
                     continue;
                 }
                 if (p.array.r2 >= 0 && (p.array.r2 > p.array.r1 || p.array.c2 > p.array.c1)

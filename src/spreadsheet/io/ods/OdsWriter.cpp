@@ -119,8 +119,10 @@ const QByteArray &OdsBuilder::cellStyle(std::uint16_t id)
     x += "><style:table-cell-properties";
     if (s.fillPattern > 0 && s.fillFg > 0) x += " fo:background-color=\"" + hexColour(book_, s.fillFg) + '"';
     static const char *sides[4] = {"left", "right", "top", "bottom"};
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
         x += QByteArray(" fo:border-") + sides[k] + "=\"" + borderText(book_, s.border[k], s.borderColour[k]) + '"';
+        if (s.border[k] == 6) x += QByteArray(" style:border-line-width-") + sides[k] + "=\"0.0071in 0.0102in 0.0071in\"";
+    }
     if (s.wrap) x += " fo:wrap-option=\"wrap\"";
     x += s.vAlign == 1 ? " style:vertical-align=\"top\"" : s.vAlign == 2 ? " style:vertical-align=\"middle\"" : " style:vertical-align=\"bottom\"";
     if (s.orientation == 1) x += " style:direction=\"ttb\"";
@@ -191,6 +193,12 @@ void OdsBuilder::paragraphs(const QString &text)
 void OdsBuilder::valueAttributes(const Value &v, const CellStyle &style)
 {
     if (v.isNumber()) {
+        // A time of day under a format without a date is a time, as readers expect it.
+        if (isDateFormat(style.numberFormat) && v.number >= 0 && v.number < 1
+            && !style.numberFormat.contains(u'y', Qt::CaseInsensitive) && !style.numberFormat.contains(u'd', Qt::CaseInsensitive)) {
+            body_ += " office:value-type=\"time\" office:time-value=\"" + isoDurationFromSerial(v.number).toLatin1() + '"';
+            return;
+        }
         if (isDateFormat(style.numberFormat) && v.number >= 0) {
             const QString iso = isoDateFromSerial(v.number);
             if (!iso.isEmpty()) {

@@ -282,6 +282,7 @@ void OdfCodeBuilder::begin(std::string_view, bool elapsedTime)
     out_.clear();
     colour_.clear();
     maps_.clear();
+    general_ = false;
     elapsed_ = elapsedTime;
 }
 
@@ -303,7 +304,18 @@ void OdfCodeBuilder::colour(const QString &hex)
 
 void OdfCodeBuilder::map(const QString &condition, const QString &otherStyle) { maps_.push_back({condition, otherStyle}); }
 
-QString OdfCodeBuilder::code() const { return colour_ + out_; }
+QString OdfCodeBuilder::code() const
+{
+    if (general_ && out_ == QLatin1String("General")) return colour_.isEmpty() ? out_ : colour_ + out_;
+    return colour_ + out_;
+}
+
+void OdfCodeBuilder::general(int minInt, bool grouping)
+{
+    general_ = true;
+    if (out_.isEmpty() && !grouping && minInt <= 1) out_ += QStringLiteral("General");
+    else out_ += grouping ? QStringLiteral("#,##0.###############") : QStringLiteral("0.###############");
+}
 
 void OdfCodeBuilder::number(int decimals, int minInt, bool grouping, int factorCommas, int minDecimals)
 {

@@ -34,12 +34,15 @@ public:
     void fraction(int minInt, int numDigits, int denDigits, int denValue);
     void datePart(std::string_view name, bool longForm, bool textual, int decimals);
     void textContent() { out_ += u'@'; }
+    // A number with as many decimals as it needs: "General" when it stands alone.
+    void general(int minInt, bool grouping);
 
 private:
     QString out_;
     QString colour_;
     std::vector<Map> maps_;
     bool elapsed_ = false;
+    bool general_ = false;
 };
 
 // "value()>=0" as a code condition ("[>=0]"); empty for the conditions

@@ -58,7 +58,7 @@ QString functionFromOds(const QString &name)
         return r;
     }();
     if (const auto it = reverse.constFind(upper); it != reverse.constEnd()) return *it;
-    for (const char *prefix : {"COM.MICROSOFT.", "ORG.OPENOFFICE.", "ORG.LIBREOFFICE.", "LEGACY.", "_XLFN."}) {
+    for (const char *prefix : {"COM.MICROSOFT.", "ORG.OPENOFFICE.", "ORG.LIBREOFFICE.", "ORG.GNUMERIC.", "LEGACY.", "_XLFN."}) {
         const QLatin1String p(prefix);
         if (upper.startsWith(p) && findFunction(upper.mid(p.size())) >= 0) return upper.mid(p.size());
     }
@@ -376,7 +376,11 @@ QString formulaFromXlsx(QStringView text)
         if (c.isLetter() || c == u'_') {
             const qsizetype from = i;
             while (i < n && isIdentChar(text[i])) ++i;
-            out += text.mid(from, i - from);
+            QStringView word = text.mid(from, i - from);
+            // Some producers keep their own name of a function behind a prefix.
+            if (i < n && text[i] == u'(' && word.startsWith(QLatin1String("ODF."), Qt::CaseInsensitive) && findFunction(word.mid(4)) >= 0)
+                word = word.mid(4);
+            out += word;
             continue;
         }
         out += c;

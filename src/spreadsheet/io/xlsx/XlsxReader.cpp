@@ -208,6 +208,8 @@ struct Styles : XmlEvents {
         } else {
             return 0;
         }
+        // Black is what automatic shows; producers that always name a colour mean no more.
+        if ((rgb & 0xFFFFFF) == 0) return 0;
         return book.nearestPaletteEntry(qRgb(qRed(rgb), qGreen(rgb), qBlue(rgb)));
     }
 
@@ -215,7 +217,12 @@ struct Styles : XmlEvents {
     {
         if (name == "numFmt") {
             long long id = 0;
-            if (parseInt(a.view("numFmtId"), id) && a.get("formatCode")) formats.insert(int(id), qs(a.view("formatCode")));
+            if (parseInt(a.view("numFmtId"), id) && a.get("formatCode")) {
+                QString code = qs(a.view("formatCode"));
+                // Logicals show as themselves; a format spelling them out says nothing more.
+                if (code == QLatin1String("\"TRUE\";\"TRUE\";\"FALSE\"")) code = QStringLiteral("General");
+                formats.insert(int(id), code);
+            }
         } else if (name == "rgbColor" && indexedCount < 64) {
             bool ok = false;
             const QRgb rgb = QString::fromLatin1(a.view("rgb").data() ? a.get("rgb") : "").right(6).toUInt(&ok, 16);
@@ -308,13 +315,13 @@ struct Styles : XmlEvents {
                 const Fill &f = fills[std::size_t(id)];
                 xf.fillPattern = f.pattern;
                 xf.fillFg = f.fg;
-                xf.fillBg = f.bg;
+                xf.fillBg = f.pattern == 1 ? 0 : f.bg; // a solid fill shows its foreground only
                 if (f.pattern == 17 || f.pattern == 18) xf.fillPattern = 0; // Excel's reserved second fill
             }
             if (parseInt(a.view("borderId"), id) && id >= 0 && std::size_t(id) < borders.size()) {
                 for (int k = 0; k < 4; ++k) {
                     xf.border[k] = borders[std::size_t(id)].kind[k];
-                    xf.borderColour[k] = borders[std::size_t(id)].colour[k];
+                    xf.borderColour[k] = xf.border[k] ? borders[std::size_t(id)].colour[k] : 0;
                 }
             }
         } else if (name == "alignment") {
@@ -651,6 +658,16 @@ private:
             }
             ParsedFormula parsed = parseFormula(formulaFromXlsx(p.text), syntax);
             if (!parsed.ok) { ++failed; continue; }
+            // A lone error or logical constant is the cell's value, as other
+            // spreadsheets write such cells.
+            if (parsed.code.items.size() == 1 && parsed.code.items[0].op == Op::Error) {
+                book_.setError(p.sheet, p.row, p.col, ErrorCode(int(parsed.code.items[0].number)));
+                continue;
+            }
+            if (parsed.code.items.size() == 1 && parsed.code.items[0].op == Op::Logical) {
+                book_.setLogical(p.sheet, p.row, p.col, parsed.code.items[0].number != 0);
+                continue;
+            }
             if (p.array.r2 >= 0 && (p.array.r2 > p.array.r1 || p.array.c2 > p.array.c1)
                 && book_.setArrayFormulaCode(p.array, std::move(parsed.code)).ok())
                 continue;
