@@ -50,7 +50,8 @@ inline void fillFeatureWorkbook(orvane::engine::Workbook &b)
     for (const auto &f : formats) {
         CellStyle st;
         st.numberFormat = QString::fromLatin1(f.format);
-        b.setNumber(s, f.row, 5, f.value);
+        if (QLatin1String(f.format) == QLatin1String("@")) b.setText(s, f.row, 5, QStringLiteral("as typed"));
+        else b.setNumber(s, f.row, 5, f.value);
         b.setCellStyle(s, f.row, 5, st);
     }
     CellStyle font;

@@ -51,6 +51,8 @@ QByteArray textProperties(const Workbook &book, const CellStyle &s)
 {
     QByteArray out = "<style:text-properties style:font-name=\"";
     appendEscaped(out, s.fontName);
+    out += "\" fo:font-family=\"";
+    appendEscaped(out, s.fontName);
     out += "\" fo:font-size=\"";
     appendNumber(out, s.fontTwips / 20.0);
     out += "pt\" fo:font-weight=\"";
@@ -58,7 +60,7 @@ QByteArray textProperties(const Workbook &book, const CellStyle &s)
     out += "\" fo:font-style=\"";
     out += s.italic ? "italic" : "normal";
     out += '"';
-    if (s.underline) out += " style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" style:text-underline-color=\"font-color\"";
+    if (s.underline) out += " style:text-underline-type=\"single\" style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" style:text-underline-color=\"font-color\"";
     if (s.strikeout) out += " style:text-line-through-style=\"solid\"";
     if (s.outline) out += " style:text-outline=\"true\"";
     if (s.shadow) out += " fo:text-shadow=\"1pt 1pt\"";
@@ -435,7 +437,9 @@ QByteArray OdsBuilder::styles()
     appendEscaped(out, d.fontName);
     out += "\"/></office:font-face-decls><office:styles><style:default-style style:family=\"table-cell\">";
     out += textProperties(book_, d);
-    out += "</style:default-style><style:style style:name=\"Default\" style:family=\"table-cell\"/></office:styles></office:document-styles>";
+    out += "</style:default-style><style:style style:name=\"Default\" style:family=\"table-cell\">";
+    out += textProperties(book_, d);
+    out += "</style:style></office:styles></office:document-styles>";
     return out;
 }
 

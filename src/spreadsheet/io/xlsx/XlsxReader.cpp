@@ -3,6 +3,7 @@
 #include "CellAddress.h"
 #include "FormulaParser.h"
 #include "FormulaTree.h"
+#include "FunctionTable.h"
 #include "MappedInput.h"
 #include "OfficeFormula.h"
 #include "OfficeUnits.h"
@@ -552,6 +553,14 @@ private:
     int phonetic_ = 0;
 };
 
+// 1 for a formula that is only "TRUE()", 0 for "FALSE()", -1 otherwise.
+int logicalCall(const FormulaCode &code)
+{
+    if (code.items.size() != 1 || code.items[0].op != Op::Func || code.items[0].argc != 0 || code.items[0].fn < 0) return -1;
+    const QLatin1String name(functionInfo(code.items[0].fn).name);
+    return name == QLatin1String("TRUE") ? 1 : name == QLatin1String("FALSE") ? 0 : -1;
+}
+
 class XlsxLoader {
 public:
     XlsxLoader(Workbook &b, const OfficeReadLimits &limits) : book_(b), zip_(limits.inflateBudget), cells_(limits.maxCells) {}
@@ -666,6 +675,10 @@ private:
             }
             if (parsed.code.items.size() == 1 && parsed.code.items[0].op == Op::Logical) {
                 book_.setLogical(p.sheet, p.row, p.col, parsed.code.items[0].number != 0);
+                continue;
+            }
+            if (const int truth = logicalCall(parsed.code); truth >= 0) {
+                book_.setLogical(p.sheet, p.row, p.col, truth == 1);
                 continue;
             }
             if (p.array.r2 >= 0 && (p.array.r2 > p.array.r1 || p.array.c2 > p.array.c1)
