@@ -101,6 +101,8 @@ void TestConvert::workbooks_data()
     QTest::newRow("tab text") << "book.txt" << QByteArray("Item\tPrice");
     QTest::newRow("sumpad") << "book.spd" << QByteArray();
     QTest::newRow("csv") << "book.csv" << QByteArray("Item,Price");
+    QTest::newRow("xlsx") << "book.xlsx" << QByteArray("PK\x03\x04");
+    QTest::newRow("ods, mimetype first") << "book.ods" << QByteArray("PK\x03\x04\x14\x00\x00\x08\x00\x00");
 }
 
 void TestConvert::workbooks()
