@@ -38,12 +38,12 @@ measure() { # name, command...
   echo "$name|$secs|$cpu|$kb" >> "$work/results.txt"
 }
 
-lo() { soffice -env:UserInstallation=file://$work/profile --headless "$@"; }
+lo=(soffice "-env:UserInstallation=file://$work/profile" --headless)
 for ext in xlsx ods; do
   : > "$work/results.txt"
   echo "== .$ext open"
   measure "orvane ($ext -> vts)" "$convert" "$work/big.$ext" "$work/out.vts"
-  command -v soffice > /dev/null && { mkdir -p "$work/lo"; measure "soffice ($ext -> csv)" lo --convert-to csv --outdir "$work/lo" "$work/big.$ext"; }
+  command -v soffice > /dev/null && { mkdir -p "$work/lo"; measure "soffice ($ext -> csv)" "${lo[@]}" --convert-to csv --outdir "$work/lo" "$work/big.$ext"; }
   command -v ssconvert > /dev/null && measure "ssconvert ($ext -> csv)" ssconvert "$work/big.$ext" "$work/gn.csv"
   awk -F'|' 'NR == 1 { wall = $2; cpu = $3; mem = $4; next }
     { printf "  %-28s %5.1fx wall  %5.1fx cpu  %5.1fx memory of orvane\n", $1, $2 / wall, $3 / cpu, $4 / mem }' "$work/results.txt"
@@ -51,7 +51,7 @@ for ext in xlsx ods; do
   : > "$work/results.txt"
   echo "== .$ext open and save"
   measure "orvane ($ext -> $ext)" "$convert" "$work/big.$ext" "$work/out.$ext"
-  command -v soffice > /dev/null && { mkdir -p "$work/lo2"; measure "soffice ($ext -> $ext)" lo --convert-to $ext --outdir "$work/lo2" "$work/big.$ext"; }
+  command -v soffice > /dev/null && { mkdir -p "$work/lo2"; measure "soffice ($ext -> $ext)" "${lo[@]}" --convert-to $ext --outdir "$work/lo2" "$work/big.$ext"; }
   command -v ssconvert > /dev/null && measure "ssconvert ($ext -> $ext)" ssconvert "$work/big.$ext" "$work/gn.$ext"
   awk -F'|' 'NR == 1 { wall = $2; cpu = $3; mem = $4; next }
     { printf "  %-28s %5.1fx wall  %5.1fx cpu  %5.1fx memory of orvane\n", $1, $2 / wall, $3 / cpu, $4 / mem }' "$work/results.txt"

@@ -388,13 +388,22 @@ private:
         cell_.col = col_;
         cell_.repeat = repeatOf(a.get("number-columns-repeated"));
         if (covered) return;
-        QString styleName = qs(a.view("style-name"));
-        if (styleName.isEmpty()) styleName = rowStyle_;
-        if (styleName.isEmpty()) {
-            const auto cs = columnStyles_.find(col_);
-            if (cs != columnStyles_.end()) styleName = cs->second;
+        const std::string_view named = a.view("style-name");
+        if (!named.empty()) {
+            // Neighbouring cells mostly share a style: the last name is remembered.
+            if (named != lastStyleName_) {
+                lastStyleName_.assign(named);
+                lastStyleId_ = styleId(qs(named));
+            }
+            cell_.style = lastStyleId_;
+        } else {
+            QString styleName = rowStyle_;
+            if (styleName.isEmpty()) {
+                const auto cs = columnStyles_.find(col_);
+                if (cs != columnStyles_.end()) styleName = cs->second;
+            }
+            cell_.style = styleId(styleName);
         }
-        cell_.style = styleId(styleName);
         std::string_view type = a.view("value-type");
         // Producers mark error results with their own attribute beside the standard one.
         for (const char **p = a.list; p && *p; p += 2)
@@ -596,6 +605,8 @@ private:
     StyleSheet &styles_;
     qint64 budget_;
     QHash<QString, std::uint16_t> ids_;
+    std::string lastStyleName_;
+    std::uint16_t lastStyleId_ = 0;
     std::map<int, QString> columnStyles_;
     int sheet_ = -1, tables_ = 0;
     long long row_ = 0, colIndex_ = 0, rowRepeat_ = 1;

@@ -83,7 +83,9 @@ private:
     void sheet(int s);
     void row(int s, int r, const std::vector<std::pair<int, const CellRecord *>> &cells, const FormulaSyntax &syntax);
     void cell(int s, int r, int c, const CellRecord &rec, bool covered, const FormulaSyntax &syntax);
-    void valueAttributes(const Value &v, const CellStyle &style);
+    enum class NumberKind : std::uint8_t { Unknown, Float, Percent, Date, Time };
+    NumberKind numberKind(std::uint16_t id);
+    void valueAttributes(const Value &v, std::uint16_t style);
     void paragraphs(const QString &text);
 
     const Workbook &book_;
@@ -92,6 +94,7 @@ private:
     QHash<QString, QByteArray> dataStyleNames_;
     std::map<int, QByteArray> columnStyles_, rowStyles_;
     QSet<QString> fonts_;
+    std::vector<NumberKind> kinds_;
     // Columns covered by merged blocks in the row being written (not their first cell).
     std::vector<std::pair<int, int>> covered_;
     std::map<std::pair<int, int>, const RangeRef *> mergeStarts_;
@@ -192,23 +195,38 @@ void OdsBuilder::paragraphs(const QString &text)
     }
 }
 
-void OdsBuilder::valueAttributes(const Value &v, const CellStyle &style)
+// How a number under a style is typed in the file, worked out once per style.
+OdsBuilder::NumberKind OdsBuilder::numberKind(std::uint16_t id)
+{
+    if (id >= kinds_.size()) kinds_.resize(std::size_t(id) + 1, NumberKind::Unknown);
+    NumberKind &k = kinds_[id];
+    if (k == NumberKind::Unknown) {
+        const QString &code = book_.styles().style(id).numberFormat;
+        if (isDateFormat(code))
+            k = !code.contains(u'y', Qt::CaseInsensitive) && !code.contains(u'd', Qt::CaseInsensitive) ? NumberKind::Time : NumberKind::Date;
+        else
+            k = isPercentCode(code) ? NumberKind::Percent : NumberKind::Float;
+    }
+    return k;
+}
+
+void OdsBuilder::valueAttributes(const Value &v, std::uint16_t style)
 {
     if (v.isNumber()) {
+        const NumberKind kind = numberKind(style);
         // A time of day under a format without a date is a time, as readers expect it.
-        if (isDateFormat(style.numberFormat) && v.number >= 0 && v.number < 1
-            && !style.numberFormat.contains(u'y', Qt::CaseInsensitive) && !style.numberFormat.contains(u'd', Qt::CaseInsensitive)) {
+        if (kind == NumberKind::Time && v.number >= 0 && v.number < 1) {
             body_ += " office:value-type=\"time\" office:time-value=\"" + isoDurationFromSerial(v.number).toLatin1() + '"';
             return;
         }
-        if (isDateFormat(style.numberFormat) && v.number >= 0) {
+        if ((kind == NumberKind::Date || kind == NumberKind::Time) && v.number >= 0) {
             const QString iso = isoDateFromSerial(v.number);
             if (!iso.isEmpty()) {
                 body_ += " office:value-type=\"date\" office:date-value=\"" + iso.toLatin1() + '"';
                 return;
             }
         }
-        body_ += isPercentCode(style.numberFormat) ? " office:value-type=\"percentage\" office:value=\"" : " office:value-type=\"float\" office:value=\"";
+        body_ += kind == NumberKind::Percent ? " office:value-type=\"percentage\" office:value=\"" : " office:value-type=\"float\" office:value=\"";
         appendNumber(body_, v.number);
         body_ += '"';
     } else if (v.isLogical()) {
@@ -231,7 +249,6 @@ void OdsBuilder::cell(int s, int r, int c, const CellRecord &rec, bool covered, 
                      + QByteArray::number(m->second->rows()) + '"';
         }
     }
-    const CellStyle &style = book_.styles().style(rec.style);
     Value v;
     switch (rec.kind) {
     case StoredKind::Empty: body_ += covered ? "/>" : "/>"; return;
@@ -259,7 +276,7 @@ void OdsBuilder::cell(int s, int r, int c, const CellRecord &rec, bool covered, 
         break;
     }
     }
-    valueAttributes(v, style);
+    valueAttributes(v, rec.style);
     body_ += '>';
     if (v.isText()) paragraphs(v.text);
     else if (v.isError()) { body_ += "<text:p>" + errorText(v.error).toLatin1() + "</text:p>"; }
