@@ -643,11 +643,15 @@ ReadOutcome readOdsBytes(Workbook &book, QByteArrayView data, const OfficeReadLi
                 ok = false;
             }
         }
+        // Parts are inflated and parsed a piece at a time, never in memory whole.
+        auto parsePart = [&](const QString &name, XmlEvents &events) {
+            XmlPushParser parser(events);
+            return zip.stream(name, [&](QByteArrayView piece, bool last) { return parser.feed(piece, last, out.error); }, out.error);
+        };
         if (ok && zip.contains(QStringLiteral("styles.xml"))) {
             StylesReader sr(styles, book);
-            ok = zip.read(QStringLiteral("styles.xml"), part, out.error) && parseXml(part, sr, out.error);
+            ok = parsePart(QStringLiteral("styles.xml"), sr);
         }
-        if (ok) ok = zip.read(QStringLiteral("content.xml"), part, out.error);
         ContentReader content(book, styles, limits.maxCells);
         if (ok) {
             // Automatic styles come before the body in the same part: one pass reads both.
@@ -666,8 +670,7 @@ ReadOutcome readOdsBytes(Workbook &book, QByteArrayView data, const OfficeReadLi
                 void end(std::string_view n) override { if (body) c.end(n); else s.end(n); if (!c.failure().isEmpty()) fail(c.failure()); }
                 void text(std::string_view t) override { if (body) c.text(t); else s.text(t); }
             } both(sr, content);
-            part.squeeze();
-            ok = parseXml(part, both, out.error);
+            ok = parsePart(QStringLiteral("content.xml"), both);
         }
         part.clear();
         if (ok && content.failure().isEmpty()) {

@@ -7,17 +7,17 @@
 
 namespace orvane::sheetfiles {
 
-namespace {
-constexpr int kMaxDepth = 256;
-
-struct State {
-    XmlEvents *events;
-    XML_Parser parser;
+struct XmlParseState {
+    XmlEvents *events = nullptr;
+    XML_Parser parser = nullptr;
     int depth = 0;
     QString error;
 };
 
-void stop(State &st, const QString &why)
+namespace {
+constexpr int kMaxDepth = 256;
+
+void stop(XmlParseState &st, const QString &why)
 {
     if (st.error.isEmpty()) st.error = why;
     XML_StopParser(st.parser, XML_FALSE);
@@ -25,7 +25,7 @@ void stop(State &st, const QString &why)
 
 void XMLCALL onStart(void *user, const XML_Char *name, const XML_Char **attrs)
 {
-    auto &st = *static_cast<State *>(user);
+    auto &st = *static_cast<XmlParseState *>(user);
     if (++st.depth > kMaxDepth) {
         stop(st, QStringLiteral("The file is damaged: its XML nests too deep."));
         return;
@@ -36,7 +36,7 @@ void XMLCALL onStart(void *user, const XML_Char *name, const XML_Char **attrs)
 
 void XMLCALL onEnd(void *user, const XML_Char *name)
 {
-    auto &st = *static_cast<State *>(user);
+    auto &st = *static_cast<XmlParseState *>(user);
     --st.depth;
     st.events->end(localName(name));
     if (!st.events->failure().isEmpty()) stop(st, st.events->failure());
@@ -44,19 +44,19 @@ void XMLCALL onEnd(void *user, const XML_Char *name)
 
 void XMLCALL onText(void *user, const XML_Char *s, int len)
 {
-    auto &st = *static_cast<State *>(user);
+    auto &st = *static_cast<XmlParseState *>(user);
     st.events->text(std::string_view(s, std::size_t(len)));
 }
 
 void XMLCALL onDoctype(void *user, const XML_Char *, const XML_Char *, const XML_Char *, int)
 {
-    stop(*static_cast<State *>(user), QStringLiteral("The file is damaged: its XML declares a document type, which this format never does."));
+    stop(*static_cast<XmlParseState *>(user), QStringLiteral("The file is damaged: its XML declares a document type, which this format never does."));
 }
 
 void XMLCALL onEntity(void *user, const XML_Char *, int, const XML_Char *, int, const XML_Char *, const XML_Char *,
                       const XML_Char *, const XML_Char *)
 {
-    stop(*static_cast<State *>(user), QStringLiteral("The file is damaged: its XML declares entities."));
+    stop(*static_cast<XmlParseState *>(user), QStringLiteral("The file is damaged: its XML declares entities."));
 }
 } // namespace
 
@@ -79,45 +79,60 @@ std::string_view localName(std::string_view name)
     return name;
 }
 
-bool parseXml(QByteArrayView data, XmlEvents &events, QString &error)
+struct XmlPushParser::State : XmlParseState {
+};
+
+XmlPushParser::XmlPushParser(XmlEvents &events) : st_(new State)
 {
     // Without namespace processing: names keep their prefixes, which the
     // handlers drop, and expat is much faster so.
     XML_Parser parser = XML_ParserCreate("UTF-8");
-    if (!parser) {
-        error = QStringLiteral("There is not enough memory to open the file.");
-        return false;
-    }
-    State st{&events, parser, 0, {}};
-    events.parser_ = parser;
-    XML_SetUserData(parser, &st);
+    st_->events = &events;
+    st_->parser = parser;
+    if (!parser) return;
+    XML_SetUserData(parser, static_cast<XmlParseState *>(st_));
     XML_SetElementHandler(parser, onStart, onEnd);
     XML_SetCharacterDataHandler(parser, onText);
     XML_SetStartDoctypeDeclHandler(parser, onDoctype);
     XML_SetEntityDeclHandler(parser, onEntity);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    const char *p = data.data();
-    qsizetype left = data.size();
-    bool ok = true;
-    // Fed in pieces: expat takes int lengths.
+}
+
+XmlPushParser::~XmlPushParser()
+{
+    if (st_->parser) XML_ParserFree(st_->parser);
+    delete st_;
+}
+
+bool XmlPushParser::feed(QByteArrayView piece, bool last, QString &error)
+{
+    XML_Parser parser = st_->parser;
+    if (!parser) {
+        error = QStringLiteral("There is not enough memory to open the file.");
+        return false;
+    }
+    const char *p = piece.data();
+    qsizetype left = piece.size();
+    // Fed in steps: expat takes int lengths.
     do {
         const int step = int(std::min<qsizetype>(left, 1 << 24));
         left -= step;
-        if (XML_Parse(parser, p, step, left == 0) != XML_STATUS_OK) {
-            ok = false;
-            break;
+        if (XML_Parse(parser, p, step, last && left == 0) != XML_STATUS_OK) {
+            error = !st_->error.isEmpty() ? st_->error
+                                          : QStringLiteral("The file is damaged: %1 at line %2.")
+                                                .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser))))
+                                                .arg(XML_GetCurrentLineNumber(parser));
+            return false;
         }
         p += step;
     } while (left > 0);
-    if (!ok) {
-        error = !st.error.isEmpty() ? st.error
-                                    : QStringLiteral("The file is damaged: %1 at line %2.")
-                                          .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser))))
-                                          .arg(XML_GetCurrentLineNumber(parser));
-    }
-    events.parser_ = nullptr;
-    XML_ParserFree(parser);
-    return ok;
+    return true;
+}
+
+bool parseXml(QByteArrayView data, XmlEvents &events, QString &error)
+{
+    XmlPushParser parser(events);
+    return parser.feed(data, true, error);
 }
 
 } // namespace orvane::sheetfiles

@@ -34,14 +34,26 @@ public:
     const QString &failure() const { return failure_; }
 
 private:
-    friend bool parseXml(QByteArrayView, XmlEvents &, QString &);
-    void *parser_ = nullptr;
     QString failure_;
 };
 
 // False with `error` set when the XML is not well formed, declares a
 // document type, nests too deep, or the handler failed.
 bool parseXml(QByteArrayView data, XmlEvents &events, QString &error);
+
+// The same, fed a piece at a time, as a part is inflated.
+class XmlPushParser {
+public:
+    explicit XmlPushParser(XmlEvents &events);
+    ~XmlPushParser();
+    XmlPushParser(const XmlPushParser &) = delete;
+    XmlPushParser &operator=(const XmlPushParser &) = delete;
+    bool feed(QByteArrayView piece, bool last, QString &error);
+
+private:
+    struct State;
+    State *st_;
+};
 
 // The local part of a name ("table:table-cell" gives "table-cell").
 std::string_view localName(std::string_view name);

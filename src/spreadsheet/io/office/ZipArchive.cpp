@@ -85,9 +85,8 @@ bool ZipReader::open(QByteArrayView data, QString &error)
     return true;
 }
 
-bool ZipReader::read(const QString &name, QByteArray &out, QString &error)
+bool ZipReader::stream(const QString &name, const std::function<bool(QByteArrayView, bool)> &sink, QString &error)
 {
-    out.clear();
     const auto it = index_.constFind(name);
     if (it == index_.constEnd()) {
         error = QStringLiteral("The file is damaged: part \"%1\" is missing.").arg(name);
@@ -109,61 +108,70 @@ bool ZipReader::read(const QString &name, QByteArray &out, QString &error)
         error = QStringLiteral("The file inflates to more than Tabulon opens.");
         return false;
     }
+    budget_ -= e.size;
     if (e.method == 0) {
-        if (e.packed != e.size) {
+        if (e.packed != e.size
+            || crc32(0, reinterpret_cast<const Bytef *>(p + start), uInt(e.size)) != e.crc) {
             error = kDamaged;
             return false;
         }
-        out = QByteArray(p + start, qsizetype(e.size));
-    } else if (e.method == 8) {
-        // Inflated into exactly the size the directory states: a part that
-        // inflates to more (or less) is damaged, whatever it claims.
-        out.resize(qsizetype(e.size));
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
-            error = kDamaged;
-            return false;
-        }
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(p + start));
-        z.next_out = reinterpret_cast<Bytef *>(out.data());
-        qint64 inLeft = e.packed, outLeft = e.size;
-        int rc = Z_OK;
-        char spare[16];
-        for (;;) {
-            const uInt inStep = uInt(std::min<qint64>(inLeft, 1 << 30));
-            z.avail_in = inStep;
-            if (outLeft == 0) {
-                // Room for one more byte only to find out whether the stream ends here.
-                z.next_out = reinterpret_cast<Bytef *>(spare);
-                z.avail_out = sizeof spare;
-            } else {
-                z.avail_out = uInt(std::min<qint64>(outLeft, 1 << 30));
-            }
-            const uInt outStep = z.avail_out;
-            rc = inflate(&z, Z_NO_FLUSH);
-            inLeft -= inStep - z.avail_in;
-            if (outLeft == 0 && z.avail_out != outStep) { rc = Z_DATA_ERROR; break; }
-            outLeft -= outStep - z.avail_out;
-            if (rc == Z_STREAM_END || rc != Z_OK) break;
-            if (inLeft == 0 && z.avail_in == 0 && outLeft > 0) { rc = Z_DATA_ERROR; break; }
-        }
-        inflateEnd(&z);
-        if (rc != Z_STREAM_END || outLeft != 0) {
-            out.clear();
-            error = kDamaged;
-            return false;
-        }
-    } else {
+        return sink(QByteArrayView(p + start, e.size), true);
+    }
+    if (e.method != 8) {
         error = QStringLiteral("The file uses a compression Tabulon cannot read.");
         return false;
     }
-    if (crc32(0, reinterpret_cast<const Bytef *>(out.constData()), uInt(out.size())) != e.crc && out.size() < (qsizetype(1) << 31)) {
-        out.clear();
+    // Inflated a piece at a time into the reader: the part never has to be
+    // in memory whole. It must come to exactly the size the directory
+    // states, with its checksum: a part that inflates to more (or less) is
+    // damaged, whatever it claims.
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
         error = kDamaged;
         return false;
     }
-    budget_ -= e.size;
-    return true;
+    constexpr qsizetype kPiece = 1 << 20;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(p + start));
+    qint64 inLeft = e.packed, produced = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    bool ok = true, ended = false;
+    while (ok && !ended) {
+        const uInt inStep = uInt(std::min<qint64>(inLeft, 1 << 30));
+        z.avail_in = inStep;
+        z.next_out = reinterpret_cast<Bytef *>(piece.data());
+        z.avail_out = uInt(kPiece);
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        inLeft -= inStep - z.avail_in;
+        const qsizetype got = kPiece - qsizetype(z.avail_out);
+        produced += got;
+        if ((rc != Z_OK && rc != Z_STREAM_END) || produced > e.size || (got == 0 && rc != Z_STREAM_END)) {
+            ok = false;
+            break;
+        }
+        ended = rc == Z_STREAM_END;
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(piece.constData()), uInt(got));
+        if (ended && (produced != e.size || crc != e.crc)) {
+            ok = false;
+            break;
+        }
+        if ((got > 0 || ended) && !sink(QByteArrayView(piece.constData(), got), ended)) {
+            inflateEnd(&z);
+            return false; // the sink said why
+        }
+    }
+    inflateEnd(&z);
+    if (!ok) error = kDamaged;
+    return ok;
+}
+
+bool ZipReader::read(const QString &name, QByteArray &out, QString &error)
+{
+    out.clear();
+    return stream(name, [&](QByteArrayView chunk, bool) {
+        out.append(chunk);
+        return true;
+    }, error);
 }
 
 bool ZipWriter::put(QByteArrayView bytes)

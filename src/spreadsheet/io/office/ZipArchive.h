@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QIODevice;
@@ -28,6 +29,9 @@ public:
     // (sizes or checksum differ from what the directory says) or would go
     // past the budget.
     bool read(const QString &name, QByteArray &out, QString &error);
+    // The same, handed to `sink` a piece at a time (`last` with the final
+    // piece); a sink that returns false stops the read, which then fails.
+    bool stream(const QString &name, const std::function<bool(QByteArrayView chunk, bool last)> &sink, QString &error);
 
 private:
     struct Entry {

@@ -634,11 +634,11 @@ public:
     QStringList notices;
 
 private:
+    // Inflated and parsed a piece at a time: a sheet's markup is never in memory whole.
     bool parsePart(const QString &path, XmlEvents &events, QString &error)
     {
-        QByteArray bytes;
-        if (!zip_.read(path, bytes, error)) return false;
-        return parseXml(bytes, events, error);
+        XmlPushParser parser(events);
+        return zip_.stream(path, [&](QByteArrayView piece, bool last) { return parser.feed(piece, last, error); }, error);
     }
 
     void formulasIn(std::vector<PendingFormula> &formulas)
