@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev
-  libx11-dev zlib1g-dev libpng-dev libsodium-dev
+  libx11-dev zlib1g-dev libpng-dev libsodium-dev libexpat1-dev
   libtiff-tools libtiff-dev
   poppler-utils
   libbenchmark-dev

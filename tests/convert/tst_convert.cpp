@@ -78,8 +78,8 @@ void TestConvert::failures_data()
         << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf"), "/tmp/orvane-never-written.pdf"}
         << QByteArray("Unknown output file type: /tmp/orvane-never-written.pdf");
     QTest::newRow("workbook to unknown type")
-        << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf") + ".csv", "/tmp/orvane-never-written.ods"}
-        << QByteArray("Unknown output file type: /tmp/orvane-never-written.ods");
+        << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf") + ".csv", "/tmp/orvane-never-written.numbers"}
+        << QByteArray("Unknown output file type: /tmp/orvane-never-written.numbers");
 }
 
 void TestConvert::failures()
@@ -103,6 +103,8 @@ void TestConvert::workbooks_data()
     QTest::newRow("tab text") << "book.txt" << QByteArray("Item\tPrice");
     QTest::newRow("sumpad") << "book.spd" << QByteArray();
     QTest::newRow("csv") << "book.csv" << QByteArray("Item,Price");
+    QTest::newRow("xlsx") << "book.xlsx" << QByteArray("PK\x03\x04");
+    QTest::newRow("ods, mimetype first") << "book.ods" << QByteArray("PK\x03\x04\x14\x00\x00\x08\x00\x00");
 }
 
 void TestConvert::excelVersions_data()

@@ -311,8 +311,10 @@ void WorkbookFilesTest::dispatch_data()
     QTest::newRow("Excel 4.0 worksheet") << "a.xls" << biff4 << 4 << int(Excel40) << int(Excel50);
     QTest::newRow("binary") << "a.vts" << QByteArray("\x01\x02\x03\x00", 4) << 5 << int(Unknown) << int(Native);
     QTest::newRow("csv by name") << "a.CSV" << vts << 5 << int(Csv) << int(Csv);
+    QTest::newRow("xlsx by name") << "a.XLSX" << vts << 5 << int(Xlsx) << int(Xlsx);
+    QTest::newRow("ods by name") << "a.ods" << vts << 4 << int(Ods) << int(Ods);
     QTest::newRow("sumpad by name") << "a.spd" << QByteArray("A1|x") << 3 << int(Sumpad) << int(Sumpad);
-    QTest::newRow("unknown name refused, written native") << "a.ods" << vts << 5 << int(Unknown) << int(Native);
+    QTest::newRow("unknown name refused, written native") << "a.numbers" << vts << 5 << int(Unknown) << int(Native);
     QTest::newRow("unknown type number writes native") << "a" << QByteArray() << 99 << int(Unknown) << int(Native);
 }
 
@@ -330,13 +332,16 @@ void WorkbookFilesTest::dialogEntries()
     // The dialogs list label and pattern pairs; each entry's type is its position's.
     const QStringList open = WorkbookFiles::openFilters().split(u'|');
     const QStringList save = WorkbookFiles::saveFilters().split(u'|');
-    QCOMPARE(open.size(), 14);
-    QCOMPARE(save.size(), 18);
+    QCOMPARE(open.size(), 18);
+    QCOMPARE(save.size(), 22);
     QCOMPARE(save.at(16), QStringLiteral("MS Excel 97-2003 Workbook (*.xls)"));
+    // The exchange formats come after the engine's own entries.
+    QCOMPARE(open.mid(14), (QStringList{"Excel Workbook (*.xlsx)", "*.xlsx", "OpenDocument Spreadsheet (*.ods)", "*.ods"}));
+    QCOMPARE(save.mid(18), (QStringList{"Excel Workbook (*.xlsx)", "*.xlsx", "OpenDocument Spreadsheet (*.ods)", "*.ods"}));
     QCOMPARE(open.at(12), QStringLiteral("CSV - Comma Separated Values File (*.csv)"));
     QCOMPARE(save.at(10), QStringLiteral("Tabulon Spreadsheet Template (*.tbt)"));
     // Whatever entry was chosen, the name's extension picks the text writers.
-    for (int entry = 1; entry <= 9; ++entry) {
+    for (int entry = 1; entry <= 11; ++entry) {
         const QString pattern = save.at(2 * entry - 1);
         const QString name = QStringLiteral("book") + pattern.mid(1);
         const int type = WorkbookFiles::writeTypeFor(name, WorkbookFiles::typeForSaveFilter(entry));
@@ -354,7 +359,9 @@ void WorkbookFilesTest::failedReadChangesNothing_data()
     QTest::newRow("Excel 5.0") << "old.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10);
     QTest::newRow("binary text file") << "b.txt" << QByteArray("\x01\x00\x02", 3);
     QTest::newRow("binary csv") << "b.csv" << QByteArray("a,\x00,b", 5);
-    QTest::newRow("unknown extension") << "b.ods" << QByteArray("1,2");
+    QTest::newRow("unknown extension") << "b.numbers" << QByteArray("1,2");
+    QTest::newRow("text under .xlsx") << "b.xlsx" << QByteArray("1,2");
+    QTest::newRow("text under .ods") << "b.ods" << QByteArray("1,2");
     QTest::newRow("missing") << "" << QByteArray();
 }
 

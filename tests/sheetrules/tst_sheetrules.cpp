@@ -26,7 +26,7 @@ private slots:
         QCOMPARE(WorkbookFiles::writerFor("a.XLS"), WorkbookFiles::Writer::Engine);
         QCOMPARE(WorkbookFiles::writerFor("a.csv"), WorkbookFiles::Writer::Csv);
         QCOMPARE(WorkbookFiles::writerFor("a.Spd"), WorkbookFiles::Writer::Sumpad);
-        QCOMPARE(WorkbookFiles::writerFor("a.ods"), WorkbookFiles::Writer::None);
+        QCOMPARE(WorkbookFiles::writerFor("a.numbers"), WorkbookFiles::Writer::None);
         QVERIFY(WorkbookFiles::isTemplate("dir.x/Budget.TBT"));
     }
 

@@ -12,7 +12,8 @@ QString extension(const QString &path) { return QFileInfo(path).suffix().toLower
 bool isWorkbookOnly(const QString &ext)
 {
     return ext == QLatin1String("vts") || ext == QLatin1String("xls") || ext == QLatin1String("tbt")
-           || ext == QLatin1String("csv") || ext == QLatin1String("spd");
+           || ext == QLatin1String("csv") || ext == QLatin1String("spd") || ext == QLatin1String("xlsx")
+           || ext == QLatin1String("ods");
 }
 }
 

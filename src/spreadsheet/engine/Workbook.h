@@ -33,6 +33,7 @@ struct SheetData {
     std::set<int> rowBreaks, colBreaks;
     bool protectedSheet = false;
     QRgb backColour = 0xffffffff;
+    std::vector<RangeRef> mergedCells; // blocks shown as one cell, as workbook files keep them
 };
 
 struct DefinedName {

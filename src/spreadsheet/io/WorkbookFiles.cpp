@@ -21,7 +21,7 @@ struct FilterEntry {
 };
 
 // The dialogs' entries in their order; an entry's position is its 1-based index.
-constexpr std::array<FilterEntry, 7> kOpenEntries{{
+constexpr std::array<FilterEntry, 9> kOpenEntries{{
     {"Orvane Tabulon Workbook (*.vts)", "*.vts", Native},
     {"MS Excel 4.0 Worksheet (*.xls)", "*.xls", Excel40},
     {"MS Excel 5.0 Workbook (*.xls)", "*.xls", Excel50},
@@ -29,8 +29,10 @@ constexpr std::array<FilterEntry, 7> kOpenEntries{{
     {"Tabbed Text - Values Only File (*.txt)", "*.txt", TabValues},
     {"Orvane Sumpad Spreadsheet File (*.spd)", "*.spd", Native},
     {"CSV - Comma Separated Values File (*.csv)", "*.csv", Native},
+    {"Excel Workbook (*.xlsx)", "*.xlsx", Xlsx},
+    {"OpenDocument Spreadsheet (*.ods)", "*.ods", Ods},
 }};
-constexpr std::array<FilterEntry, 9> kSaveEntries{{
+constexpr std::array<FilterEntry, 11> kSaveEntries{{
     {"Orvane Tabulon Workbook (*.vts)", "*.vts", Native},
     {"MS Excel 4.0 Worksheet (*.xls)", "*.xls", Excel40},
     {"MS Excel 5.0 Workbook (*.xls)", "*.xls", Excel50},
@@ -40,6 +42,8 @@ constexpr std::array<FilterEntry, 9> kSaveEntries{{
     {"Orvane Sumpad Spreadsheet (*.spd)", "*.spd", Native},
     {"CSV - Comma Separated Values File (*.csv)", "*.csv", Native},
     {"MS Excel 97-2003 Workbook (*.xls)", "*.xls", Excel97},
+    {"Excel Workbook (*.xlsx)", "*.xlsx", Xlsx},
+    {"OpenDocument Spreadsheet (*.ods)", "*.ods", Ods},
 }};
 
 template <std::size_t N> QString filters(const std::array<FilterEntry, N> &entries)
@@ -87,6 +91,10 @@ Type typeOfName(const QString &path)
         return Csv;
     if (ext == QLatin1String(".spd"))
         return Sumpad;
+    if (ext == QLatin1String(".xlsx"))
+        return Xlsx;
+    if (ext == QLatin1String(".ods"))
+        return Ods;
     return Unknown;
 }
 
@@ -123,7 +131,7 @@ Type sniff(QByteArrayView head)
 Type readTypeFor(const QString &path, QByteArrayView head, int chosenType)
 {
     const Type named = typeOfName(path);
-    if (named == Csv || named == Sumpad || named == Unknown)
+    if (named == Csv || named == Sumpad || named == Unknown || named == Xlsx || named == Ods)
         return named;
     const Type found = sniff(head);
     if (found == TabText && chosenType == TabValues)
@@ -134,7 +142,7 @@ Type readTypeFor(const QString &path, QByteArrayView head, int chosenType)
 Type writeTypeFor(const QString &path, int chosenType)
 {
     const Type named = typeOfName(path);
-    if (named == Csv || named == Sumpad)
+    if (named == Csv || named == Sumpad || named == Xlsx || named == Ods)
         return named;
     return isEngineType(chosenType) ? Type(chosenType) : Native;
 }
@@ -142,7 +150,7 @@ Type writeTypeFor(const QString &path, int chosenType)
 bool canRead(Type type)
 {
     return type == Native || type == TabText || type == TabValues || type == Csv || type == Sumpad || type == Excel40
-           || type == Excel50 || type == Excel97;
+           || type == Excel50 || type == Excel97 || type == Xlsx || type == Ods;
 }
 bool canWrite(Type type) { return canRead(type); }
 
@@ -157,6 +165,8 @@ QString typeName(Type type)
     case Native: return QStringLiteral("Tabulon workbook");
     case Csv: return QStringLiteral("CSV");
     case Sumpad: return QStringLiteral("Sumpad");
+    case Xlsx: return QStringLiteral("Excel workbook");
+    case Ods: return QStringLiteral("OpenDocument spreadsheet");
     case Unknown: break;
     }
     return QStringLiteral("unknown");

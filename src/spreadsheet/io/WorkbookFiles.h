@@ -20,6 +20,8 @@ enum Type : int {
     Csv = 7,       // comma-separated values
     Sumpad = 8,    // Sumpad lines
     Excel97 = 9,   // MS Excel 97-2003 workbook (BIFF8), the Save dialog's extra entry
+    Xlsx = 10,     // Office Open XML workbook
+    Ods = 11,      // OpenDocument spreadsheet
 };
 enum class Writer { Engine, Csv, Sumpad, None };
 

@@ -7,8 +7,12 @@
 #include "SumpadReader.h"
 #include "SumpadWriter.h"
 #include "TabTextWorkbookFile.h"
+#include "OdsReader.h"
+#include "OdsWriter.h"
 #include "WorkbookFiles.h"
 #include "XlsFile.h"
+#include "XlsxReader.h"
+#include "XlsxWriter.h"
 
 #include <QFile>
 
@@ -78,6 +82,11 @@ Outcome read(GridBook &book, const QString &path, int fileType)
         out = fromRead(readSumpadFile(loaded, path), WorkbookFiles::Native);
         if (out.ok) book.TakeLoadedWorkbook(loaded, 0, false);
         return out;
+    case WorkbookFiles::Xlsx:
+    case WorkbookFiles::Ods:
+        out = fromRead(type == WorkbookFiles::Xlsx ? readXlsxFile(loaded, path) : readOdsFile(loaded, path), type);
+        if (out.ok) book.TakeLoadedWorkbook(loaded, 0, false);
+        return out;
     case WorkbookFiles::Excel50:
     case WorkbookFiles::Excel40:
     case WorkbookFiles::Excel97: {
@@ -113,6 +122,12 @@ Outcome write(GridBook &book, const QString &path, int fileType)
     case WorkbookFiles::TabValues:
         book.StoreViewSettings();
         out = fromWrite(writeTabTextFile(book.book(), sheet, type == WorkbookFiles::TabValues, path), fileType);
+        break;
+    case WorkbookFiles::Xlsx:
+        out = fromWrite(writeXlsxFile(book.book(), sheet, path), fileType);
+        break;
+    case WorkbookFiles::Ods:
+        out = fromWrite(writeOdsFile(book.book(), sheet, path), fileType);
         break;
     case WorkbookFiles::Excel40:
     case WorkbookFiles::Excel50:
