@@ -336,7 +336,7 @@ private slots:
         }) << "The first selected cell holds neither a number nor text.";
         QTest::newRow("no selection") << MakeCommand([](const Palette &p) {
             return std::make_unique<StripeCommand>(std::vector<QRect>{}, p, StripeStyle::Rows, 0);
-        }) << "No cells are selected.";
+        }) << RegionCommand::kNoSelection;
         QTest::newRow("locked cells of a protected sheet") << MakeCommand([](const Palette &p) {
             return std::make_unique<ClearColoursCommand>(std::vector<QRect>{cells(1, 1, 2, 1)}, p);
         }) << "The cell is protected. Unprotect the worksheet to change it.";

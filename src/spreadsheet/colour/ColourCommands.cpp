@@ -121,9 +121,6 @@ std::vector<SheetArea> ColourCommand::writeExtent(const engine::GridBook &book) 
 
 CommandResult ColourCommand::check(const engine::GridBook &book) const
 {
-    if (region().empty())
-        return CommandResult::refused(Refusal::InvalidEntry, book.Row(), book.Col(),
-                                      QStringLiteral("No cells are selected."));
     if (needsNumbers()) {
         bool any = false;
         for (const QRect &r : region())

@@ -208,6 +208,7 @@ public:
     explicit RestorePaletteCommand(const Palette &saved);
 
 protected:
+    bool needsCells() const override { return false; }
     bool needsNumbers() const override { return false; }
     std::vector<SheetArea> writeExtent(const engine::GridBook &) const override { return {}; }
     CommandResult check(const engine::GridBook &) const override { return CommandResult::done(); }

@@ -129,7 +129,7 @@ CommandResult RegionCommand::approve(const engine::GridBook &book) const
 CommandResult RegionCommand::execute(engine::GridBook &book)
 {
     sheet_ = book.Sheet() - 1;
-    if (region_.empty())
+    if (region_.empty() && needsCells())
         return CommandResult::refused(Refusal::Unsuitable, book.Row(), book.Col(), kNoSelection);
     extent_ = writeExtent(book);
     const CommandResult approved = approve(book);

@@ -75,6 +75,8 @@ protected:
     virtual std::vector<SheetArea> writeExtent(const engine::GridBook &book) const;
     // Commands that move cells about are undone by a copy of the whole workbook.
     virtual bool structural() const { return false; }
+    // Commands that act on the workbook rather than on cells run without a selection.
+    virtual bool needsCells() const { return true; }
     // Commands that write the workbook's colour palette keep it in their snapshot too.
     virtual bool changesPalette() const { return false; }
     // The state undo goes back to, taken once the command is approved and
