@@ -20,6 +20,9 @@ enum class Op : std::uint8_t {
     Paren
 };
 
+// How a binary operator is written in a formula ("+", "<>", ":"...); "?" for other items.
+const char *binaryOperatorText(Op op);
+
 enum RefFlag : std::uint8_t {
     RowAbs1 = 1, ColAbs1 = 2, RowAbs2 = 4, ColAbs2 = 8,
     WholeCols = 16,   // written as A:C

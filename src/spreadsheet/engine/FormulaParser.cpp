@@ -691,26 +691,6 @@ QString valueLiteral(const Value &v)
     }
 }
 
-const char *binaryText(Op op)
-{
-    switch (op) {
-    case Op::Add: return "+";
-    case Op::Sub: return "-";
-    case Op::Mul: return "*";
-    case Op::Div: return "/";
-    case Op::Pow: return "^";
-    case Op::Concat: return "&";
-    case Op::Eq: return "=";
-    case Op::Ne: return "<>";
-    case Op::Lt: return "<";
-    case Op::Le: return "<=";
-    case Op::Gt: return ">";
-    case Op::Ge: return ">=";
-    case Op::RangeOp: return ":";
-    default: return "?";
-    }
-}
-
 } // namespace
 
 QString printFormula(const FormulaCode &code, const FormulaSyntax &syntax)
@@ -796,7 +776,7 @@ QString printFormula(const FormulaCode &code, const FormulaSyntax &syntax)
             default: break;
             }
         } else if (step.next < count) {
-            out += it.op == Op::Func ? QStringLiteral(",") : QString::fromLatin1(binaryText(it.op));
+            out += it.op == Op::Func ? QStringLiteral(",") : QString::fromLatin1(binaryOperatorText(it.op));
         } else {
             // Every operand is written: close the item.
             if (it.op == Op::Func || it.op == Op::Paren)
@@ -811,6 +791,26 @@ QString printFormula(const FormulaCode &code, const FormulaSyntax &syntax)
         todo.push_back({child, 0}); // may move `step`; it is not used after this
     }
     return out;
+}
+
+const char *binaryOperatorText(Op op)
+{
+    switch (op) {
+    case Op::Add: return "+";
+    case Op::Sub: return "-";
+    case Op::Mul: return "*";
+    case Op::Div: return "/";
+    case Op::Pow: return "^";
+    case Op::Concat: return "&";
+    case Op::Eq: return "=";
+    case Op::Ne: return "<>";
+    case Op::Lt: return "<";
+    case Op::Le: return "<=";
+    case Op::Gt: return ">";
+    case Op::Ge: return ">=";
+    case Op::RangeOp: return ":";
+    default: return "?";
+    }
 }
 
 } // namespace orvane::engine

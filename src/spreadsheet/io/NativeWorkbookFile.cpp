@@ -2,7 +2,7 @@
 
 #include "AtomicSave.h"
 
-#include "OpenForReading.h"
+#include "MappedInput.h"
 #include "VtsFile.h"
 #include "Workbook.h"
 
@@ -15,8 +15,6 @@ namespace orvane::sheetfiles {
 using orvane::AtomicSave;
 
 namespace {
-constexpr qint64 kMaxFileBytes = qint64(1) << 31;
-
 QString cannotWrite(const QString &path, const QString &why)
 {
     return QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, why);
@@ -41,22 +39,11 @@ private:
 ReadOutcome readNativeFile(engine::Workbook &book, const QString &path, int &activeSheet)
 {
     ReadOutcome out;
-    QFile f;
-    if (!openForReading(f, path, out.error))
-        return out;
-    if (f.size() > kMaxFileBytes) {
-        out.error = QStringLiteral("The file is too large to open.");
-        return out;
-    }
     // Mapped, not copied; the reader inflates the document from it.
-    QByteArray owned;
-    QByteArray data;
-    if (uchar *m = f.size() > 0 ? f.map(0, f.size()) : nullptr) {
-        data = QByteArray::fromRawData(reinterpret_cast<const char *>(m), f.size());
-    } else {
-        owned = f.readAll();
-        data = owned;
-    }
+    MappedInput input;
+    if (!input.open(path, out.error))
+        return out;
+    const QByteArray data = QByteArray::fromRawData(input.bytes().data(), input.bytes().size());
     try {
         const engine::EngineStatus st = engine::readVts(data, book, &activeSheet);
         if (!st.ok()) out.error = st.error();

@@ -2,12 +2,11 @@
 
 #include "BiffReader.h"
 #include "BiffWriter.h"
-#include "OpenForReading.h"
+#include "AtomicFileWrite.h"
+#include "MappedInput.h"
 #include "Workbook.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <new>
 
 namespace orvane::sheetfiles {
@@ -20,21 +19,10 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 ReadOutcome readXlsFile(engine::Workbook &book, const QString &path, int &activeSheet, biff::Version &version)
 {
     ReadOutcome out;
-    QFile f;
-    if (!openForReading(f, path, out.error))
+    MappedInput input;
+    if (!input.open(path, out.error, kMaxFileBytes))
         return out;
-    if (f.size() > kMaxFileBytes) {
-        out.error = QStringLiteral("The file is too large to open.");
-        return out;
-    }
-    QByteArray owned;
-    QByteArray data;
-    if (uchar *m = f.size() > 0 ? f.map(0, f.size()) : nullptr) {
-        data = QByteArray::fromRawData(reinterpret_cast<const char *>(m), f.size());
-    } else {
-        owned = f.readAll();
-        data = owned;
-    }
+    const QByteArray data = QByteArray::fromRawData(input.bytes().data(), input.bytes().size());
     const biff::BiffRead read = biff::readBiffWorkbook(data, book);
     out.error = read.error;
     out.dropped = read.notices;
@@ -56,12 +44,9 @@ WriteOutcome writeXlsFile(const engine::Workbook &book, int activeSheet, const Q
         out.error = QStringLiteral("There is not enough memory to write \"%1\".").arg(path);
         return out;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(written.bytes) != written.bytes.size() || !f.commit()) {
-        out.error = QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, f.errorString());
-        f.cancelWriting();
+    out = writeFileAtomically(path, [&](QIODevice &dev) { return writeFully(dev, written.bytes); });
+    if (!out.ok())
         return out;
-    }
     out.notice = written.notices.join(u'\n');
     return out;
 }

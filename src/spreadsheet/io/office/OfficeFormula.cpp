@@ -132,26 +132,6 @@ QString literal(const Value &v, bool ods)
     }
 }
 
-const char *binaryText(Op op)
-{
-    switch (op) {
-    case Op::Add: return "+";
-    case Op::Sub: return "-";
-    case Op::Mul: return "*";
-    case Op::Div: return "/";
-    case Op::Pow: return "^";
-    case Op::Concat: return "&";
-    case Op::Eq: return "=";
-    case Op::Ne: return "<>";
-    case Op::Lt: return "<";
-    case Op::Le: return "<=";
-    case Op::Gt: return ">";
-    case Op::Ge: return ">=";
-    case Op::RangeOp: return ":";
-    default: return "?";
-    }
-}
-
 QString functionName(const FormulaCode &code, const FormulaItem &it)
 {
     return it.fn >= 0 ? QString::fromLatin1(functionInfo(it.fn).name) : code.strings.value(it.sheet);
@@ -224,7 +204,7 @@ QString printOds(const FormulaCode &code, const FormulaSyntax &syntax)
             default: break;
             }
         } else if (step.next < count) {
-            out += it.op == Op::Func ? QStringLiteral(";") : QString::fromLatin1(binaryText(it.op));
+            out += it.op == Op::Func ? QStringLiteral(";") : QString::fromLatin1(binaryOperatorText(it.op));
         } else {
             if (it.op == Op::Func || it.op == Op::Paren) out += u')';
             else if (it.op == Op::Percent) out += u'%';

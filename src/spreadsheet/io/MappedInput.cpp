@@ -4,10 +4,10 @@
 
 namespace orvane::sheetfiles {
 
-bool MappedInput::open(const QString &path, QString &error)
+bool MappedInput::open(const QString &path, QString &error, qint64 maxBytes)
 {
     if (!openForReading(file_, path, error)) return false;
-    if (file_.size() > (qint64(1) << 31)) {
+    if (file_.size() > maxBytes) {
         error = QStringLiteral("The file is too large to open.");
         return false;
     }

@@ -10,8 +10,9 @@ namespace orvane::sheetfiles {
 
 class MappedInput {
 public:
-    // False with `error` set when the file cannot be read or is too large.
-    bool open(const QString &path, QString &error);
+    // False with `error` set when the file cannot be read or is larger than `maxBytes`.
+    bool open(const QString &path, QString &error, qint64 maxBytes = kMaxBytes);
+    static constexpr qint64 kMaxBytes = qint64(1) << 31;
     QByteArrayView bytes() const { return bytes_; }
 
 private:
