@@ -3,6 +3,7 @@
 #include "EffectPainter.h"
 #include "FormatRules.h"
 #include "HiddenTextFormatter.h"
+#include "LongDocumentLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QStyleOptionGraphicsItem>
@@ -252,6 +253,15 @@ void DocumentEditor::attachDocument(QTextDocument *doc)
         history_.expect(EditHistory::Kind::Unknown);
         emit undoStateChanged();
     });
+    connectLayout(doc);
+    connect(doc, &QTextDocument::contentsChange, this, [this](int position, int, int) { forgetLinesFrom(position); });
+    connect(doc, &QTextDocument::contentsChanged, this, &DocumentEditor::fitLayout);
+    connect(doc, &QTextDocument::contentsChanged, this, [this] { checkCaret(); });
+    connect(doc, &QTextDocument::modificationChanged, this, &DocumentEditor::modificationChanged);
+}
+
+void DocumentEditor::connectLayout(QTextDocument *doc)
+{
     // Only the scene follows the text's size; the text width changes only
     // with the view (relaying out on every size change never ends).
     connect(doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this](const QSizeF &size) {
@@ -261,9 +271,25 @@ void DocumentEditor::attachDocument(QTextDocument *doc)
         lastHeight_ = size.height();
         updateSceneRect(size);
     });
-    connect(doc, &QTextDocument::contentsChange, this, [this](int position, int, int) { forgetLinesFrom(position); });
-    connect(doc, &QTextDocument::contentsChanged, this, [this] { checkCaret(); });
-    connect(doc, &QTextDocument::modificationChanged, this, &DocumentEditor::modificationChanged);
+}
+
+void DocumentEditor::fitLayout()
+{
+    // A long document that gains a table or a frame goes back to Qt's
+    // layout, which places them; the text item follows the new layout.
+    QTextDocument *doc = item_->document();
+    auto *own = qobject_cast<LongDocumentLayout *>(doc->documentLayout());
+    if (!own || LongDocumentLayout::usableFor(*doc))
+        return;
+    disconnect(own, nullptr, this, nullptr);
+    {
+        const QSignalBlocker quiet(doc);
+        doc->setDocumentLayout(nullptr);
+    }
+    doc->documentLayout(); // Qt's layout, made afresh
+    connectLayout(doc);
+    lineMarks_.clear();
+    updateSceneRect(doc->documentLayout()->documentSize());
 }
 
 void DocumentEditor::setDocument(std::unique_ptr<QTextDocument> document)
@@ -283,6 +309,10 @@ void DocumentEditor::setDocument(std::unique_ptr<QTextDocument> document)
     }
     hiddenFormatter_->setDocument(nullptr);
     lineMarks_.clear();
+    // A long flow of paragraphs gets the layout that edits without visiting
+    // every paragraph below the caret.
+    if (doc->characterCount() > kStagedLayoutCharacters && LongDocumentLayout::usableFor(*doc))
+        doc->setDocumentLayout(new LongDocumentLayout(doc));
     doc->setTextWidth(textWidthForView());
     if (doc->characterCount() > kStagedLayoutCharacters) {
         // The first screen is painted from the layout as far as it goes;

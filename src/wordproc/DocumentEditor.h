@@ -126,6 +126,8 @@ private:
     mutable QVector<int> lineMarks_; // lines above block 0, 256, 512 ...
     void adoptPending();
     void attachDocument(QTextDocument *document);
+    void connectLayout(QTextDocument *document);
+    void fitLayout();
     bool handleEditKey(QKeyEvent *event); // true when consumed
     void checkCaret(); // reports a moved caret or changed selection once
     int caretPosition_ = -1, caretAnchor_ = -1, caretRevision_ = -1;
