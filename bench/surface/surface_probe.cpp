@@ -74,7 +74,7 @@ public:
     {
         const bool result = QApplication::notify(receiver, event);
         if (firstScreen < 0 && event->type() == QEvent::Paint && editor && receiver == editor->viewport()
-            && editor->document()->characterCount() > 1)
+            && editor->showsText())
             firstScreen = processAgeMs();
         return result;
     }

@@ -350,6 +350,47 @@ void DocumentEditor::setDocument(std::unique_ptr<QTextDocument> document)
     checkCaret();
 }
 
+void DocumentEditor::showFirstPart(std::unique_ptr<QTextDocument> part)
+{
+    dropFirstPart();
+    if (pending_ || !part)
+        return;
+    firstPart_ = part.release();
+    firstPart_->setParent(this);
+    if (firstPart_->defaultFont().family().isEmpty())
+        firstPart_->setDefaultFont(item_->document()->defaultFont());
+    firstPart_->setTextWidth(textWidthForView());
+    scrollBeforePart_ = verticalScrollBar()->value();
+    preview_->setDocument(firstPart_);
+    preview_->show();
+    item_->hide();
+    pendingSize_ = QSizeF(firstPart_->textWidth(), viewport()->height() / zoom_);
+    preview_->sizeChanged();
+    updateSceneRect(pendingSize_);
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    viewport()->setCursor(Qt::BusyCursor);
+    viewport()->update();
+}
+
+void DocumentEditor::dropFirstPart()
+{
+    if (!firstPart_)
+        return;
+    preview_->setDocument(nullptr);
+    preview_->hide();
+    item_->show();
+    delete firstPart_;
+    firstPart_ = nullptr;
+    viewport()->unsetCursor();
+    relayout();
+    verticalScrollBar()->setValue(scrollBeforePart_);
+}
+
+bool DocumentEditor::showsText() const
+{
+    return (firstPart_ ? firstPart_ : document())->characterCount() > 1;
+}
+
 void DocumentEditor::layoutStep()
 {
     if (!pending_)

@@ -36,6 +36,14 @@ public:
     // Documents of more characters than this are laid out in steps.
     static constexpr int kStagedLayoutCharacters = 100000;
 
+    // Shows the beginning of a file still being read, read-only, in place of
+    // the document, which stays this editor's document until setDocument.
+    void showFirstPart(std::unique_ptr<QTextDocument> part);
+    // Shows the editor's own document again.
+    void dropFirstPart();
+    // True when what the view shows holds text (the first part counts).
+    bool showsText() const;
+
     // Hidden text takes no room unless hidden text is shown (then it is marked).
     void setShowHiddenText(bool show);
     bool showHiddenText() const { return showHidden_; }
@@ -136,6 +144,8 @@ private:
     DocumentPreviewItem *preview_ = nullptr;
     HiddenTextFormatter *hiddenFormatter_ = nullptr;
     QTextDocument *pending_ = nullptr; // being laid out, shown by the preview
+    QTextDocument *firstPart_ = nullptr; // the beginning of a file being read, shown by the preview
+    int scrollBeforePart_ = 0;
     QTextCursor pendingCursor_;
     QSizeF pendingSize_; // laid out so far
     QTimer *layoutTimer_ = nullptr;

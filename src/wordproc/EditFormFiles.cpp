@@ -6,6 +6,7 @@
 #include "EditHistory.h"
 #include "DocumentReader.h"
 #include "DocumentWriter.h"
+#include "FirstScreenOpen.h"
 #include "HandOff.h"
 #include "HistoryLists.h"
 #include "LastOpened.h"
@@ -38,7 +39,7 @@ bool TEditForm::openFile(const QString &path, bool reportFailure)
         return true;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    DocumentReadResult read = DocumentReader::read(path);
+    DocumentReadResult read = FirstScreenOpen::read(path, *Editor);
     QApplication::restoreOverrideCursor();
     if (!read.ok()) {
         // A failed open keeps this window's name, caption and text.
