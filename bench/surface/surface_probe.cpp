@@ -64,18 +64,29 @@ double processAgeMs()
     return (now.tv_sec + now.tv_nsec / 1e9 - start / ticks) * 1000.0;
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 // Notes the end of the first paint of a document viewport holding text.
 class ProbeApp : public QApplication {
 public:
     using QApplication::QApplication;
     DocumentEditor *editor = nullptr;
     double firstScreen = -1;
+    double firstScreenCpu = -1; // CPU of the window's thread by then
     bool notify(QObject *receiver, QEvent *event) override
     {
         const bool result = QApplication::notify(receiver, event);
         if (firstScreen < 0 && event->type() == QEvent::Paint && editor && receiver == editor->viewport()
             && editor->showsText())
+        {
             firstScreen = processAgeMs();
+            firstScreenCpu = threadCpuMs();
+        }
         return result;
     }
 };
@@ -92,13 +103,6 @@ void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-}
-
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
 std::vector<double> cpuTimes; // CPU of the window's thread for each timed step
@@ -152,19 +156,22 @@ int main(int argc, char *argv[])
     frame.show();
 
     // Idle: the first 200 ms in which the process used under 2 % of a core.
-    double idleAt = -1;
+    double idleAt = -1, idleCpu = -1;
     while (idleAt < 0) {
         QElapsedTimer window;
         window.start();
         const double cpu = cpuSeconds();
         wait(200);
         if (app.firstScreen >= 0 && (cpuSeconds() - cpu) / (window.elapsed() / 1000.0) < 0.02)
+        {
             idleAt = processAgeMs() - window.elapsed();
+            idleCpu = cpuSeconds() * 1000.0;
+        }
         if (processAgeMs() > 180000)
             break;
     }
-    std::printf("first_screen  %8.1f ms\n", app.firstScreen);
-    std::printf("idle          %8.1f ms\n", idleAt);
+    std::printf("first_screen  %8.1f ms   (cpu of the window's thread %6.1f ms)\n", app.firstScreen, app.firstScreenCpu);
+    std::printf("idle          %8.1f ms   (cpu of the process %6.1f ms)\n", idleAt, idleCpu);
 
     const double cpuBefore = cpuSeconds();
     QElapsedTimer idle;
