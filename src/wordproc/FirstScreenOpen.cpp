@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTextDocument>
 #include <QThread>
-#include <atomic>
+#include <new>
 
 namespace FirstScreenOpen {
 
@@ -55,7 +55,13 @@ DocumentReadResult read(const QString &path, DocumentEditor &editor)
     DocumentReadResult result;
     QThread *const mainThread = QThread::currentThread();
     QThread *worker = QThread::create([&result, path, mainThread] {
-        result = DocumentReader::read(path);
+        // Nothing may leave a thread's function: running out of memory is a refusal.
+        try {
+            result = DocumentReader::read(path);
+        } catch (const std::bad_alloc &) {
+            result = DocumentReadResult();
+            result.error = QStringLiteral("There is not enough memory to open the document.");
+        }
         // The window's thread owns the document from now on.
         if (result.document)
             result.document->moveToThread(mainThread);

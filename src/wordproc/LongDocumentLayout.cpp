@@ -250,7 +250,9 @@ void LongDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
     const int oldCount = int(height_.size());
     if (doc->pageSize().isNull())
         return;
-    if ((charsRemoved == 0 && charsAdded == length) || oldCount == 0) {
+    const QTextBlock changed = doc->findBlock(from);
+    const bool beyond = changed.isValid() && changed.blockNumber() > oldCount;
+    if ((charsRemoved == 0 && charsAdded == length) || oldCount == 0 || beyond) {
         // A new text or a new width: everything is laid out again, from the top.
         space_.assign(count, 0);
         height_.assign(count, 0);
@@ -265,8 +267,7 @@ void LongDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
         emit update(QRectF(0, 0, INT_MAX, INT_MAX));
         return;
     }
-    const QTextBlock firstBlock = doc->findBlock(from);
-    const int first = firstBlock.isValid() ? firstBlock.blockNumber() : count - 1;
+    const int first = changed.isValid() ? changed.blockNumber() : std::min(count, oldCount) - 1;
     const QTextBlock lastBlock = doc->findBlock(from + charsAdded);
     const int lastNew = std::max(first, lastBlock.isValid() ? lastBlock.blockNumber() : count - 1);
     const int delta = count - oldCount;
