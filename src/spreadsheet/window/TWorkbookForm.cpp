@@ -2,7 +2,7 @@
 
 #include "ColourFormatting.h"
 #include "FrameSettings.h"
-#include "GlyphIcon.h"
+#include "CommandIcon.h"
 #include "HandOff.h"
 #include "CellAddress.h"
 #include "CycleCells.h"
@@ -431,7 +431,7 @@ void TWorkbookForm::buildToolBars()
 {
     auto button = [](QToolBar *bar, QAction *a, const QString &glyph, const QString &tip) {
         auto *b = new QToolButton(bar);
-        b->setIcon(GlyphIcon::make(glyph, QColor(0x21, 0x73, 0x46), 22));
+        b->setIcon(CommandIcon::make(tip, glyph, QColor(0x21, 0x73, 0x46), 22));
         b->setToolTip(tip);
         b->setAutoRaise(true);
         b->setEnabled(a && a->isEnabled());
