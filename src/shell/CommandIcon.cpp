@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMenu>
+#include <QStandardPaths>
 
 namespace {
 // Captions and tool tips of both editors and their freedesktop names.
@@ -78,6 +79,16 @@ QIcon make(const QString &command, const QString &glyph, const QColor &tint, int
 
 void chooseTheme()
 {
+    // Platforms without a desktop theme (offscreen, bare X sessions) look for
+    // themes in Qt's resources only; add the XDG icon folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList folders{QDir::homePath() + QStringLiteral("/.icons")};
+    for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << QDir(data).filePath(QStringLiteral("icons"));
+    for (const QString &folder : folders)
+        if (!paths.contains(folder) && QFileInfo(folder).isDir())
+            paths << folder;
+    QIcon::setThemeSearchPaths(paths);
     for (const char *candidate : {"breeze", "Adwaita"}) {
         const QString theme = QString::fromLatin1(candidate);
         if (!themeInstalled(theme))

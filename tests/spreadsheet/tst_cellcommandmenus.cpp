@@ -197,6 +197,7 @@ private slots:
         press(QStringLiteral("Ctrl+Z,Ctrl+Z,Ctrl+Z"));
         QCOMPARE(b.CellTextAt(1, 2), QStringLiteral("Qty"));
         QCOMPARE(b.CellTextAt(2, 1), QStringLiteral("pear"));
+        b.SelectRange(2, 1, 2, 1);
         press(QStringLiteral("F2"));
         QVERIFY(!w->editor()->isEditing());
         QCOMPARE(b.CellTextAt(2, 1), QString());

@@ -466,6 +466,7 @@ private slots:
 
     void firstSidebarFollowsItsSettingAndOffersTheFormatCommands()
     {
+        SettingsFile::traylet().writeBool("View SideBars", "SideBar1", false);
         {
             auto frame = start();
             QVERIFY(!active(*frame)->sidebarVisible());
