@@ -36,7 +36,7 @@ else
 fi
 if command -v update-mime-database >/dev/null; then
   cp -r "$prefix/share/mime" "$work/mime"
-  out=$(update-mime-database "$work/mime" 2>&1) || fail "MIME package: $out"
+  out=$(XDG_DATA_DIRS="$work" update-mime-database "$work/mime" 2>&1) || fail "MIME package: $out"
   [ -z "$out" ] || fail "MIME package: $out"
   grep -q "application/x-orvane-vts" "$work/mime/types" || fail "MIME types not registered"
 else
