@@ -11,6 +11,7 @@ packages=(
   poppler-utils
   libbenchmark-dev
   xvfb xauth
+  breeze-icon-theme desktop-file-utils appstream shared-mime-info dpkg-dev
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35
 )
 

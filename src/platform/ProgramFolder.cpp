@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include "SuiteFileLocation.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -20,7 +22,7 @@ QString ProgramFolder::path()
 
 QString ProgramFolder::file(const QString &name)
 {
-    return QDir(path()).filePath(name);
+    return SuiteFileLocation(path()).path(name);
 }
 
 void ProgramFolder::setOverride(const QString &folder)

@@ -5,6 +5,7 @@
 // answers, so no test blocks on a real dialog.
 #include <QColor>
 #include <QFont>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -43,7 +44,9 @@ public:
     virtual std::optional<FileChoice> openFile(const FileDialog &dialog) = 0;
     virtual std::optional<FileChoice> saveFile(const FileDialog &dialog) = 0;
     virtual std::optional<QColor> colour(const QColor &initial) = 0;
-    virtual std::optional<QFont> font(const QFont &initial) = 0;
+    // Font dialog. With apply given, the dialog has an Apply button that
+    // hands over the font shown while the dialog stays open.
+    virtual std::optional<QFont> font(const QFont &initial, const std::function<void(const QFont &)> &apply = {}) = 0;
 
     void information(const QString &text) { ask(text, Icon::Information, Buttons::Ok); }
     void warning(const QString &text) { ask(text, Icon::Warning, Buttons::Ok); }

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 QStringList qtFilterList(const QString &suiteFilters)
 {
@@ -104,13 +106,19 @@ std::optional<Prompter::FileChoice> QtPrompter::openFile(const FileDialog &dialo
 
 std::optional<Prompter::FileChoice> QtPrompter::saveFile(const FileDialog &dialog) { return runFileDialog(dialog, true); }
 
-std::optional<QFont> QtPrompter::font(const QFont &initial)
+std::optional<QFont> QtPrompter::font(const QFont &initial, const std::function<void(const QFont &)> &apply)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, parent_);
-    if (!ok)
+    QFontDialog dialog(initial, parent_);
+    dialog.setOption(QFontDialog::DontUseNativeDialog); // our own buttons need Qt's dialog
+    if (apply) {
+        if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+            QPushButton *applyButton = buttons->addButton(QDialogButtonBox::Apply);
+            QObject::connect(applyButton, &QPushButton::clicked, &dialog, [&] { apply(dialog.currentFont()); });
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return chosen;
+    return dialog.selectedFont();
 }
 
 std::optional<QColor> QtPrompter::colour(const QColor &initial)

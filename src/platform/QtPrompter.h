@@ -16,7 +16,7 @@ public:
     std::optional<FileChoice> openFile(const FileDialog &dialog) override;
     std::optional<FileChoice> saveFile(const FileDialog &dialog) override;
     std::optional<QColor> colour(const QColor &initial) override;
-    std::optional<QFont> font(const QFont &initial) override;
+    std::optional<QFont> font(const QFont &initial, const std::function<void(const QFont &)> &apply = {}) override;
 
 private:
     std::optional<FileChoice> runFileDialog(const FileDialog &dialog, bool save);

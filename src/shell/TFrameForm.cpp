@@ -3,6 +3,7 @@
 #include "WindowTiling.h"
 
 #include "BackgroundMdiArea.h"
+#include "CommandIcon.h"
 #include "DocumentWindow.h"
 #include "HelpWindow.h"
 #include "MenuStyle.h"
@@ -398,6 +399,7 @@ void TFrameForm::mergeMenus(DocumentWindow *window)
     bar->addMenu(windowMenu_);
     for (QMenu *m : window->helpMenus())
         bar->addMenu(m);
+    CommandIcon::decorate(QList<QMenu *>{fileMenu_, windowMenu_} + window->leadingMenus() + window->helpMenus());
 }
 
 void TFrameForm::unmergeMenus(DocumentWindow *window)

@@ -26,6 +26,10 @@
 #include <QTimer>
 
 namespace {
+// Qt counts one redo step fewer than the commands past the undo point (so
+// none after undoing the only step); whether there is one to redo is exact.
+int redoSteps(const QTextDocument &doc) { return doc.isRedoAvailable() ? doc.availableRedoSteps() + 1 : 0; }
+
 constexpr int kPageMargin = 12; // white space around the text inside the view
 }
 
@@ -673,7 +677,7 @@ void DocumentEditor::undo()
     undoing_ = false;
     item_->setTextCursor(c);
     history_.undone();
-    history_.sync(document()->availableUndoSteps(), document()->availableRedoSteps());
+    history_.sync(document()->availableUndoSteps(), redoSteps(*document()));
     emit undoStateChanged();
 }
 
@@ -690,7 +694,7 @@ void DocumentEditor::redo()
     undoing_ = false;
     item_->setTextCursor(c);
     history_.redone();
-    history_.sync(document()->availableUndoSteps(), document()->availableRedoSteps());
+    history_.sync(document()->availableUndoSteps(), redoSteps(*document()));
     emit undoStateChanged();
 }
 

@@ -445,10 +445,20 @@ void TEditForm::fontOptions()
     // The dialog starts from the selection's own font, and only what the user
     // changed there is applied.
     const QFont initial = FontChoice::fontOf(FormatTarget::targetFormat(Editor->textCursor()), Editor->document()->defaultFont());
-    if (const auto chosen = prompter_.font(initial)) {
-        QTextCharFormat f = FontChoice::changes(initial, *chosen);
+    const auto changes = [this, initial](const QFont &chosen) {
+        QTextCharFormat f = FontChoice::changes(initial, chosen);
         if (f.hasProperty(QTextFormat::FontFamilies))
-            f.setProperty(RtfProperty::FontCharset, frame_.isSymbolFont(chosen->family()) ? 2 : 1);
+            f.setProperty(RtfProperty::FontCharset, frame_.isSymbolFont(chosen.family()) ? 2 : 1);
+        return f;
+    };
+    // Apply gives the selection the font shown while the dialog stays open.
+    const auto apply = [this, changes](const QFont &shown) {
+        const QTextCharFormat f = changes(shown);
+        if (!f.properties().isEmpty())
+            withCaret([f](QTextCursor &c) { FormatTarget::mergeSelection(c, f); });
+    };
+    if (const auto chosen = prompter_.font(initial, apply)) {
+        const QTextCharFormat f = changes(*chosen);
         if (!f.properties().isEmpty())
             withCaret([f](QTextCursor &c) { FormatTarget::mergeTarget(c, f); });
     }

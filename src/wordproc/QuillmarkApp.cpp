@@ -1,5 +1,6 @@
 #include "QuillmarkApp.h"
 
+#include "DesktopIdentity.h"
 #include "Launcher.h"
 #include "MenuStyle.h"
 #include "QtPrompter.h"
@@ -14,7 +15,7 @@ int run(const QStringList &arguments, const std::function<void(QuillmarkFrame &)
 {
     QApplication::setStyle(new MenuStyle);
     QApplication::setApplicationName(QStringLiteral("Orvane Quillmark Editor"));
-    QApplication::setWindowIcon(ProgramArt::icon(Program::Quillmark, 64));
+    DesktopIdentity::apply(Program::Quillmark);
 
     auto splash = std::make_unique<SplashWindow>(Program::Quillmark);
     splash->showNow();

@@ -8,6 +8,7 @@
 #include "FormatTarget.h"
 #include "StatusPanelLayout.h"
 #include "FrameSettings.h"
+#include "CommandIcon.h"
 #include "GlyphIcon.h"
 #include "KeyboardLocks.h"
 #include "MenuStyle.h"
@@ -328,6 +329,8 @@ void TEditForm::buildMenus()
     viewMenu_->addSeparator();
     sideButtonsAction_ = addCommand(viewMenu_, QStringLiteral("Editor Side Buttons"), {}, [this] { toggleSideButtons(); });
     sideButtonsAction_->setCheckable(true);
+    // Hidden text takes no room unless asked for; shown, it is marked.
+    addToggle(viewMenu_, QStringLiteral("Show Hidden Text"), {}, [this](bool on) { Editor->setShowHiddenText(on); });
     tabbedAction_ = addCommand(viewMenu_, QStringLiteral("Tabbed Document Interface"), K(Qt::CTRL | Qt::Key_T), [this] { toggleTabbedInterface(); });
     tabbedAction_->setCheckable(true);
     zoomInAction_ = addCommand(viewMenu_, QStringLiteral("Zoom In"), K(Qt::Key_F7), [this] { zoomIn(); });
@@ -436,7 +439,7 @@ QToolButton *TEditForm::addToolButton(QToolBar *bar, const QString &tip, const Q
     } else {
         button->setEnabled(false);
     }
-    button->setIcon(GlyphIcon::make(glyph, tint));
+    button->setIcon(CommandIcon::make(tip, glyph, tint));
     button->setToolTip(tip);
     button->setAutoRaise(true);
     button->setObjectName(tip);

@@ -173,7 +173,8 @@ private slots:
         QCOMPARE(w->undoSteps().undoCount(), 0);
     }
 
-    // The menu keys reach the commands from the grid; F2 still edits the cell.
+    // The menu keys reach the commands from the grid: F2/F3 insert rows and
+    // columns, Shift+F2/Shift+F3 delete them; Ctrl+F2 edits the cell.
     void keys()
     {
         auto frame = start();
@@ -196,7 +197,17 @@ private slots:
         press(QStringLiteral("Ctrl+Z,Ctrl+Z,Ctrl+Z"));
         QCOMPARE(b.CellTextAt(1, 2), QStringLiteral("Qty"));
         QCOMPARE(b.CellTextAt(2, 1), QStringLiteral("pear"));
+        b.SelectRange(2, 1, 2, 1);
         press(QStringLiteral("F2"));
+        QVERIFY(!w->editor()->isEditing());
+        QCOMPARE(b.CellTextAt(2, 1), QString());
+        QCOMPARE(b.CellTextAt(3, 1), QStringLiteral("pear"));
+        b.SelectRange(1, 1, 1, 1);
+        prompter_.answers.enqueue(Prompter::Answer::Yes);
+        press(QStringLiteral("Shift+F3"));
+        QCOMPARE(prompter_.shown.last(), QStringLiteral("Delete selected Column(s)?"));
+        QCOMPARE(b.CellTextAt(1, 1), QStringLiteral("Qty"));
+        press(QStringLiteral("Ctrl+F2"));
         QVERIFY(w->editor()->isEditing());
     }
 

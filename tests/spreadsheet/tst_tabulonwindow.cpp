@@ -25,8 +25,10 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 using tabulon::TabulonFrame;
@@ -462,14 +464,30 @@ private slots:
         QVERIFY(frame->tabStrip()->isVisibleTo(frame.get()));
     }
 
-    void sidebarsStartHidden()
+    void firstSidebarFollowsItsSettingAndOffersTheFormatCommands()
     {
-        // Even when the setting says the first sidebar was open.
+        SettingsFile::traylet().writeBool("View SideBars", "SideBar1", false);
+        {
+            auto frame = start();
+            QVERIFY(!active(*frame)->sidebarVisible());
+        }
         SettingsFile::traylet().writeBool("View SideBars", "SideBar1", true);
         auto frame = start();
         TWorkbookForm *w = active(*frame);
-        QVERIFY(!w->sidebarVisible());
-        QVERIFY(!w->action("Worksheet Formatting Sidebar")->isChecked());
+        QVERIFY(w->sidebarVisible());
+        QVERIFY(w->action("Worksheet Formatting Sidebar")->isChecked());
+        auto *sidebar = w->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        QVERIFY(sidebar);
+        QCOMPARE(sidebar->currentIndex(), 0);
+        QStringList offered;
+        for (auto *b : sidebar->widget(0)->findChildren<QToolButton *>())
+            offered << (b->defaultAction() ? b->defaultAction()->text() : b->text());
+        QStringList formatCommands;
+        for (QAction *a : w->leadingMenus().at(4)->actions())
+            if (!a->isSeparator() && a->isVisible())
+                formatCommands << (a->menu() ? a->menu()->title().remove(u'&') : a->text());
+        QVERIFY(!formatCommands.isEmpty());
+        QCOMPARE(offered, formatCommands);
     }
 
     // The window fits its frame on common screens: the status panels give

@@ -33,7 +33,13 @@ public:
     QQueue<std::optional<QColor>> colours;
     QQueue<std::optional<QFont>> fonts;
     std::optional<QColor> colour(const QColor &) override { return colours.isEmpty() ? std::nullopt : colours.dequeue(); }
-    std::optional<QFont> font(const QFont &) override { return fonts.isEmpty() ? std::nullopt : fonts.dequeue(); }
+    QQueue<QFont> appliedFonts; // pressed Apply with each, in turn, before the answer
+    std::optional<QFont> font(const QFont &, const std::function<void(const QFont &)> &apply) override
+    {
+        while (apply && !appliedFonts.isEmpty())
+            apply(appliedFonts.dequeue());
+        return fonts.isEmpty() ? std::nullopt : fonts.dequeue();
+    }
 
 private:
     std::optional<FileChoice> nextFile(const FileDialog &dialog)

@@ -335,6 +335,19 @@ private slots:
         QCOMPARE(e->toPlainText(), QStringLiteral("seen HIDDEN WORDS HEREend")); // the text itself is untouched
     }
 
+    void viewMenuShowsAndHidesHiddenText()
+    {
+        auto frame = fx_.start();
+        TEditForm *w = QuillmarkFixture::active(*frame);
+        QAction *show = w->action("Show Hidden Text");
+        QVERIFY(show && show->isCheckable() && !show->isChecked());
+        QVERIFY(!w->editor()->showHiddenText());
+        show->trigger();
+        QVERIFY(w->editor()->showHiddenText());
+        show->trigger();
+        QVERIFY(!w->editor()->showHiddenText());
+    }
+
     // ------------------------------------------------------------ faults a user met
 
     void fontDialogAppliesOnlyWhatChanged_data()
@@ -385,6 +398,30 @@ private slots:
         QCOMPARE(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
         QCOMPARE(c.charFormat().fontPointSize(), 14.0);
         QCOMPARE(w->findChild<QFontComboBox *>()->currentText(), QStringLiteral("Liberation Serif"));
+    }
+
+    void fontDialogApplyKeepsWhatWasAppliedWhenCancelled()
+    {
+        auto frame = fx_.start();
+        TEditForm *w = QuillmarkFixture::active(*frame);
+        const QString path = fx_.path("apply.rtf");
+        writeFile(path, "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}\\f0\\fs28 Some text}");
+        QVERIFY(w->openFile(path));
+        QTextCursor words(w->editor()->document());
+        words.setPosition(0);
+        words.setPosition(4, QTextCursor::KeepAnchor);
+        w->editor()->setTextCursor(words);
+        QFont bigger(QStringLiteral("Liberation Serif"));
+        bigger.setPointSize(20);
+        fx_.prompter.appliedFonts.enqueue(bigger);
+        fx_.prompter.fonts.enqueue(std::nullopt); // then Cancel
+        w->action("Font Options...")->trigger();
+        QTextCursor c(w->editor()->document());
+        c.setPosition(2);
+        QCOMPARE(c.charFormat().fontPointSize(), 20.0);
+        c.setPosition(7);
+        QCOMPARE(c.charFormat().fontPointSize(), 14.0);
+        QCOMPARE(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
     }
 
     void tileVerticallyPlacesWindowsSideBySide_data()

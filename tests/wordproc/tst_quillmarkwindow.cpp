@@ -110,6 +110,19 @@ private slots:
         QVERIFY(w->action("Redo")->isEnabled());
     }
 
+    void undoingTheOnlyStepNamesItsRedo()
+    {
+        auto frame = startFrame();
+        TEditForm *w = active(*frame);
+        type(w, "abc");
+        w->action("Undo")->trigger();
+        QCOMPARE(w->editor()->toPlainText(), QString());
+        QCOMPARE(w->action("Redo")->text(), QStringLiteral("&Redo typing"));
+        w->action("Redo")->trigger();
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("abc"));
+        QCOMPARE(w->action("Undo")->text(), QStringLiteral("&Undo typing"));
+    }
+
     void insertKeyTogglesOverwrite()
     {
         auto frame = startFrame();

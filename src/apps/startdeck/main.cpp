@@ -1,6 +1,6 @@
 // Startdeck, the suite's start menu.
+#include "DesktopIdentity.h"
 #include "MenuStyle.h"
-#include "ProgramArt.h"
 #include "QtPrompter.h"
 #include "Launcher.h"
 #include "TFrmStartUp.h"
@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setStyle(new MenuStyle);
     QApplication::setApplicationName(QStringLiteral("Plenar HD+ Start Menu"));
-    QApplication::setWindowIcon(ProgramArt::icon(Program::Startdeck, 64));
+    DesktopIdentity::apply(Program::Startdeck);
 
     QtPrompter prompter;
     DesktopLauncher launcher;

@@ -1,12 +1,13 @@
 // "Options.dll": the word processor's start-up options editor.
 #include "OptionsDialogs.h"
 #include "PluginFolder.h"
-
-#include <QDir>
+#include "SuiteFileLocation.h"
 
 extern "C" __attribute__((visibility("default"))) void ShowForm()
 {
+    // The record lives where the suite keeps it: beside the plugin, or in the
+    // user's folder once the suite is installed.
     const QString folder = pluginFolder(reinterpret_cast<const void *>(&ShowForm));
-    QuillmarkOptionsDialog dialog(QDir(folder).filePath(QuillmarkOptions::fileName()));
+    QuillmarkOptionsDialog dialog(SuiteFileLocation(folder).path(QuillmarkOptions::fileName()));
     dialog.exec();
 }

@@ -49,7 +49,7 @@ GridView::GridView(QWidget *parent) : QAbstractScrollArea(parent), d(std::make_u
     d->editBar = new QLineEdit(d->editPanel);
     d->functionButton = new QToolButton(d->editPanel);
     d->functionButton->setText(QStringLiteral("fx"));
-    d->functionButton->setToolTip(QStringLiteral("Insert Function (Shift+F3)"));
+    d->functionButton->setToolTip(QStringLiteral("Insert Function (Ctrl+F3)"));
     d->functionButton->setFocusPolicy(Qt::NoFocus);
     row->addWidget(d->nameBox);
     row->addWidget(d->functionButton);

@@ -87,7 +87,7 @@ public:
 
     // In-cell editing.
     bool isEditing() const;
-    // Opens the editor on the active cell: with its entry (F2) or with `text` replacing it (typing).
+    // Opens the editor on the active cell: with its entry (Ctrl+F2) or with `text` replacing it (typing).
     void startEdit();
     void startEdit(const QString &text);
     // Writes the edited entry to the cell; false (and EntryRefused) when the engine refuses it.
@@ -96,7 +96,7 @@ public:
     QLineEdit *cellEditor() const;
     QLineEdit *editBar() const;
     FunctionPicker *functionPicker() const; // null until first shown
-    // Shows the function picker (the "fx" button, Shift+F3); a function
+    // Shows the function picker (the "fx" button, Ctrl+F3); a function
     // picked there goes into the entry at the caret.
     void showFunctionPicker();
     void insertFunction(const QString &name);

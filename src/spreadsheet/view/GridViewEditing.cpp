@@ -267,7 +267,7 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Tab: d->commitAndMove(0, shift ? -1 : 1); return true;
         case Qt::Key_Backtab: d->commitAndMove(0, -1); return true;
         case Qt::Key_F3:
-            if (shift) {
+            if (k->modifiers() & Qt::ControlModifier) {
                 showFunctionPicker();
                 return true;
             }

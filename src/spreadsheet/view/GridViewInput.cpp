@@ -159,9 +159,15 @@ bool GridView::Private::handleKey(QKeyEvent *e)
     case Qt::Key_Enter: moveInSelection(shift ? -1 : 1, 0); return true;
     case Qt::Key_Tab: moveInSelection(0, shift ? -1 : 1); return true;
     case Qt::Key_Backtab: moveInSelection(0, -1); return true;
-    case Qt::Key_F2: q->startEdit(); return true;
+    // F2 and F3 without Ctrl insert rows and columns in the workbook window.
+    case Qt::Key_F2:
+        if (ctrl) {
+            q->startEdit();
+            return true;
+        }
+        break;
     case Qt::Key_F3:
-        if (shift) {
+        if (ctrl) {
             q->showFunctionPicker();
             return true;
         }

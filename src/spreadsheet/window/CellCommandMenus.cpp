@@ -289,11 +289,13 @@ void CellCommandMenus::autoFormula(bool sum)
 void CellCommandMenus::buildInsert()
 {
     QMenu *m = w_.insertMenu_;
-    // F2 stays the grid's key for editing the active cell, so inserting rows has no key of its own.
-    QAction *columns = w_.action(QStringLiteral("Columns"));
-    columns->setShortcut(K(Qt::Key_F3));
-    columns->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    w_.addAction(columns);
+    // F2 and F3 insert rows and columns; the grid edits a cell with Ctrl+F2.
+    for (const auto &[caption, key] : {std::pair{"Rows", Qt::Key_F2}, std::pair{"Columns", Qt::Key_F3}}) {
+        QAction *insert = w_.action(QString::fromLatin1(caption));
+        insert->setShortcut(K(key));
+        insert->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        w_.addAction(insert);
+    }
     command(m, QStringLiteral("Cells - Shift Down"), {}, [this] {
         ShiftCellsCommand c(ranges(), Shift::Down);
         run(c);
@@ -519,8 +521,7 @@ void CellCommandMenus::buildFormat()
                 view->setShowColHeading(!view->ShowColHeading());
         });
         command(sub, rows ? QStringLiteral("Delete Selected Row(s)") : QStringLiteral("Delete Selected Column(s)"),
-                // Shift+F3 stays the grid's key for the function picker.
-                rows ? K(Qt::SHIFT | Qt::Key_F2) : K(), [this, rows] {
+                rows ? K(Qt::SHIFT | Qt::Key_F2) : K(Qt::SHIFT | Qt::Key_F3), [this, rows] {
                     if (!confirm(rows ? kDeleteRows : kDeleteColumns))
                         return;
                     DeleteLinesCommand c(ranges(), rows ? Lines::Rows : Lines::Columns);

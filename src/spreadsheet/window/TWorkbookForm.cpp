@@ -2,7 +2,7 @@
 
 #include "ColourFormatting.h"
 #include "FrameSettings.h"
-#include "GlyphIcon.h"
+#include "CommandIcon.h"
 #include "HandOff.h"
 #include "CellAddress.h"
 #include "CycleCells.h"
@@ -52,6 +52,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabBar>
@@ -209,6 +210,7 @@ void TWorkbookForm::buildLayout()
     }
     body->addWidget(vertical, 1);
     PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setFixedWidth(238);
     PageControl1->hide();
     body->addWidget(PageControl1);
@@ -431,7 +433,7 @@ void TWorkbookForm::buildToolBars()
 {
     auto button = [](QToolBar *bar, QAction *a, const QString &glyph, const QString &tip) {
         auto *b = new QToolButton(bar);
-        b->setIcon(GlyphIcon::make(glyph, QColor(0x21, 0x73, 0x46), 22));
+        b->setIcon(CommandIcon::make(tip, glyph, QColor(0x21, 0x73, 0x46), 22));
         b->setToolTip(tip);
         b->setAutoRaise(true);
         b->setEnabled(a && a->isEnabled());
@@ -468,13 +470,54 @@ void TWorkbookForm::buildToolBars()
     ToolBar4->addWidget(SpinEdit1);
 }
 
+namespace {
+const char *const kWorksheetCommands = "WorksheetCommands";
+
+// One button a command of the menu, a drop-down button a submenu: the
+// sidebar offers what the menu holds, enabled and checked as it is there.
+void mirrorMenu(QWidget *list, QMenu *menu)
+{
+    auto *layout = static_cast<QVBoxLayout *>(list->layout());
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        auto *b = new QToolButton(list);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setAutoRaise(true);
+        if (QMenu *sub = a->menu()) {
+            b->setText(sub->title().remove(u'&'));
+            b->setMenu(sub);
+            b->setPopupMode(QToolButton::InstantPopup);
+        } else {
+            b->setDefaultAction(a);
+        }
+        layout->addWidget(b);
+    }
+    layout->addStretch(1);
+}
+}
+
 void TWorkbookForm::buildSidebar()
 {
     for (const char *tab : {"Worksheet", "Table", "Data", "Mapping"}) {
         auto *panel = new QWidget(PageControl1);
         auto *layout = new QVBoxLayout(panel);
-        layout->addWidget(new QLabel(QStringLiteral("Commands of this sidebar arrive with the cell and data tools."), panel));
-        layout->addStretch(1);
+        if (qstrcmp(tab, "Worksheet") == 0) {
+            // Filled with the Format menu's commands once every command is in it.
+            auto *scroll = new QScrollArea(panel);
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
+            auto *list = new QWidget;
+            list->setObjectName(QString::fromLatin1(kWorksheetCommands));
+            auto *commands = new QVBoxLayout(list);
+            commands->setSpacing(1);
+            commands->setContentsMargins(0, 0, 0, 0);
+            scroll->setWidget(list);
+            layout->addWidget(scroll, 1);
+        } else {
+            layout->addStretch(1);
+        }
         auto *close = new QPushButton(QStringLiteral("Close Sidebar"), panel);
         connect(close, &QPushButton::clicked, this, [this] { action(QStringLiteral("Worksheet Formatting Sidebar"))->trigger(); });
         layout->addWidget(close);
@@ -528,8 +571,12 @@ void TWorkbookForm::activate()
     if (firstActivation_) {
         firstActivation_ = false;
         frame_.setTabStripVisible(frame_.settings().tabbedInterface);
-        // The sidebars start hidden whatever the setting says: their panels
-        // hold no commands yet.
+        mirrorMenu(PageControl1->findChild<QWidget *>(QString::fromLatin1(kWorksheetCommands)), formatMenu_);
+        if (frame_.settings().sideBar1) {
+            PageControl1->setCurrentIndex(0);
+            PageControl1->show();
+            action(QStringLiteral("Worksheet Formatting Sidebar"))->setChecked(true);
+        }
     }
     SpinEdit1->setValue(defaultFontSize_);
     updateLockKeys();

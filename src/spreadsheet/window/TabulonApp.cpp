@@ -1,5 +1,6 @@
 #include "TabulonApp.h"
 
+#include "DesktopIdentity.h"
 #include "Launcher.h"
 #include "MenuStyle.h"
 #include "QtPrompter.h"
@@ -19,7 +20,7 @@ int run(const QStringList &arguments)
     std::feholdexcept(&environment);
     QApplication::setStyle(new MenuStyle);
     QApplication::setApplicationName(QStringLiteral("Orvane Tabulon"));
-    QApplication::setWindowIcon(ProgramArt::icon(Program::Tabulon, 64));
+    DesktopIdentity::apply(Program::Tabulon);
 
     auto splash = std::make_unique<SplashWindow>(Program::Tabulon);
     splash->showNow();
