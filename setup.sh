@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35
+  libhunspell-dev hunspell-en-us hunspell-en-gb
 )
 
 missing=()
