@@ -16,23 +16,6 @@
 
 namespace {
 
-// The text as the spell check scans it: paragraph breaks as CR LF, every
-// other character (soft line breaks, pictures, table and frame marks) as the
-// one editor position it takes, so positions map straight onto the editor.
-QString spellSnapshot(const QTextDocument &document)
-{
-    const QString raw = document.toRawText();
-    QString out;
-    out.reserve(raw.size() + document.blockCount());
-    for (QChar c : raw) {
-        if (c == QChar::ParagraphSeparator)
-            out += QLatin1String("\r\n");
-        else
-            out += c;
-    }
-    return out;
-}
-
 // The words of a run live in the editor. Only a word the popup shows is
 // selected (selecting every checked word would make a long document's run
 // crawl), and the screen is kept alive between words without letting a
@@ -121,7 +104,7 @@ void TEditForm::checkSpelling()
     QTextCursor start(document);
     Editor->setTextCursor(start);
     spellSummary_.clear();
-    const QString snapshot = spellSnapshot(*document);
+    const QString snapshot = spellSnapshotOfRawText(document->toRawText());
 
     QPointer<SpellDialog> dialog = new SpellDialog(this);
     SpellCheck1->setPopup(SpellPopups::installed() ? SpellPopups::installed() : dialog.data());

@@ -29,6 +29,7 @@ void SpellRun::applyReplacement()
 SpellRun::End SpellRun::run(QStringView snapshot)
 {
     summary_.clear();
+    completion_.reset();
     control_.ClearCounts();
     SpellScanner scanner(snapshot);
     scanner_ = &scanner;
@@ -39,7 +40,7 @@ SpellRun::End SpellRun::run(QStringView snapshot)
     control_.OnMisspelled = [this] { applyReplacement(); };
     control_.OnAfterPopup = [this] { applyReplacement(); };
     control_.OnComplete = [this] {
-        summary_ = summaryText(control_.ResultCode(), control_.WordCount(), control_.ReplaceCount());
+        completion_ = Completion{control_.ResultCode(), control_.WordCount(), control_.ReplaceCount()};
     };
     control_.OnBeforePopup = [this] { target_.select(word_.position, word_.length); };
     control_.OnCheckError = [this] { control_.PopupError(); };
@@ -48,7 +49,7 @@ SpellRun::End SpellRun::run(QStringView snapshot)
     while (true) {
         if (!target_.keepRunning()) {
             end = End::Cancelled;
-            summary_ = summaryText(TSpellCheck::kCancelled, control_.WordCount(), control_.ReplaceCount());
+            completion_ = Completion{TSpellCheck::kCancelled, control_.WordCount(), control_.ReplaceCount()};
             break;
         }
         const auto word = scanner.next();
@@ -66,8 +67,9 @@ SpellRun::End SpellRun::run(QStringView snapshot)
              control_.OnCheckError) = saved;
     scanner_ = nullptr;
     // A text without a single word still gets its summary.
-    if (summary_.isEmpty())
-        summary_ = summaryText(control_.ResultCode(), control_.WordCount(), control_.ReplaceCount());
+    if (!completion_)
+        completion_ = Completion{control_.ResultCode(), control_.WordCount(), control_.ReplaceCount()};
+    summary_ = summaryText(completion_->resultCode, completion_->words, completion_->replaced);
     return end;
 }
 
@@ -86,5 +88,21 @@ QString spellSnapshotOfPlainText(const QString &text)
     // scanner gives a CR no position, so CRs become spaces here.
     QString out = text;
     out.replace(u'\r', u' ');
+    return out;
+}
+
+QString spellSnapshotOfRawText(QStringView raw)
+{
+    qsizetype breaks = 0;
+    for (QChar c : raw)
+        breaks += c == QChar::ParagraphSeparator;
+    QString out;
+    out.reserve(raw.size() + breaks);
+    for (QChar c : raw) {
+        if (c == QChar::ParagraphSeparator)
+            out += QLatin1String("\r\n");
+        else
+            out += c;
+    }
     return out;
 }

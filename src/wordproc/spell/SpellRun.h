@@ -6,6 +6,7 @@
 #include "SpellScanner.h"
 
 #include <QString>
+#include <optional>
 
 class TSpellCheck;
 
@@ -30,6 +31,7 @@ public:
 
     End run(QStringView snapshot);
     QString summary() const { return summary_; }
+    bool completedOnce() const { return completion_.has_value(); }
 
     // "*** Document Spell-Check Completed ***" with the counts, or
     // "Spelling check Canceled" for any result code but 0.
@@ -42,6 +44,12 @@ private:
     SpellScanner *scanner_ = nullptr;
     SpellScanner::Word word_;
     bool replacementDone_ = false;
+    // The counts of the control's last completion event; the summary text
+    // is made from them once, when the run ends.
+    struct Completion {
+        int resultCode = 0, words = 0, replaced = 0;
+    };
+    std::optional<Completion> completion_;
     QString summary_;
 };
 
@@ -61,3 +69,8 @@ private:
 // The snapshot of a plain string for a StringSpellTarget, whose positions
 // count every character.
 QString spellSnapshotOfPlainText(const QString &text);
+
+// The snapshot of a document's raw text (QTextDocument::toRawText): each
+// paragraph separator becomes CR LF, every other character stays as the one
+// editor position it takes (soft line breaks, pictures, table marks).
+QString spellSnapshotOfRawText(QStringView raw);
