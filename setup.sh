@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   breeze-icon-theme desktop-file-utils appstream shared-mime-info dpkg-dev
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35
+  libhunspell-dev hunspell-en-us hunspell-en-gb
 )
 
 missing=()

@@ -361,8 +361,8 @@ void TEditForm::buildMenus()
     buildFormatMenu();
 
     toolsMenu_ = new QMenu(QStringLiteral("&Tools"), this);
-    addPending(toolsMenu_, QStringLiteral("Check Spelling..."), K(Qt::Key_F9));
-    addPending(toolsMenu_, QStringLiteral("Word Count..."));
+    addCommand(toolsMenu_, QStringLiteral("Check Spelling..."), K(Qt::Key_F9), [this] { checkSpelling(); });
+    addCommand(toolsMenu_, QStringLiteral("Word Count..."), {}, [this] { wordCount(); });
     QMenu *track = toolsMenu_->addMenu(QStringLiteral("Track Changes"));
     addCommand(track, QStringLiteral("Mark as Revised Text"), {}, [this] { withCaret([](QTextCursor &c) { FormatRules::markRevised(c, true); }); });
     addCommand(track, QStringLiteral("End Revised Text"), {}, [this] { withCaret([](QTextCursor &c) { FormatRules::markRevised(c, false); }); });
@@ -463,7 +463,7 @@ void TEditForm::buildToolBars()
         {"Save as PDF HQ", "PDF", nullptr, true},
         {"Quick Print", "P", a("Print..."), false},
         {"Print Preview", "PV", a("Print Preview..."), false},
-        {"Spell Checker", "ab", nullptr, false},
+        {"Spell Checker", "ab", a("Check Spelling..."), false},
         {"Cut", "X", cutAction_, true},
         {"Copy", "C", copyAction_, false},
         {"Paste", "V", pasteAction_, false},
@@ -594,6 +594,7 @@ void TEditForm::applyCreationSettings()
     }
     const QuillmarkOptions &o = options.value();
     saveFolder_ = o.folder;
+    spellingLanguage_ = o.spellingLanguage;
     frame_.setHelpPage(o.afrikaansHelp ? QStringLiteral("QmkAfr.html") : QStringLiteral("QmkEng.html"));
     helpAfrikaansAction_->setChecked(o.afrikaansHelp);
     helpEnglishAction_->setChecked(!o.afrikaansHelp);

@@ -14,6 +14,7 @@ using FormatRulesIndents = FormatRules::Indents;
 #include <QKeySequence>
 #include <QTextCursor>
 #include <functional>
+#include <memory>
 #include <QTime>
 
 class DocumentEditor;
@@ -30,6 +31,7 @@ class QToolButton;
 class QWidget;
 class QTimer;
 class SideSplitter;
+class TSpellCheck;
 
 class TEditForm : public DocumentWindow {
     Q_OBJECT
@@ -87,6 +89,12 @@ public:
     void viewRtfCode();
     void fontSmoothingOptions();
     PrintPreviewWindow &previewWindow();
+
+    // Spell check and word count (EditFormSpelling.cpp).
+    void checkSpelling();
+    void wordCount();
+    QString spellSummary() const { return spellSummary_; }
+    bool isSpellChecking() const { return spellRunning_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -225,4 +233,10 @@ private:
     QTimer *countTimer_ = nullptr; // recounts a long document after a pause
     void refreshCounts();
     QFont fontAtCaret() const;
+
+    // Spell check state (EditFormSpelling.cpp).
+    std::shared_ptr<TSpellCheck> SpellCheck1;
+    QString spellingLanguage_;
+    QString spellSummary_;
+    bool spellRunning_ = false;
 };

@@ -69,6 +69,12 @@ private slots:
         QTest::newRow("paragraph break") << "One\r\nTwo" << 2 << 6 << 2;
         QTest::newRow("quotes and brackets are word characters") << "\"a\" [b]" << 2 << 6 << 1;
         QTest::newRow("accented and non-Latin letters") << "caf\u00E9 \u043C\u0438\u0440" << 2 << 7 << 1;
+        QTest::newRow("Cyrillic sentence") << "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!" << 2 << 9 << 3;
+        QTest::newRow("Arabic words") << "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645" << 2 << 12 << 1;
+        QTest::newRow("ideographic space separates") << "\u03B1\u03B2\u3000\u03B3\u03B4" << 2 << 4 << 1;
+        QTest::newRow("Chinese characters are words") << "\u4F60\u597D\u4E16\u754C" << 4 << 4 << 0;
+        QTest::newRow("Japanese with its punctuation") << "\u65E5\u672C\u8A9E\u3001\u30C6\u30B9\u30C8\u3002" << 6 << 6 << 2;
+        QTest::newRow("Latin word then Chinese") << "Qt\u4E2D\u6587" << 3 << 4 << 0;
     }
     void wordCounts()
     {

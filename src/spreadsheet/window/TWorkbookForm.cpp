@@ -394,8 +394,9 @@ void TWorkbookForm::buildMenus()
     for (const char *item : {"Sort...", "Filter...", "Remove Duplicates", "Conditional Colour Scales...", "Text to Columns..."})
         addCommand(dataMenu_, QString::fromLatin1(item), {}, nullptr);
     toolsMenu_ = new QMenu(QStringLiteral("&Tools"), this);
-    for (const char *item : {"Autofill Lists...", "Instant Numbers...", "Spell Check..."})
+    for (const char *item : {"Autofill Lists...", "Instant Numbers..."})
         addCommand(toolsMenu_, QString::fromLatin1(item), {}, nullptr);
+    addCommand(toolsMenu_, QStringLiteral("Check Spelling..."), K(Qt::Key_F9), [this] { checkSpelling(); });
     toolsMenu_->addSeparator();
     addCommand(toolsMenu_, QStringLiteral("Orvane Tabulon Startup Options..."), {}, [this] {
         const auto ini = SettingsFile::traylet().read();

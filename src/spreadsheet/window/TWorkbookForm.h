@@ -58,6 +58,8 @@ public:
     int fileType() const { return fileType_; }
     QString savePath() const { return savePath_; }
     QString recoveryPath() const;
+    // Hands the selected cells' text to the spell checker (WorkbookSpelling.cpp).
+    void checkSpelling();
     int zoom() const { return zoom_; }
     bool sidebarVisible() const;
 

@@ -15,12 +15,36 @@ constexpr std::array<bool, 128> separatorTable()
     return t;
 }
 constexpr auto kSeparators = separatorTable();
+
+// How the count sees one character. The Windows-1252 characters follow the
+// separator table; of the others, spaces and punctuation separate words, and
+// each Chinese or Japanese character is a word of its own, since those
+// scripts put no spaces between words.
+enum class CharKind { Separator, Word, Ideograph };
+
+CharKind kindOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return kSeparators[u] ? CharKind::Separator : CharKind::Word;
+    if (Windows1252::byteOf(c) >= 0)
+        return CharKind::Word;
+    if (c.isSpace() || c.isPunct())
+        return CharKind::Separator;
+    switch (c.script()) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+        return CharKind::Ideograph;
+    default:
+        return CharKind::Word;
+    }
+}
 }
 
 bool isWordSeparator(QChar c)
 {
-    const int b = Windows1252::byteOf(c);
-    return b >= 0 && b < 128 && kSeparators[b];
+    return kindOf(c) == CharKind::Separator;
 }
 
 WordCounts CountWords(QStringView text)
@@ -29,14 +53,17 @@ WordCounts CountWords(QStringView text)
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
-        while (i < n && isWordSeparator(text[i])) {
+        while (i < n && kindOf(text[i]) == CharKind::Separator) {
             ++counts.separators;
             ++i;
         }
         if (i >= n)
             break;
         ++counts.words;
-        while (i < n && !isWordSeparator(text[i])) {
+        ++counts.wordCharacters;
+        if (kindOf(text[i++]) == CharKind::Ideograph)
+            continue;
+        while (i < n && kindOf(text[i]) == CharKind::Word) {
             ++counts.wordCharacters;
             ++i;
         }

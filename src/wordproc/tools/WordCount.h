@@ -2,8 +2,9 @@
 // Counting words and characters. A word is a run of characters that are not
 // separators; the separators are the control characters, the space and
 // ! # $ % ( ) * , . / : ; ? @ \ ^. Characters are classified by their
-// Windows-1252 byte; characters outside that code page count as word
-// characters.
+// Windows-1252 byte. Outside that code page, spaces and punctuation
+// separate words and every Chinese or Japanese character is a word, so text
+// in any script counts its words.
 #include <QString>
 
 struct WordCounts {
