@@ -1,4 +1,5 @@
 #include "TWorkbookForm.h"
+#include "WorkbookSuiteDialogs.h"
 
 #include "ColourFormatting.h"
 #include "FrameSettings.h"
@@ -116,6 +117,7 @@ TWorkbookForm::TWorkbookForm(TabulonFrame &frame)
     buildToolBars();
     buildSidebar();
     new ColourFormatting(*this);
+    WorkbookSuiteDialogs::wire(*this, frame_);
     frame_.registerDocumentTab(this);
     setWindowTitle(documentName_);
     applyCreationSettings();
