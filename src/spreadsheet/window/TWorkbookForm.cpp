@@ -117,7 +117,6 @@ TWorkbookForm::TWorkbookForm(TabulonFrame &frame)
     buildToolBars();
     buildSidebar();
     new ColourFormatting(*this);
-    WorkbookSuiteDialogs::wire(*this, frame_);
     frame_.registerDocumentTab(this);
     setWindowTitle(documentName_);
     applyCreationSettings();
@@ -164,6 +163,7 @@ TWorkbookForm::TWorkbookForm(TabulonFrame &frame)
         }
     });
     cellCommands_ = new CellCommandMenus(*this);
+    WorkbookSuiteDialogs::wire(*this, frame_);
     refreshStatus();
 }
 
