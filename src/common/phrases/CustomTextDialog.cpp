@@ -70,11 +70,11 @@ void TfrmCustomText::loadPhrases()
     }
 }
 
-void TfrmCustomText::savePhrases()
+void TfrmCustomText::savePhrases(bool report)
 {
     syncFromList();
     const Status saved = phrases_.save();
-    if (!saved)
+    if (!saved && report)
         prompter_.error(saved.error());
 }
 

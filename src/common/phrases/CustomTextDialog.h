@@ -19,8 +19,8 @@ public:
 
     // Reads the phrase file, saying so when it is missing or cannot be read.
     void loadPhrases();
-    // Writes the phrases back; the message when that failed.
-    void savePhrases();
+    // Writes the phrases back; the message when that failed and report is set.
+    void savePhrases(bool report = true);
 
     QListWidget *list() const { return ListBox1; }
     QLineEdit *field() const { return edtCustomText; }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -137,8 +138,12 @@ QImage toImage(const QByteArray &data, const SANE_Parameters &p, int lines, bool
             const int bit = x * channels + channel;
             return (row[bit / 8] & (0x80 >> (bit % 8))) ? 0 : 255; // 1 is black in SANE line art
         }
-        if (p.depth == 16)
-            return row[(x * channels + channel) * 2 + 1]; // little or big endian: the upper byte is close enough
+        if (p.depth == 16) {
+            // SANE sends 16-bit samples in the machine's own byte order.
+            quint16 value = 0;
+            std::memcpy(&value, row + (x * channels + channel) * 2, sizeof value);
+            return value >> 8;
+        }
         return row[x * channels + channel];
     };
     const bool colour = p.format == SANE_FRAME_RGB;

@@ -9,6 +9,8 @@
 #include "ScannerDialog.h"
 #include "TFrameForm.h"
 
+#include <QCoreApplication>
+
 namespace {
 SuiteDialogs::ModalRunner &runner()
 {
@@ -20,6 +22,8 @@ SuiteDialogs::ModalRunner &runner()
 SuiteDialogs::SuiteDialogs(TFrameForm &frame, Editor editor) : QObject(&frame), frame_(frame), editor_(editor)
 {
     setObjectName(QStringLiteral("SuiteDialogs"));
+    // The program's end, while every window and the prompter are still there.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SuiteDialogs::savePhrases);
 }
 
 SuiteDialogs &SuiteDialogs::of(TFrameForm &frame, Editor editor)
@@ -29,11 +33,15 @@ SuiteDialogs &SuiteDialogs::of(TFrameForm &frame, Editor editor)
     return *new SuiteDialogs(frame, editor);
 }
 
-SuiteDialogs::~SuiteDialogs()
+SuiteDialogs::~SuiteDialogs() { savePhrases(); }
+
+void SuiteDialogs::savePhrases()
 {
-    // The phrases reach their file when the program ends.
-    if (phrases_)
-        phrases_->savePhrases();
+    // The phrases reach their file when the program (or this frame) ends.
+    if (phrasesSaved_ || !phrases_)
+        return;
+    phrasesSaved_ = true;
+    phrases_->savePhrases();
 }
 
 void SuiteDialogs::setModalRunner(ModalRunner r) { runner() = std::move(r); }

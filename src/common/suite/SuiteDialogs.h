@@ -44,6 +44,8 @@ public:
 
 private:
     SuiteDialogs(TFrameForm &frame, Editor editor);
+    // Writes the phrase list once, when the program ends.
+    void savePhrases();
 
     TFrameForm &frame_;
     Editor editor_;
@@ -53,4 +55,5 @@ private:
     QPointer<TScanPage> scanner_;
     QPointer<TfrmOnlineStorage> online_;
     QPointer<TfrmTemplateLibrary> templates_;
+    bool phrasesSaved_ = false;
 };

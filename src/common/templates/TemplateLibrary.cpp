@@ -46,6 +46,22 @@ QString TemplateLibrary::listFileBytesError(const QString &fileName)
     return QStringLiteral("The template list \"%1\" is damaged and was not read. It is left as it is.").arg(fileName);
 }
 
+bool TemplateLibrary::parseList(QByteArrayView bytes, TTypeList &records)
+{
+    records.clear();
+    if (bytes.size() % TemplateRecord::kSize != 0)
+        return false;
+    for (qsizetype at = 0; at < bytes.size(); at += TemplateRecord::kSize) {
+        const auto record = TemplateRecord::decode(bytes.sliced(at));
+        if (!record) {
+            records.clear();
+            return false;
+        }
+        records.add(record.value());
+    }
+    return true;
+}
+
 Status TemplateLibrary::load(const QString &folder)
 {
     loaded_ = false;
@@ -72,14 +88,8 @@ Status TemplateLibrary::load(const QString &folder)
         if (bytes.size() % TemplateRecord::kSize != 0)
             return Status::failure(listFileBytesError(listPath));
     }
-    for (qsizetype at = 0; at < bytes.size(); at += TemplateRecord::kSize) {
-        const auto record = TemplateRecord::decode(QByteArrayView(bytes.constData() + at, bytes.size() - at));
-        if (!record) {
-            records_.clear();
-            return Status::failure(listFileBytesError(listPath));
-        }
-        records_.add(record.value());
-    }
+    if (!parseList(bytes, records_))
+        return Status::failure(listFileBytesError(listPath));
     categories_ = lines.lines;
     loaded_ = true;
     return Status::success();

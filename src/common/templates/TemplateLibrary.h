@@ -60,6 +60,9 @@ public:
     QString displayName(const QString &item) const;
 
     static QString listFileBytesError(const QString &fileName);
+    // The records of a template list file's bytes; false, with the list
+    // left empty, when the bytes are not whole records or a length runs past its field.
+    static bool parseList(QByteArrayView bytes, TTypeList &records);
 
 private:
     TemplateFlavour flavour_;
