@@ -14,6 +14,7 @@ packages=(
   breeze-icon-theme desktop-file-utils appstream shared-mime-info dpkg-dev
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   libhunspell-dev hunspell-en-us hunspell-en-gb
+  libsane-dev qt6-webengine-dev
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "TEditForm.h"
+#include "EditFormSuiteDialogs.h"
 
 #include "DocumentCounts.h"
 #include "DocumentEditor.h"
@@ -78,6 +79,7 @@ TEditForm::TEditForm(QuillmarkFrame &frame)
     buildMenus();
     buildToolBars();
     buildSidePanels();
+    EditFormSuiteDialogs::wire(*this, frame_);
 
     // Creation.
     frame_.registerDocumentTab(this);

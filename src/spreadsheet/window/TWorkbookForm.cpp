@@ -1,4 +1,5 @@
 #include "TWorkbookForm.h"
+#include "WorkbookSuiteDialogs.h"
 
 #include "ColourFormatting.h"
 #include "FrameSettings.h"
@@ -163,6 +164,7 @@ TWorkbookForm::TWorkbookForm(TabulonFrame &frame)
         }
     });
     cellCommands_ = new CellCommandMenus(*this);
+    WorkbookSuiteDialogs::wire(*this, frame_);
     refreshStatus();
 }
 
