@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString &overridePath()
@@ -23,6 +24,11 @@ QString ProgramFolder::path()
 QString ProgramFolder::file(const QString &name)
 {
     return SuiteFileLocation(path()).path(name);
+}
+
+QString ProgramFolder::folderOf(const QString &name)
+{
+    return QFileInfo(file(name)).absolutePath();
 }
 
 void ProgramFolder::setOverride(const QString &folder)

@@ -9,5 +9,6 @@ class ProgramFolder {
 public:
     static QString path();                    // without a trailing separator
     static QString file(const QString &name); // where the file of that name lives
+    static QString folderOf(const QString &name); // the folder file(name) is in
     static void setOverride(const QString &folder); // empty restores the default
 };

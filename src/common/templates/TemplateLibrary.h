@@ -54,7 +54,7 @@ public:
     // Where "Add current document as a template." saves: the program
     // folder's "Templates" folder, the name and the extension. A name that
     // could leave that folder is refused.
-    Result<QString> newTemplatePath(const QString &programFolder, const QString &name) const;
+    Result<QString> newTemplatePath(const QString &dataFolder, const QString &name) const;
     // The text a list shows: the file name without folder, and without the
     // extension when it is the template extension; category names as they are.
     QString displayName(const QString &item) const;

@@ -204,7 +204,7 @@ QString TfrmTemplateLibrary::currentCategory() const
 
 bool TfrmTemplateLibrary::loadLibrary()
 {
-    const Status loaded = library_.load(ProgramFolder::path());
+    const Status loaded = library_.load(ProgramFolder::folderOf(library_.flavour().listFile));
     ListBox1->clear();
     ListBox2->clear();
     if (!loaded) {
@@ -323,7 +323,7 @@ bool TfrmTemplateLibrary::addCurrentDocument(const QString &name)
         prompter_.information(QStringLiteral("Please select a category first."));
         return false;
     }
-    const auto path = library_.newTemplatePath(ProgramFolder::path(), name);
+    const auto path = library_.newTemplatePath(ProgramFolder::folderOf(library_.flavour().listFile), name);
     if (!path) {
         prompter_.information(path.error());
         return false;
