@@ -51,8 +51,8 @@ public:
     // Deletes the first record of the category with the path; false when none.
     bool removeTemplate(const QString &category, const QString &path);
 
-    // Where "Add current document as a template." saves: the program
-    // folder's "Templates" folder, the name and the extension. A name that
+    // Where "Add current document as a template." saves: the "Templates"
+    // folder inside the folder of the lists, the name and the extension. A name that
     // could leave that folder is refused.
     Result<QString> newTemplatePath(const QString &dataFolder, const QString &name) const;
     // The text a list shows: the file name without folder, and without the
