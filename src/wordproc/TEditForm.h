@@ -6,6 +6,7 @@
 #include "CompressedRtf.h"
 #include "FormatPainter.h"
 #include "FormatRules.h"
+#include "ExportKinds.h"
 #include "Prompter.h"
 
 using FormatRulesIndents = FormatRules::Indents;
@@ -88,6 +89,10 @@ public:
     void fontSmoothingOptions();
     PrintPreviewWindow &previewWindow();
 
+    // Exports (EditFormExport.cpp).
+    void exportDocument(ExportKind kind);
+    void exportTextPdf(const QString &font, int size);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -155,6 +160,8 @@ private:
     void dropFormattingAfterTextSave(int caret);
     bool saveAtLevel(CompressionLevel level);
     Prompter::FileDialog saveDialog(const QString &fileName) const;
+    void buildExportMenu(QMenu *menu);
+    std::optional<QString> askExportName(ExportKind kind);
     QAction *addPending(QMenu *menu, const QString &caption, const QKeySequence &key = {});
     QToolButton *addToolButton(QToolBar *bar, const QString &tip, const QString &glyph, QAction *action);
 

@@ -182,6 +182,8 @@ ExportOutcome exportPdfHq(DocumentPages &pages, const ExportSettings &s, const P
             });
             painter.end();
         }
+        if (!keeper.failure().isEmpty())
+            out.status = Status::failure(keeper.failure());
         if (!out.status || out.cancelled)
             return out;
         VectorPdf::Info info{QFileInfo(s.target).fileName(), editionName(), QStringLiteral("RTF Export to Pure PDF"),

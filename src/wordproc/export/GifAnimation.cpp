@@ -50,10 +50,11 @@ Status GifAnimation::addFrame(const QImage &frame, bool more)
 {
     int error = 0;
     auto failed = [&](const char *what) {
+        // A write that failed says why in the device's own words.
         const QString reason = d->device.errorString();
-        return Status::failure(d->gif && d->gif->Error == E_GIF_ERR_WRITE_FAILED && !reason.isEmpty()
-                                   ? reason
-                                   : gifError(what, d->gif ? d->gif->Error : error));
+        if (!reason.isEmpty() && reason != QLatin1String("Unknown error"))
+            return Status::failure(reason);
+        return Status::failure(gifError(what, d->gif ? d->gif->Error : error));
     };
     if (!d->gif) {
         d->gif = EGifOpen(&d->device, writeToDevice, &error);

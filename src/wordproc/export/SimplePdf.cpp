@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <cerrno>
+#include <cstring>
 #include <zlib.h>
 
 namespace {
@@ -67,8 +69,13 @@ bool SimplePdf::put(const QByteArray &bytes)
 {
     if (failed_)
         return false;
+    errno = 0;
     if (!orvane::writeFully(device_, bytes)) {
+        const int code = errno;
         failed_ = true;
+        reason_ = device_.errorString();
+        if ((reason_.isEmpty() || reason_ == QLatin1String("Unknown error")) && code != 0)
+            reason_ = QString::fromLocal8Bit(std::strerror(code));
         return false;
     }
     offset_ += bytes.size();
@@ -89,8 +96,7 @@ bool SimplePdf::writeObject(int n, const QByteArray &dictionary, const QByteArra
 
 Status SimplePdf::failure() const
 {
-    const QString reason = device_.errorString();
-    return Status::failure(reason.isEmpty() ? QStringLiteral("The PDF file could not be written.") : reason);
+    return Status::failure(reason_.isEmpty() ? QStringLiteral("The PDF file could not be written.") : reason_);
 }
 
 void SimplePdf::beginPage(double width, double height)

@@ -49,6 +49,7 @@ private:
     QIODevice &device_;
     qint64 offset_ = 0;
     bool failed_ = false;
+    QString reason_;
     QVector<qint64> offsets_;       // by object number - 1
     QVector<int> pages_;
     std::map<QString, int> fonts_;  // font name -> object number

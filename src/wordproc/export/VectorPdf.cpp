@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 
 namespace VectorPdf {
 
@@ -49,8 +51,15 @@ QByteArray infoUpdate(const QByteArray &tail, qint64 fileSize, const Info &info)
 
 qint64 TailKeeper::writeData(const char *data, qint64 length)
 {
+    if (!failure_.isEmpty())
+        return -1;
+    errno = 0;
     if (!orvane::writeFully(target_, data, length)) {
-        setErrorString(target_.errorString());
+        const int code = errno;
+        failure_ = target_.errorString();
+        if ((failure_.isEmpty() || failure_ == QLatin1String("Unknown error")) && code != 0)
+            failure_ = QString::fromLocal8Bit(std::strerror(code));
+        setErrorString(failure_);
         return -1;
     }
     written_ += length;

@@ -23,6 +23,8 @@ public:
     QByteArray tail() const { return tail_; }
     qint64 written() const { return written_; }
     bool isSequential() const override { return true; }
+    // The first write that failed, in the system's words; empty when none did.
+    QString failure() const { return failure_; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -32,5 +34,6 @@ private:
     QIODevice &target_;
     QByteArray tail_;
     qint64 written_ = 0;
+    QString failure_;
 };
 }
