@@ -9,6 +9,7 @@ class QLabel;
 class QPushButton;
 
 class TfrmExport : public QDialog {
+    Q_OBJECT
 public:
     explicit TfrmExport(QWidget *parent = nullptr);
 
