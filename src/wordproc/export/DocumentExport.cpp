@@ -182,6 +182,7 @@ ExportOutcome exportPdfHq(DocumentPages &pages, const ExportSettings &s, const P
             });
             painter.end();
         }
+        keeper.flush();
         if (!keeper.failure().isEmpty())
             out.status = Status::failure(keeper.failure());
         if (!out.status || out.cancelled)

@@ -53,21 +53,32 @@ qint64 TailKeeper::writeData(const char *data, qint64 length)
 {
     if (!failure_.isEmpty())
         return -1;
-    errno = 0;
-    if (!orvane::writeFully(target_, data, length)) {
-        const int code = errno;
-        failure_ = target_.errorString();
-        if ((failure_.isEmpty() || failure_ == QLatin1String("Unknown error")) && code != 0)
-            failure_ = QString::fromLocal8Bit(std::strerror(code));
-        setErrorString(failure_);
-        return -1;
-    }
+    pending_.append(data, qsizetype(length));
     written_ += length;
     const qint64 kept = std::min<qint64>(length, 4096);
     tail_.append(data + length - kept, qsizetype(kept));
     if (tail_.size() > 4096)
         tail_.remove(0, tail_.size() - 4096);
+    if (pending_.size() >= 64 * 1024 && !flush())
+        return -1;
     return length;
+}
+
+bool TailKeeper::flush()
+{
+    if (!failure_.isEmpty())
+        return false;
+    errno = 0;
+    if (!orvane::writeFully(target_, pending_)) {
+        const int code = errno;
+        failure_ = target_.errorString();
+        if ((failure_.isEmpty() || failure_ == QLatin1String("Unknown error")) && code != 0)
+            failure_ = QString::fromLocal8Bit(std::strerror(code));
+        setErrorString(failure_);
+        return false;
+    }
+    pending_.clear();
+    return true;
 }
 
 }

@@ -15,8 +15,9 @@ struct Info {
 // bytes are `tail` (its trailer and startxref). Empty when no trailer is found.
 QByteArray infoUpdate(const QByteArray &tail, qint64 fileSize, const Info &info);
 
-// Passes writes on to a device and keeps the count and the last bytes, so
-// the update can be formed without reading the file back.
+// Passes writes on to a device in blocks of 64 KiB (the PDF writer makes
+// many small writes) and keeps the count and the last bytes, so the update
+// can be formed without reading the file back. flush() sends the rest.
 class TailKeeper : public QIODevice {
 public:
     explicit TailKeeper(QIODevice &target) : target_(target) { open(QIODevice::WriteOnly); }
@@ -25,6 +26,7 @@ public:
     bool isSequential() const override { return true; }
     // The first write that failed, in the system's words; empty when none did.
     QString failure() const { return failure_; }
+    bool flush();
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -35,5 +37,6 @@ private:
     QByteArray tail_;
     qint64 written_ = 0;
     QString failure_;
+    QByteArray pending_;
 };
 }
