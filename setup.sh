@@ -9,6 +9,7 @@ packages=(
   libx11-dev zlib1g-dev libpng-dev libsodium-dev libexpat1-dev
   libtiff-tools libtiff-dev
   poppler-utils
+  libgif-dev gifsicle qpdf
   libbenchmark-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35
