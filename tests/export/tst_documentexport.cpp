@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QtEndian>
 #include <unistd.h>
 #include <memory>
@@ -228,6 +230,28 @@ private slots:
         QCOMPARE(text.count(u'x'), 200);
         const QStringList shown = text.split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(shown.size() >= 4);
+    }
+
+    // A table wider than the text area is narrowed to it: the last column
+    // is on the page, not cut off at the right edge.
+    void wideTableReachesThePage()
+    {
+        if (!have("pdftotext"))
+            QSKIP("pdftotext is not installed");
+        auto doc = documentOf(QStringLiteral("Before"));
+        QTextCursor c(doc.get());
+        c.movePosition(QTextCursor::End);
+        QTextTableFormat format;
+        format.setColumnWidthConstraints(QVector<QTextLength>(4, QTextLength(QTextLength::FixedLength, 300)));
+        QTextTable *table = c.insertTable(1, 4, format);
+        for (int col = 0; col < 4; ++col)
+            table->cellAt(0, col).firstCursorPosition().insertText(QStringLiteral("Cell%1").arg(col + 1));
+        const QString target = path(QStringLiteral("Wide.pdf"));
+        QVERIFY(exportAs(*doc, ExportKind::PdfHq, target).status);
+        const QString text = PdfProbe::text(target);
+        QVERIFY2(text.contains(QStringLiteral("Cell4")), qPrintable(text));
+        QCOMPARE(doc->rootFrame()->childFrames().size(), 1); // the user's document is left as it was
+        QCOMPARE(table->format().columnWidthConstraints().value(3).type(), QTextLength::FixedLength);
     }
 
     void pageImages_data()

@@ -10,6 +10,7 @@
 #include "SimplePdf.h"
 #include "TextOnlyLines.h"
 #include "VectorPdf.h"
+#include "WideContent.h"
 #include "WriteFully.h"
 
 #include <QBuffer>
@@ -416,7 +417,7 @@ ExportOutcome runOn(const QTextDocument &document, const std::function<Result<st
 
 ExportOutcome run(const QTextDocument &document, const ExportSettings &s, const Progress &progress, const Pause &pause)
 {
-    return runOn(document, [&] { return DocumentPages::create(document, surfaceOf(s)); }, s, progress, pause);
+    return runAdopting(std::unique_ptr<QTextDocument>(document.clone()), s, progress, pause);
 }
 
 ExportOutcome runAdopting(std::unique_ptr<QTextDocument> document, const ExportSettings &s, const Progress &progress,
@@ -427,6 +428,7 @@ ExportOutcome runAdopting(std::unique_ptr<QTextDocument> document, const ExportS
         return runOn(*raw, {}, s, progress, pause);
     const PageGeometry::Frame frame = PageGeometry::frameOf(surfaceOf(s));
     const QRectF area(QPointF(frame.layout.left, frame.layout.top), QPointF(frame.layout.right, frame.layout.bottom));
+    WideContent::fitTables(*raw, area.width() - 2 * raw->documentMargin());
     return runOn(*raw, [&] { return DocumentPages::adopt(std::move(document), QSizeF(frame.surface), area); }, s,
                  progress, pause);
 }
