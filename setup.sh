@@ -9,6 +9,7 @@ packages=(
   libx11-dev zlib1g-dev libpng-dev libsodium-dev libexpat1-dev
   libtiff-tools libtiff-dev
   poppler-utils
+  libgif-dev gifsicle qpdf
   libbenchmark-dev
   xvfb xauth
   breeze-icon-theme desktop-file-utils appstream shared-mime-info dpkg-dev

@@ -276,10 +276,7 @@ void TEditForm::buildMenus()
     addCommand(fileMenu_, QStringLiteral("Save &as..."), {}, [this] { saveAs(); });
     saveSelectedAction_ = addCommand(fileMenu_, QStringLiteral("Save Se&lected Text as..."), {}, [this] { saveSelectedText(); });
     QMenu *exportMenu = fileMenu_->addMenu(QStringLiteral("Export Document as"));
-    for (const char *item : {"PDF Document - HQ Images...", "PDF Document - Vector...", "PDF Document - Text Only...",
-                             "Bitmap Images...", "Enhanced Metafiles...", "PNG Images...", "JPEG Images...",
-                             "TIFF Images...", "Animated GIF...", "Quillmark Presentation..."})
-        addPending(exportMenu, QString::fromLatin1(item));
+    buildExportMenu(exportMenu);
     fileMenu_->addSection(QStringLiteral("Printer and Printing Options"));
     addCommand(fileMenu_, QStringLiteral("P&rinter Setup..."), {}, [this] { printerSetup(); });
     addCommand(fileMenu_, QStringLiteral("Pr&int Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] { printPreview(); });
@@ -462,7 +459,7 @@ void TEditForm::buildToolBars()
         {"Document History", "H", frame_.historyAction(), false},
         {"Open ", "O", frame_.openAction(), false},
         {"Save", "S", a("Save"), false},
-        {"Save as PDF HQ", "PDF", nullptr, true},
+        {"Save as PDF HQ", "PDF", a("Portable Document Format (HQ)..."), true},
         {"Quick Print", "P", a("Print..."), false},
         {"Print Preview", "PV", a("Print Preview..."), false},
         {"Spell Checker", "ab", a("Check Spelling..."), false},

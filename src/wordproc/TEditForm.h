@@ -6,6 +6,7 @@
 #include "CompressedRtf.h"
 #include "FormatPainter.h"
 #include "FormatRules.h"
+#include "ExportKinds.h"
 #include "Prompter.h"
 
 using FormatRulesIndents = FormatRules::Indents;
@@ -95,6 +96,9 @@ public:
     void wordCount();
     QString spellSummary() const { return spellSummary_; }
     bool isSpellChecking() const { return spellRunning_; }
+    // Exports (EditFormExport.cpp).
+    void exportDocument(ExportKind kind);
+    void exportTextPdf(const QString &font, int size);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -163,6 +167,8 @@ private:
     void dropFormattingAfterTextSave(int caret);
     bool saveAtLevel(CompressionLevel level);
     Prompter::FileDialog saveDialog(const QString &fileName) const;
+    void buildExportMenu(QMenu *menu);
+    std::optional<QString> askExportName(ExportKind kind);
     QAction *addPending(QMenu *menu, const QString &caption, const QKeySequence &key = {});
     QToolButton *addToolButton(QToolBar *bar, const QString &tip, const QString &glyph, QAction *action);
 

@@ -1,4 +1,5 @@
 // orvane-convert end to end: documents by extension, exit status and messages.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@ private slots:
     void leftOutData();
     void excelVersions_data();
     void excelVersions();
+    void exportsByExtension_data();
+    void exportsByExtension();
 
 private:
     int run(const QStringList &args, QByteArray *err = nullptr);
@@ -75,8 +78,11 @@ void TestConvert::failures_data()
         << QByteArray("out.rtf");
     // An output name nobody writes is refused, never filled with another format.
     QTest::newRow("document to unknown type")
-        << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf"), "/tmp/orvane-never-written.pdf"}
-        << QByteArray("Unknown output file type: /tmp/orvane-never-written.pdf");
+        << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf"), "/tmp/orvane-never-written.pages"}
+        << QByteArray("Unknown output file type: /tmp/orvane-never-written.pages");
+    QTest::newRow("unknown PDF kind")
+        << QStringList{"--pdf=best", QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf"), "/tmp/orvane-never-written.pdf"}
+        << QByteArray("--pdf takes hq, sq or text");
     QTest::newRow("workbook to unknown type")
         << QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf") + ".csv", "/tmp/orvane-never-written.numbers"}
         << QByteArray("Unknown output file type: /tmp/orvane-never-written.numbers");
@@ -206,3 +212,36 @@ void TestConvert::leftOutData()
 
 QTEST_MAIN(TestConvert)
 #include "tst_convert.moc"
+
+void TestConvert::exportsByExtension_data()
+{
+    QTest::addColumn<QStringList>("option");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("pdf hq") << QStringList() << "e.pdf" << "e.pdf" << QByteArray("%PDF-");
+    QTest::newRow("pdf sq") << QStringList{"--pdf=sq"} << "e.pdf" << "e.pdf" << QByteArray("%PDF-1.4");
+    QTest::newRow("pdf text") << QStringList{"--pdf=text"} << "e.pdf" << "e.pdf" << QByteArray("%PDF-1.4");
+    QTest::newRow("bmp") << QStringList() << "e.bmp" << "e - Page 1.bmp" << QByteArray("BM");
+    QTest::newRow("emf") << QStringList() << "e.emf" << "e - Page 1.emf" << QByteArray("\x01\0\0\0", 4);
+    QTest::newRow("png") << QStringList() << "e.png" << "e - Page 1.png" << QByteArray("\x89PNG");
+    QTest::newRow("jpg") << QStringList() << "e.jpg" << "e - Page 1.jpg" << QByteArray("\xFF\xD8");
+    QTest::newRow("tiff") << QStringList() << "e.tiff" << "e - Page 1.tiff" << QByteArray("II*");
+    QTest::newRow("gif") << QStringList() << "e.gif" << "e.gif" << QByteArray("GIF89a");
+    QTest::newRow("ovp") << QStringList() << "e.ovp" << "e.ovp" << QByteArray("GIF89a");
+}
+
+void TestConvert::exportsByExtension()
+{
+    QFETCH(QStringList, option);
+    QFETCH(QString, output);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, starts);
+    QTemporaryDir out;
+    QByteArray err;
+    QCOMPARE(run(option + QStringList{QStringLiteral(ORVANE_FIXTURES "/rtf/lists.rtf"), out.filePath(output)}, &err), 0);
+    QFile f(out.filePath(written));
+    QVERIFY2(f.open(QIODevice::ReadOnly), err.constData());
+    QVERIFY(f.readAll().startsWith(starts));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{written});
+}

@@ -6,6 +6,7 @@
 // orvane-convert --print-to-pdf OUT.pdf INPUT prints a document or a workbook
 // into a PDF file through the editors' print path.
 #include "DocumentConversion.h"
+#include "ExportConversion.h"
 #include "PrintToPdf.h"
 #include "WorkbookConversion.h"
 #include "WorkbookFiles.h"
@@ -35,12 +36,16 @@ int leftOut(const QString &notice)
 
 // Conversions in the order they are asked; the first that claims the input wins.
 // Documents come last because they take any extension.
-std::vector<std::unique_ptr<Conversion>> conversions(int xlsType)
+std::vector<std::unique_ptr<Conversion>> conversions(int xlsType, ExportKind pdfKind)
 {
     std::vector<std::unique_ptr<Conversion>> list;
     auto workbooks = std::make_unique<WorkbookConversion>();
     workbooks->xlsType = xlsType;
     list.push_back(std::move(workbooks));
+    // Exports come before documents: those refuse the exports' extensions.
+    auto exports = std::make_unique<ExportConversion>();
+    exports->pdfKind = pdfKind;
+    list.push_back(std::move(exports));
     list.push_back(std::make_unique<DocumentConversion>());
     return list;
 }
@@ -53,7 +58,7 @@ bool needsGui(int argc, char *argv[])
 {
     QStringList files;
     for (int i = 1; i < argc; ++i)
-        if (!QByteArray(argv[i]).startsWith("--xls=")) files << QString::fromLocal8Bit(argv[i]);
+        if (!QByteArray(argv[i]).startsWith("--xls=") && !QByteArray(argv[i]).startsWith("--pdf=")) files << QString::fromLocal8Bit(argv[i]);
     if (files.size() != 2)
         return true;
     const QString input = files.at(0), output = files.at(1);
@@ -84,6 +89,16 @@ int main(int argc, char *argv[])
         else if (v == QLatin1String("8")) xlsType = WorkbookFiles::Excel97;
         else return fail(QStringLiteral("--xls takes 4, 5 or 8"));
     }
+    // --pdf=hq|sq|text picks the kind of PDF a ".pdf" export is.
+    ExportKind pdfKind = ExportKind::PdfHq;
+    for (qsizetype i = args.size() - 1; i >= 1; --i) {
+        if (!args.at(i).startsWith(QLatin1String("--pdf="))) continue;
+        const QString v = args.takeAt(i).mid(6);
+        if (v == QLatin1String("hq")) pdfKind = ExportKind::PdfHq;
+        else if (v == QLatin1String("sq")) pdfKind = ExportKind::PdfSq;
+        else if (v == QLatin1String("text")) pdfKind = ExportKind::PdfText;
+        else return fail(QStringLiteral("--pdf takes hq, sq or text"));
+    }
     if (args.size() == 4 && args.at(1) == QLatin1String("--print-to-pdf")) {
         const ConversionResult printed = PrintToPdf::print(args.at(3), args.at(2));
         if (!printed.error.isEmpty())
@@ -91,9 +106,9 @@ int main(int argc, char *argv[])
         return printed.notice.isEmpty() ? 0 : leftOut(printed.notice);
     }
     if (args.size() != 3)
-        return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT [--xls=4|5|8] | orvane-convert --print-to-pdf OUT.pdf INPUT"));
+        return fail(QStringLiteral("usage: orvane-convert INPUT OUTPUT [--xls=4|5|8] [--pdf=hq|sq|text] | orvane-convert --print-to-pdf OUT.pdf INPUT"));
     const QString input = args.at(1), output = args.at(2);
-    for (const auto &c : conversions(xlsType)) {
+    for (const auto &c : conversions(xlsType, pdfKind)) {
         if (!c->claims(input, output))
             continue;
         const ConversionResult result = c->convert(input, output);
