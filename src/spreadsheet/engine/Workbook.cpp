@@ -856,6 +856,60 @@ void Workbook::shiftLines(int s, bool rows, int at, int count, bool insert)
     modified_ = true;
 }
 
+void Workbook::deleteRowSet(int s, const std::vector<int> &rows)
+{
+    if (rows.empty())
+        return;
+    SheetData &sheet = *sheets_[s];
+    // Deleted rows before row r: a kept row r moves up by as many.
+    auto before = [&](int r) { return int(std::lower_bound(rows.begin(), rows.end(), r) - rows.begin()); };
+    auto deleted = [&](int r) { return std::binary_search(rows.begin(), rows.end(), r); };
+    SheetCells kept;
+    sheet.cells.forEach(0, 0, kMaxRows - 1, kMaxCols - 1, [&](int r, int c, CellRecord &rec) {
+        if (deleted(r))
+            dropFormula(rec);
+        else
+            kept.touch(r - before(r), c) = rec;
+    });
+    sheet.cells = std::move(kept);
+    for (auto &f : d->formulas)
+        if (f && f->sheet == s)
+            f->row -= before(f->row);
+    adjustReferences([&](FormulaItem &it, int) {
+        if (it.sheet != s || (it.flags & (Deleted | WholeCols)))
+            return true;
+        // A band keeps the rows of it that stay; a band whose rows all go is deleted.
+        const int lo = it.r1 - before(it.r1), hi = it.r2 - before(it.r2 + 1);
+        if (hi < lo)
+            it.flags |= Deleted;
+        else {
+            it.r1 = lo;
+            it.r2 = hi;
+        }
+        return true;
+    });
+    auto remapMap = [&](std::map<int, int> &m) {
+        std::map<int, int> out;
+        for (auto [k, v] : m)
+            if (!deleted(k))
+                out[k - before(k)] = v;
+        m.swap(out);
+    };
+    auto remapSet = [&](std::set<int> &m) {
+        std::set<int> out;
+        for (int k : m)
+            if (!deleted(k))
+                out.insert(k - before(k));
+        m.swap(out);
+    };
+    remapMap(sheet.rowTwips);
+    remapSet(sheet.hiddenRows);
+    remapSet(sheet.rowBreaks);
+    rebuildDeps();
+    recalcAll();
+    modified_ = true;
+}
+
 void Workbook::insertRows(int s, int at, int count) { shiftLines(s, true, at, count, true); }
 void Workbook::deleteRows(int s, int at, int count) { shiftLines(s, true, at, count, false); }
 void Workbook::insertCols(int s, int at, int count) { shiftLines(s, false, at, count, true); }
