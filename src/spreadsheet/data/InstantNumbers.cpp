@@ -19,14 +19,14 @@ void InstantStats::add(double x)
     ++count;
     sum += x;
     product *= x;
-    const double x2 = x * x;
-    sumSq += x2;
-    sumCube += x2 * x;
-    sumFourth += x2 * x2;
-    // Welford's running form keeps the deviations exact for large, close values.
-    const double delta = x - meanRunning;
-    meanRunning += delta / double(count);
-    squaredDeviations += delta * (x - meanRunning);
+    sumSq += x * x;
+    // The one-pass updates of the central moments (Welford, Terriberry).
+    const double n = double(count), delta = x - mean, dn = delta / n, dn2 = dn * dn;
+    const double term = delta * dn * (n - 1);
+    mean += dn;
+    dev4 += term * dn2 * (n * n - 3 * n + 3) + 6 * dn2 * dev2 - 4 * dn * dev3;
+    dev3 += term * dn * (n - 2) - 3 * dn * dev2;
+    dev2 += term;
 }
 
 InstantStats InstantStats::of(const engine::GridBook &book, const QRect &range)
@@ -92,16 +92,18 @@ QStringList rowTexts(const InstantStats &st)
     const double n = double(st.count);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double mean = st.sum / n;
-    const double total = st.sumSq - st.sum * st.sum / n; // T
+    // T = Σx² − (Σx)²/n and the moments about the mean, from the deviations
+    // (the same values, without the cancellation of the raw sums).
+    const double total = st.dev2;
     const double m1 = mean;
-    const double m2 = st.sumSq / n - m1 * m1;
-    const double m3 = st.sumCube / n - 3 * m1 * st.sumSq / n + 2 * m1 * m1 * m1;
-    const double m4 = st.sumFourth / n - 4 * m1 * st.sumCube / n + 6 * m1 * m1 * st.sumSq / n - 3 * m1 * m1 * m1 * m1;
+    const double m2 = st.dev2 / n;
+    const double m3 = st.dev3 / n;
+    const double m4 = st.dev4 / n;
     const bool one = st.count == 1;
     const bool flat = !(m2 > 0); // all numbers equal: the coefficients have no value
     out << formatted(st.sum) << formatted(st.product) << formatted(st.sumSq) << formatted(mean)
         << formatted(std::sqrt(st.sumSq)) << QString::number(st.count) << formatted(st.min) << formatted(st.max)
-        << formatted(one ? nan : std::sqrt(st.squaredDeviations / (n - 1))) << formatted(std::sqrt(std::max(0.0, total / n)))
+        << formatted(one ? nan : std::sqrt(total / (n - 1))) << formatted(std::sqrt(std::max(0.0, total / n)))
         << formatted(one ? nan : total / (n - 1)) << formatted(total / n) << formatted(total) << formatted(m1)
         << formatted(m2) << formatted(m3) << formatted(m4) << formatted(flat ? nan : m3 * std::pow(m2, -1.5))
         << formatted(flat ? nan : m4 / (m2 * m2));

@@ -18,9 +18,12 @@ namespace orvane::spreadsheet {
 
 struct InstantStats {
     long long count = 0;
-    double sum = 0, product = 1, sumSq = 0, sumCube = 0, sumFourth = 0;
+    double sum = 0, product = 1, sumSq = 0;
     double min = 0, max = 0;
-    double meanRunning = 0, squaredDeviations = 0; // running mean and Σ(x − mean)², for the standard deviation
+    // The running mean and the sums of the deviations from it to the powers
+    // 2, 3 and 4, kept exact for large, close values (where Σx² − (Σx)²/n
+    // and the like lose every digit to cancellation).
+    double mean = 0, dev2 = 0, dev3 = 0, dev4 = 0;
 
     void add(double x);
     // Reads the numeric cells of `range` on the book's current sheet.
