@@ -12,6 +12,7 @@
 #include "CellCommands.h"
 #include "CellClip.h"
 #include "CellCommandMenus.h"
+#include "DataToolMenus.h"
 #include "SheetCommands.h"
 #include "LineCommands.h"
 #include "PasteCommand.h"
@@ -162,6 +163,7 @@ TWorkbookForm::TWorkbookForm(TabulonFrame &frame)
         }
     });
     cellCommands_ = new CellCommandMenus(*this);
+    new DataToolMenus(*this);
     refreshStatus();
 }
 
@@ -322,11 +324,10 @@ void TWorkbookForm::buildMenus()
         FillCommand command(selectedRanges(), FillCommand::Direction::Down);
         runCommand(command);
     });
-    addCommand(editMenu_, QStringLiteral("Fill Right"), K(Qt::CTRL | Qt::Key_R), [this] {
+    addCommand(editMenu_, QStringLiteral("Fill Right"), {}, [this] {
         FillCommand command(selectedRanges(), FillCommand::Direction::Right);
         runCommand(command);
     });
-    addCommand(editMenu_, QStringLiteral("Find and Replace..."), {}, nullptr);
 
     viewMenu_ = new QMenu(QStringLiteral("View"), this);
     addCommand(viewMenu_, QStringLiteral("Zoom In"), K(Qt::Key_F7), [this] { zoomIn(); });
@@ -389,10 +390,10 @@ void TWorkbookForm::buildMenus()
     for (const char *item : {"Cells...", "Font...", "Alignment...", "Borders...", "Number Format...", "Row Height...", "Column Width..."})
         addCommand(formatMenu_, QString::fromLatin1(item), {}, nullptr);
     dataMenu_ = new QMenu(QStringLiteral("&Data"), this);
-    for (const char *item : {"Sort...", "Filter...", "Remove Duplicates", "Conditional Colour Scales...", "Text to Columns..."})
+    for (const char *item : {"Conditional Colour Scales..."})
         addCommand(dataMenu_, QString::fromLatin1(item), {}, nullptr);
     toolsMenu_ = new QMenu(QStringLiteral("&Tools"), this);
-    for (const char *item : {"Autofill Lists...", "Instant Numbers...", "Spell Check..."})
+    for (const char *item : {"Spell Check..."})
         addCommand(toolsMenu_, QString::fromLatin1(item), {}, nullptr);
     toolsMenu_->addSeparator();
     addCommand(toolsMenu_, QStringLiteral("Orvane Tabulon Startup Options..."), {}, [this] {
