@@ -6,7 +6,7 @@
 #include "GridBook.h"
 #include "InstantNumbers.h"
 #include "SeriesFill.h"
-#include "SortCommand.h"
+#include "SortRowsCommand.h"
 #include "ValueFilters.h"
 
 #include <benchmark/benchmark.h>
@@ -69,7 +69,7 @@ static void BM_SortThreeKeys(benchmark::State &state)
         state.PauseTiming();
         numbers(g, rows, 3, 100, ++seed);
         state.ResumeTiming();
-        SortCommand command(cells(1, 1, rows, 3), {1, -2, 3});
+        SortRowsCommand command(cells(1, 1, rows, 3), {1, -2, 3});
         benchmark::DoNotOptimize(command.execute(g));
     }
 }

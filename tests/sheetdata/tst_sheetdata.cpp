@@ -7,7 +7,7 @@
 #include "DuplicateCommands.h"
 #include "GridBook.h"
 #include "QuickFunctions.h"
-#include "SortCommand.h"
+#include "SortRowsCommand.h"
 #include "ValueFilters.h"
 
 #include <QTest>
@@ -286,7 +286,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, ascending);
         QFETCH(QString, keys);
-        const auto k = SortCommand::buttonKeys(width, ascending);
+        const auto k = SortRowsCommand::buttonKeys(width, ascending);
         QCOMPARE(QStringLiteral("%1,%2,%3").arg(k[0]).arg(k[1]).arg(k[2]), keys);
     }
 
@@ -311,7 +311,7 @@ private slots:
         column(g, {"y", "2", "1", "2", "1"}, 3);
         const QString before = state(g);
         CommandHistory history;
-        SortCommand command(cells(1, 1, 5, 3), {keys[0], keys[1], keys[2]}, headings);
+        SortRowsCommand command(cells(1, 1, 5, 3), {keys[0], keys[1], keys[2]}, headings);
         const CommandResult result = history.run(g, command);
         if (keys[0] > 3) {
             QVERIFY(!result.ok()); // no usable key

@@ -199,7 +199,8 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Instant Answers To Your Seleted Numbers..."));
         QCOMPARE(window->rowText(1), QStringLiteral("-25.00")); // Product: shown although the sum is 0
         QCOMPARE(window->rowText(5), QStringLiteral("2"));
-        w->editor()->SelectRange(1, 1, 1, 1);
+        b.SelectRange(1, 1, 1, 1);
+        emit w->editor()->OnSelChange(); // as the view raises it when the user selects
         QCOMPARE(window->rowText(1), QStringLiteral("0.00"));
     }
 

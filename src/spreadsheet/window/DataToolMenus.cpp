@@ -11,7 +11,7 @@
 #include "QuickFunctions.h"
 #include "SeriesFill.h"
 #include "SettingsFile.h"
-#include "SortCommand.h"
+#include "SortRowsCommand.h"
 #include "TWorkbookForm.h"
 #include "TextFileCodec.h"
 #include "TextToColumns.h"
@@ -469,7 +469,7 @@ void DataToolMenus::removeDuplicateRows()
 void DataToolMenus::sortButton(bool ascending)
 {
     const QRect range = firstRange();
-    SortCommand command(range, SortCommand::buttonKeys(range.width(), ascending));
+    SortRowsCommand command(range, SortRowsCommand::buttonKeys(range.width(), ascending));
     w_.runCommand(command);
 }
 
@@ -479,7 +479,7 @@ void DataToolMenus::customSort()
     SortDialog dialog(range, &w_);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    SortCommand command(range, dialog.keys(), dialog.headings());
+    SortRowsCommand command(range, dialog.keys(), dialog.headings());
     w_.runCommand(command);
 }
 

@@ -8,11 +8,11 @@
 
 namespace orvane::spreadsheet {
 
-class SortCommand final : public RegionCommand {
+class SortRowsCommand final : public RegionCommand {
 public:
     // Keys are columns inside the range counted from 1, negative for
     // descending, 0 for none; keys past the range's width are dropped.
-    SortCommand(const QRect &range, std::array<int, 3> keys, bool headings = false);
+    SortRowsCommand(const QRect &range, std::array<int, 3> keys, bool headings = false);
 
     // The keys of the tool bar's sort buttons for a range this many columns wide:
     // the first one, two or three columns, all ascending or all descending.

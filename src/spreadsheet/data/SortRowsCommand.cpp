@@ -1,15 +1,15 @@
-#include "SortCommand.h"
+#include "SortRowsCommand.h"
 
 #include "GridBook.h"
 
 namespace orvane::spreadsheet {
 
-SortCommand::SortCommand(const QRect &range, std::array<int, 3> keys, bool headings)
+SortRowsCommand::SortRowsCommand(const QRect &range, std::array<int, 3> keys, bool headings)
     : RegionCommand(QStringLiteral("Sort"), {range}, Ranges::First), keys_(keys), headings_(headings)
 {
 }
 
-std::array<int, 3> SortCommand::buttonKeys(int width, bool ascending)
+std::array<int, 3> SortRowsCommand::buttonKeys(int width, bool ascending)
 {
     const int sign = ascending ? 1 : -1;
     std::array<int, 3> keys{};
@@ -18,7 +18,7 @@ std::array<int, 3> SortCommand::buttonKeys(int width, bool ascending)
     return keys;
 }
 
-QRect SortCommand::rows(const engine::GridBook &book) const
+QRect SortRowsCommand::rows(const engine::GridBook &book) const
 {
     QRect r = region().front();
     if (headings_)
@@ -29,7 +29,7 @@ QRect SortCommand::rows(const engine::GridBook &book) const
     return r;
 }
 
-std::vector<SheetArea> SortCommand::writeExtent(const engine::GridBook &book) const
+std::vector<SheetArea> SortRowsCommand::writeExtent(const engine::GridBook &book) const
 {
     const QRect r = rows(book);
     if (r.height() < 2)
@@ -37,7 +37,7 @@ std::vector<SheetArea> SortCommand::writeExtent(const engine::GridBook &book) co
     return {{sheet(), r}};
 }
 
-CommandResult SortCommand::check(const engine::GridBook &book) const
+CommandResult SortRowsCommand::check(const engine::GridBook &book) const
 {
     const int width = region().front().width();
     if (std::none_of(keys_.begin(), keys_.end(), [&](int k) { return k != 0 && std::abs(k) <= width; }))
@@ -46,7 +46,7 @@ CommandResult SortCommand::check(const engine::GridBook &book) const
     return CommandResult::done();
 }
 
-void SortCommand::process(engine::GridBook &book, const QRect &)
+void SortRowsCommand::process(engine::GridBook &book, const QRect &)
 {
     const QRect r = rows(book);
     if (r.height() < 2)
