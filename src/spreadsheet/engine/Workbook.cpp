@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <cfloat>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -856,6 +857,60 @@ void Workbook::shiftLines(int s, bool rows, int at, int count, bool insert)
     modified_ = true;
 }
 
+void Workbook::deleteRowSet(int s, const std::vector<int> &rows)
+{
+    if (rows.empty())
+        return;
+    SheetData &sheet = *sheets_[s];
+    // Deleted rows before row r: a kept row r moves up by as many.
+    auto before = [&](int r) { return int(std::lower_bound(rows.begin(), rows.end(), r) - rows.begin()); };
+    auto deleted = [&](int r) { return std::binary_search(rows.begin(), rows.end(), r); };
+    SheetCells kept;
+    sheet.cells.forEach(0, 0, kMaxRows - 1, kMaxCols - 1, [&](int r, int c, CellRecord &rec) {
+        if (deleted(r))
+            dropFormula(rec);
+        else
+            kept.touch(r - before(r), c) = rec;
+    });
+    sheet.cells = std::move(kept);
+    for (auto &f : d->formulas)
+        if (f && f->sheet == s)
+            f->row -= before(f->row);
+    adjustReferences([&](FormulaItem &it, int) {
+        if (it.sheet != s || (it.flags & (Deleted | WholeCols)))
+            return true;
+        // A band keeps the rows of it that stay; a band whose rows all go is deleted.
+        const int lo = it.r1 - before(it.r1), hi = it.r2 - before(it.r2 + 1);
+        if (hi < lo)
+            it.flags |= Deleted;
+        else {
+            it.r1 = lo;
+            it.r2 = hi;
+        }
+        return true;
+    });
+    auto remapMap = [&](std::map<int, int> &m) {
+        std::map<int, int> out;
+        for (auto [k, v] : m)
+            if (!deleted(k))
+                out[k - before(k)] = v;
+        m.swap(out);
+    };
+    auto remapSet = [&](std::set<int> &m) {
+        std::set<int> out;
+        for (int k : m)
+            if (!deleted(k))
+                out.insert(k - before(k));
+        m.swap(out);
+    };
+    remapMap(sheet.rowTwips);
+    remapSet(sheet.hiddenRows);
+    remapSet(sheet.rowBreaks);
+    rebuildDeps();
+    recalcAll();
+    modified_ = true;
+}
+
 void Workbook::insertRows(int s, int at, int count) { shiftLines(s, true, at, count, true); }
 void Workbook::deleteRows(int s, int at, int count) { shiftLines(s, true, at, count, false); }
 void Workbook::insertCols(int s, int at, int count) { shiftLines(s, false, at, count, true); }
@@ -1011,32 +1066,73 @@ void Workbook::sortRange(int s, int r1, int c1, int r2, int c2, bool byRows, con
     const int lines = byRows ? r2 - r1 + 1 : c2 - c1 + 1;
     if (lines < 2)
         return;
-    // Key values of each line.
+    // Key values of each line, kept compact: the rank compareValues gives
+    // each type, the number, and the text (owned beside the keys).
     std::vector<int> order(static_cast<std::size_t>(lines));
     for (int i = 0; i < lines; ++i) order[std::size_t(i)] = i;
-    std::vector<std::vector<Value>> keyValues(keys.size(), std::vector<Value>(std::size_t(lines)));
+    struct Key { std::uint8_t rank = 0; double number = 0; int text = -1; };
+    std::vector<QString> texts;
+    std::vector<std::vector<Key>> keyValues(keys.size(), std::vector<Key>(std::size_t(lines)));
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const int off = std::abs(keys[k]) - 1;
-        for (int i = 0; i < lines; ++i)
-            keyValues[k][std::size_t(i)] = byRows ? cellValue(s, r1 + i, c1 + off) : cellValue(s, r1 + off, c1 + i);
+        for (int i = 0; i < lines; ++i) {
+            const int r = byRows ? r1 + i : r1 + off, c = byRows ? c1 + off : c1 + i;
+            Key &key = keyValues[k][std::size_t(i)];
+            const CellRecord *rec = sheets_[s]->cells.find(r, c);
+            if (!rec || rec->kind == StoredKind::Empty)
+                continue;
+            if (rec->kind == StoredKind::Number) { // the common case, read without a Value
+                key.rank = 1;
+                key.number = rec->number;
+                continue;
+            }
+            const Value v = cellValue(s, r, c);
+            switch (v.type) {
+            case Value::Type::Number: key.rank = 1; key.number = v.number; break;
+            case Value::Type::Text: key.rank = 2; key.text = int(texts.size()); texts.push_back(v.text); break;
+            case Value::Type::Logical: key.rank = 3; key.number = v.number; break;
+            case Value::Type::Error: key.rank = 4; break;
+            default: break;
+            }
+        }
     }
+    // The order compareValues gives, with empty cells last either way.
+    auto compareKeys = [&](const Key &x, const Key &y) {
+        if (x.rank != y.rank)
+            return x.rank < y.rank ? -1 : 1;
+        if (x.rank == 2) {
+            const int c = texts[std::size_t(x.text)].compare(texts[std::size_t(y.text)], Qt::CaseInsensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        if (x.rank == 1 || x.rank == 3) {
+            if (x.number == y.number
+                || std::fabs(x.number - y.number) <= 4 * DBL_EPSILON * std::max(std::fabs(x.number), std::fabs(y.number)))
+                return 0;
+            return x.number < y.number ? -1 : 1;
+        }
+        return 0;
+    };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            const Value &x = keyValues[k][std::size_t(a)], &y = keyValues[k][std::size_t(b)];
-            if (x.isEmpty() != y.isEmpty()) return y.isEmpty(); // empties last either way
-            const int c = compareValues(x, y);
+            const Key &x = keyValues[k][std::size_t(a)], &y = keyValues[k][std::size_t(b)];
+            if ((x.rank == 0) != (y.rank == 0)) return y.rank == 0; // empties last either way
+            const int c = compareKeys(x, y);
             if (c != 0) return keys[k] > 0 ? c < 0 : c > 0;
         }
         return false;
     });
     // Take the block out, then put each line back at its new place.
-    struct Saved { int r, c; CellRecord rec; FormulaCode code; };
+    struct Saved { int r, c; CellRecord rec; int code; };
     std::vector<Saved> saved;
+    std::vector<FormulaCode> codes;
+    saved.reserve(std::size_t(lines) * std::size_t(byRows ? c2 - c1 + 1 : r2 - r1 + 1));
     sheets_[s]->cells.forEach(r1, c1, r2, c2, [&](int r, int c, CellRecord &rec) {
-        Saved sv{r, c, rec, {}};
-        if (rec.kind == StoredKind::Formula && d->formulas[rec.ref])
-            sv.code = d->formulas[rec.ref]->code;
-        saved.push_back(std::move(sv));
+        Saved sv{r, c, rec, -1};
+        if (rec.kind == StoredKind::Formula && d->formulas[rec.ref]) {
+            sv.code = int(codes.size());
+            codes.push_back(d->formulas[rec.ref]->code);
+        }
+        saved.push_back(sv);
     });
     const bool wasAuto = autoCalc_;
     autoCalc_ = false;
@@ -1047,9 +1143,10 @@ void Workbook::sortRange(int s, int r1, int c1, int r2, int c2, bool byRows, con
         const int line = byRows ? sv.r - r1 : sv.c - c1;
         const int delta = newPos[std::size_t(line)] - line;
         const int tr = byRows ? sv.r + delta : sv.r, tc = byRows ? sv.c : sv.c + delta;
-        if (sv.rec.kind == StoredKind::Formula) {
+        if (sv.rec.kind == StoredKind::Formula && sv.code >= 0) {
+            FormulaCode &code = codes[std::size_t(sv.code)];
             // Relative references inside the moved line move with it.
-            for (auto &it : sv.code.items) {
+            for (auto &it : code.items) {
                 if (it.op != Op::Ref && it.op != Op::Area) continue;
                 if (byRows) {
                     if (!(it.flags & RowAbs1)) it.r1 = std::clamp(it.r1 + delta, 0, kMaxRows - 1);
@@ -1059,8 +1156,8 @@ void Workbook::sortRange(int s, int r1, int c1, int r2, int c2, bool byRows, con
                     if (!(it.flags & ColAbs2)) it.c2 = std::clamp(it.c2 + delta, 0, kMaxCols - 1);
                 }
             }
-            setFormulaCode(s, tr, tc, std::move(sv.code));
-        } else if (sv.rec.kind != StoredKind::Empty) {
+            setFormulaCode(s, tr, tc, std::move(code));
+        } else if (sv.rec.kind != StoredKind::Empty && sv.rec.kind != StoredKind::Formula) {
             CellRecord &rec = prepare(s, tr, tc);
             rec = sv.rec;
             rec.style = 0;

@@ -136,6 +136,11 @@ public:
     void deleteRows(int s, int at, int count);
     void insertCols(int s, int at, int count);
     void deleteCols(int s, int at, int count);
+    // Deletes many whole rows at once (ascending, zero-based, no repeats):
+    // the rows below close up in one pass and references follow, as if each
+    // row had been deleted on its own. The caller keeps array formula blocks
+    // whole (deletes all of a block's rows or none).
+    void deleteRowSet(int s, const std::vector<int> &rows);
     // Cells only, within a block: shifts down/right or up/left.
     void insertCells(int s, int r1, int c1, int r2, int c2, bool shiftDown);
     void deleteCells(int s, int r1, int c1, int r2, int c2, bool shiftUp);

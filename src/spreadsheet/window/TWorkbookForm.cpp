@@ -13,6 +13,7 @@
 #include "CellCommands.h"
 #include "CellClip.h"
 #include "CellCommandMenus.h"
+#include "DataToolMenus.h"
 #include "SheetCommands.h"
 #include "LineCommands.h"
 #include "PasteCommand.h"
@@ -164,6 +165,7 @@ TWorkbookForm::TWorkbookForm(TabulonFrame &frame)
         }
     });
     cellCommands_ = new CellCommandMenus(*this);
+    new DataToolMenus(*this);
     WorkbookSuiteDialogs::wire(*this, frame_);
     refreshStatus();
 }
@@ -326,11 +328,10 @@ void TWorkbookForm::buildMenus()
         FillCommand command(selectedRanges(), FillCommand::Direction::Down);
         runCommand(command);
     });
-    addCommand(editMenu_, QStringLiteral("Fill Right"), K(Qt::CTRL | Qt::Key_R), [this] {
+    addCommand(editMenu_, QStringLiteral("Fill Right"), {}, [this] {
         FillCommand command(selectedRanges(), FillCommand::Direction::Right);
         runCommand(command);
     });
-    addCommand(editMenu_, QStringLiteral("Find and Replace..."), {}, nullptr);
 
     viewMenu_ = new QMenu(QStringLiteral("View"), this);
     addCommand(viewMenu_, QStringLiteral("Zoom In"), K(Qt::Key_F7), [this] { zoomIn(); });
@@ -393,11 +394,9 @@ void TWorkbookForm::buildMenus()
     for (const char *item : {"Cells...", "Font...", "Alignment...", "Borders...", "Number Format...", "Row Height...", "Column Width..."})
         addCommand(formatMenu_, QString::fromLatin1(item), {}, nullptr);
     dataMenu_ = new QMenu(QStringLiteral("&Data"), this);
-    for (const char *item : {"Sort...", "Filter...", "Remove Duplicates", "Conditional Colour Scales...", "Text to Columns..."})
+    for (const char *item : {"Conditional Colour Scales..."})
         addCommand(dataMenu_, QString::fromLatin1(item), {}, nullptr);
     toolsMenu_ = new QMenu(QStringLiteral("&Tools"), this);
-    for (const char *item : {"Autofill Lists...", "Instant Numbers..."})
-        addCommand(toolsMenu_, QString::fromLatin1(item), {}, nullptr);
     addCommand(toolsMenu_, QStringLiteral("Check Spelling..."), K(Qt::Key_F9), [this] { checkSpelling(); });
     toolsMenu_->addSeparator();
     addCommand(toolsMenu_, QStringLiteral("Orvane Tabulon Startup Options..."), {}, [this] {

@@ -41,6 +41,9 @@ class CellCommandMenus;
 class TWorkbookForm : public DocumentWindow {
     Q_OBJECT
     friend class CellCommandMenus; // the cell and sheet commands' menu items
+    friend class DataToolMenus;    // the data and text tools' menu items
+    friend class InstantNumbersWindow;
+    friend class FindReplaceDialog;
 public:
     explicit TWorkbookForm(TabulonFrame &frame);
     ~TWorkbookForm() override;
