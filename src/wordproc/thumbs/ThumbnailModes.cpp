@@ -46,7 +46,7 @@ QString stripHint(Mode mode)
     return mode == Mode::Image ? QStringLiteral("Image View") : QStringLiteral("PDF View");
 }
 
-Status write(SettingsFile &settings, Mode mode)
+Status write(SettingsFile settings, Mode mode)
 {
     for (const auto &[key, on] : {std::pair{QStringLiteral("Print View"), mode == Mode::Print},
                                   std::pair{QStringLiteral("PDF View"), mode == Mode::Pdf},
@@ -56,7 +56,7 @@ Status write(SettingsFile &settings, Mode mode)
     return Status::success();
 }
 
-Status writeMousePosition(SettingsFile &settings, bool disabled)
+Status writeMousePosition(SettingsFile settings, bool disabled)
 {
     return settings.writeBool(kSection, QStringLiteral("Mouse Position"), disabled);
 }

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-class SettingsFile;
+#include "SettingsFile.h"
 
 namespace ThumbnailModes {
 using StripGeometry::Mode;
@@ -22,8 +22,8 @@ QString label(Mode mode);
 // The strip's hint in the PDF and image modes ("PDF View", "Image View").
 QString stripHint(Mode mode);
 // Writes the three "ThumbNails" keys together.
-Status write(SettingsFile &settings, Mode mode);
-Status writeMousePosition(SettingsFile &settings, bool disabled);
+Status write(SettingsFile settings, Mode mode);
+Status writeMousePosition(SettingsFile settings, bool disabled);
 
 enum class Paper { A4, Letter, Legal, Envelope09, Envelope10, EnvelopeDL, EnvelopeDLMaxi };
 inline constexpr Paper kPapers[] = {Paper::A4, Paper::Letter, Paper::Legal, Paper::Envelope09,
