@@ -40,7 +40,7 @@ QVector<int> keep(const QVector<int> &oldStarts, int oldLength, const QVector<in
         oldByStart.insert(oldStarts[i], i);
     for (int i = 0; i < newStarts.size(); ++i) {
         const int start = newStarts[i], end = endOf(newStarts, newLength, i);
-        if (end < span.from) {
+        if (end <= span.from) {
             const auto at = oldByStart.constFind(start);
             if (at != oldByStart.cend() && endOf(oldStarts, oldLength, *at) == end)
                 out[i] = *at;
