@@ -113,7 +113,7 @@ private slots:
                                        << 150 << QVector<int>{0, 1, -1, -1};
         // The page before keeps its picture: its text ends where the edit starts
         // and its break did not move.
-        QTest::newRow("an edit at a page's first character") << QVector<int>{0, 100, 200} << 300 << QVector<int>{0, 101, 201}
+        QTest::newRow("an edit at a page's first character") << QVector<int>{0, 100, 200} << 300 << QVector<int>{0, 100, 201}
                                                              << 301 << 100 << 200 << QVector<int>{0, -1, 2};
         QTest::newRow("nothing changed") << QVector<int>{0, 100} << 200 << QVector<int>{0, 100} << 200 << -1 << 0
                                          << QVector<int>{0, 1};
