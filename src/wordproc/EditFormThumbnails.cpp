@@ -167,7 +167,8 @@ void TEditForm::rebuildThumbnails()
         delete stripPages_;
         stripPages_ = new StripPages(*document, document);
         strip_->setPages(stripPages_);
-        connect(stripPages_, &QObject::destroyed, this, [this] {
+        // The document goes first when the window closes, or with a new file.
+        connect(stripPages_, &QObject::destroyed, strip_, [this] {
             stripPages_ = nullptr;
             strip_->setPages(nullptr);
         });
