@@ -116,7 +116,9 @@ void tst_EditFormThumbnails::modeCommandsShowTheStripAndKeepTheMode()
     w->action(QStringLiteral("Image Export Preview Thumbnails"))->trigger();
     QCOMPARE(w->thumbnailMode(), StripGeometry::Mode::Image);
     QVERIFY(!w->action(QStringLiteral("PDF Export Preview Thumbnails"))->isChecked());
-    QCOMPARE(w->findChild<QLabel *>(QString(), Qt::FindChildrenRecursively) != nullptr, true);
+    const auto labels = w->findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                        [](const QLabel *l) { return l->isVisible() && l->text() == QLatin1String("Image Mode"); }));
     QCOMPARE(ini.readBool(QStringLiteral("ThumbNails"), QStringLiteral("Image View"), false), true);
     QCOMPARE(ini.readBool(QStringLiteral("ThumbNails"), QStringLiteral("PDF View"), true), false);
 

@@ -4,6 +4,7 @@
 #include "PagePrinting.h"
 #include "PrintDialogs.h"
 #include "PrintLayout.h"
+#include "PrinterSession.h"
 #include "WorkbookPageSource.h"
 
 #include <QPrinter>
@@ -59,6 +60,10 @@ Status print(GridBook &book, bool selectionOnly, QWidget *parent)
         book.ReadSelectionRange(0, r1, c1, r2, c2);
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer, book);
+    if (const auto chosen = PrinterSession::current()) {
+        chosen->selectPrinter(printer);
+        printer.setPageSize(chosen->paper);
+    }
     if (!PrintDialogs::instance().print(printer, selectionOnly, parent))
         return Status::success();
     if (printer.printRange() == QPrinter::Selection && !selectionOnly)
