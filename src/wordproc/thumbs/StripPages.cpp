@@ -8,11 +8,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 namespace {
 // Past these, replaying edits costs more than laying the copy out again.
 constexpr int kMaxEdits = 2000;
 constexpr qint64 kMaxEditChars = 200000;
+constexpr int kMaxPictures = 240;
 }
 
 namespace StripReuse {
@@ -235,6 +238,11 @@ QImage StripPages::picture(int page)
         else
             surfacePages_->paintText(painter, index);
     }
+    // Pictures far from the ones in sight go, so scrolling through a very
+    // long document does not keep every page's picture.
+    if (pictures_.size() >= kMaxPictures)
+        for (auto it = pictures_.begin(); it != pictures_.end();)
+            it = std::abs(it.key() - index) > kMaxPictures / 2 ? pictures_.erase(it) : std::next(it);
     pictures_.insert(index, image);
     return image;
 }
