@@ -891,3 +891,20 @@ void DocumentEditor::wheelEvent(QWheelEvent *event)
     }
     QGraphicsView::wheelEvent(event);
 }
+
+void DocumentEditor::scrollLineToTop(int position)
+{
+    if (pending_)
+        finishLayout();
+    QTextDocument *doc = document();
+    const QTextBlock block = doc->findBlock(std::clamp(position, 0, std::max(0, doc->characterCount() - 1)));
+    if (!block.isValid())
+        return;
+    double y = doc->documentLayout()->blockBoundingRect(block).top();
+    if (const QTextLayout *lines = block.layout(); lines && lines->lineCount() > 0)
+        y += lines->lineForTextPosition(position - block.position()).isValid()
+                 ? lines->lineForTextPosition(position - block.position()).y()
+                 : 0;
+    const QPoint at = mapFromScene(QPointF(0, kPageMargin + y));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + at.y());
+}

@@ -54,6 +54,10 @@ public:
     QString toPlainText() const;
     bool hasSelection() const { return textCursor().hasSelection(); }
 
+    // Scrolls so that the line holding `position` is the first one shown
+    // (as far as the scroll range allows).
+    void scrollLineToTop(int position);
+
     void setZoom(double ratio);
     double zoom() const { return zoom_; }
     void setWordWrap(bool wrap);

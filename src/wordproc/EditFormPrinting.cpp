@@ -11,11 +11,13 @@
 #include "PrintDialogs.h"
 #include "PrintPreviewWindow.h"
 #include "PreviewRules.h"
+#include "PrinterSession.h"
 #include "QuillmarkFrame.h"
 #include "RtfCode.h"
 #include "RtfCodeView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
@@ -23,6 +25,18 @@
 #include <cmath>
 
 namespace {
+// The document's own page layout, with the paper and orientation of a
+// Printer Setup choice made earlier in the run.
+PageSetup pageSetupWithPrinterChoice(const QTextDocument &document)
+{
+    PageSetup page = documentPageSetup(document);
+    if (const auto chosen = PrinterSession::current()) {
+        page.paper = chosen->paper;
+        page.orientation = chosen->orientation;
+    }
+    return page;
+}
+
 class BusyCursor {
 public:
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -53,7 +67,7 @@ void TEditForm::printPreview()
     PrintPreviewWindow &preview = previewWindow();
     preview.setJobTitle(PreviewRules::jobTitle(documentName_, QStringLiteral("New Document")));
     PageSetup &setup = preview.setup();
-    const PageSetup page = documentPageSetup(*Editor->document());
+    const PageSetup page = pageSetupWithPrinterChoice(*Editor->document());
     // Envelope margins (3 mm) carry over on every side; other margins that
     // differ from the document's come from the start-up options; equal ones
     // stay as the margins dialog left them.
@@ -77,6 +91,12 @@ void TEditForm::printPreview()
     }
     if (!(setup.paper.isEquivalentTo(page.paper)) || setup.orientation != page.orientation)
         preview.setPaper(page.paper, page.orientation);
+    if (const auto chosen = PrinterSession::current()) {
+        QComboBox *printers = preview.printerList();
+        const QString entry = chosen->outputFile.isEmpty() ? chosen->printerName : PrintPreviewWindow::pdfEntry();
+        if (printers->findText(entry) >= 0)
+            printers->setCurrentText(entry);
+    }
     QPointer<QTextDocument> document = Editor->document();
     preview.setRenderer([document](const PageSetup &s, const PrintPreviewWindow::SheetOptions &)
                             -> Result<std::shared_ptr<PageSource>> {
@@ -99,9 +119,11 @@ void TEditForm::printDocument()
 {
     const bool selection = Editor->hasSelection();
     QPrinter printer(QPrinter::HighResolution);
-    const PageSetup page = documentPageSetup(*Editor->document());
+    const PageSetup page = pageSetupWithPrinterChoice(*Editor->document());
     PrintChoices choices;
     choices.jobTitle = documentName_ == QLatin1String("Untitled") ? documentName_ : QFileInfo(documentName_).fileName();
+    if (const auto chosen = PrinterSession::current())
+        chosen->selectPrinter(printer);
     PagePrinting::preparePrinter(printer, page, choices);
     if (!PrintDialogs::instance().print(printer, selection, this))
         return;
@@ -140,11 +162,16 @@ void TEditForm::printDocument()
 
 void TEditForm::printerSetup()
 {
+    // The dialog starts from the choice made earlier in the run; what it
+    // ends with is kept for the next Print and Print Preview.
     QPrinter printer;
-    const PageSetup page = documentPageSetup(*Editor->document());
+    const PageSetup page = pageSetupWithPrinterChoice(*Editor->document());
+    if (const auto chosen = PrinterSession::current())
+        chosen->selectPrinter(printer);
     printer.setPageSize(page.paper);
     printer.setPageOrientation(page.orientation);
-    PrintDialogs::instance().setup(printer, this);
+    if (PrintDialogs::instance().setup(printer, this))
+        PrinterSession::keep(PrinterChoice::of(printer));
 }
 
 void TEditForm::viewRtfCode()

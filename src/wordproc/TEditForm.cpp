@@ -80,6 +80,7 @@ TEditForm::TEditForm(QuillmarkFrame &frame)
     buildToolBars();
     buildSidePanels();
     EditFormSuiteDialogs::wire(*this, frame_);
+    buildThumbnails();
 
     // Creation.
     frame_.registerDocumentTab(this);
@@ -319,10 +320,13 @@ void TEditForm::buildMenus()
     for (QAction *a : {fullWidthAction_, centredAction_, fullHeightAction_})
         a->setCheckable(true);
     viewMenu_->addSection(QStringLiteral("Document Thumbnail Views"));
-    printThumbsAction_ = addPending(viewMenu_, QStringLiteral("Print Preview Thumbnails"));
-    pdfThumbsAction_ = addPending(viewMenu_, QStringLiteral("PDF Export Preview Thumbnails"));
-    imageThumbsAction_ = addPending(viewMenu_, QStringLiteral("Image Export Preview Thumbnails"));
-    noMouseAction_ = addPending(viewMenu_, QStringLiteral("Disable Mouse Repositioning in Thumbnail View"));
+    printThumbsAction_ = addCommand(viewMenu_, QStringLiteral("Print Preview Thumbnails"), {}, [this] { chooseThumbnailMode(StripGeometry::Mode::Print); });
+    pdfThumbsAction_ = addCommand(viewMenu_, QStringLiteral("PDF Export Preview Thumbnails"), {}, [this] { chooseThumbnailMode(StripGeometry::Mode::Pdf); });
+    imageThumbsAction_ = addCommand(viewMenu_, QStringLiteral("Image Export Preview Thumbnails"), {}, [this] { chooseThumbnailMode(StripGeometry::Mode::Image); });
+    noMouseAction_ = addCommand(viewMenu_, QStringLiteral("Disable Mouse Repositioning in Thumbnail View"), {}, [this] {
+        ThumbnailModes::writeMousePosition(SettingsFile::traylet(), noMouseAction_->isChecked());
+        frame_.settings().noMouseRepositioning = noMouseAction_->isChecked();
+    });
     for (QAction *a : {printThumbsAction_, pdfThumbsAction_, imageThumbsAction_, noMouseAction_})
         a->setCheckable(true);
     viewMenu_->addSeparator();
@@ -452,6 +456,9 @@ void TEditForm::buildToolBars()
     connect(lastOpenedAction_, &QAction::triggered, this, [this] { lastOpenedDocument(); });
     registerAction(lastOpenedAction_->text(), lastOpenedAction_);
     auto a = [this](const char *caption) { return action(QString::fromLatin1(caption)); };
+    auto *quickPrintAction = new QAction(QStringLiteral("Quick Print"), this);
+    connect(quickPrintAction, &QAction::triggered, this, [this] { quickPrint(); });
+    registerAction(quickPrintAction->text(), quickPrintAction);
     struct Item { const char *tip; const char *glyph; QAction *act; bool separatorBefore; };
     const Item bar1[] = {
         {"New Blank Document", "N", frame_.newAction(), false},
@@ -460,7 +467,7 @@ void TEditForm::buildToolBars()
         {"Open ", "O", frame_.openAction(), false},
         {"Save", "S", a("Save"), false},
         {"Save as PDF HQ", "PDF", a("Portable Document Format (HQ)..."), true},
-        {"Quick Print", "P", a("Print..."), false},
+        {"Quick Print", "P", quickPrintAction, false},
         {"Print Preview", "PV", a("Print Preview..."), false},
         {"Spell Checker", "ab", a("Check Spelling..."), false},
         {"Cut", "X", cutAction_, true},
@@ -525,9 +532,9 @@ void TEditForm::buildSidePanels()
     QList<QWidget *> left = {
         sideButton(XiPanel1, QStringLiteral("Short-Cut Keys..."), QStringLiteral("\u2328"), 24, [this] { showShortcutKeys(); }),
         sideButton(XiPanel1, QStringLiteral("Document Statistics..."), QStringLiteral("i"), 24, [this] { showDocumentStatistics(); }),
-        sideButton(XiPanel1, QStringLiteral("Print Thumbnail View"), QStringLiteral("Pr"), 24, nullptr),
-        sideButton(XiPanel1, QStringLiteral("PDF Thumbnail View"), QStringLiteral("Pd"), 24, nullptr),
-        sideButton(XiPanel1, QStringLiteral("Image Thumbnail View"), QStringLiteral("Im"), 24, nullptr)};
+        sideButton(XiPanel1, QStringLiteral("Print Thumbnail View"), QStringLiteral("Pr"), 24, [this] { chooseThumbnailMode(StripGeometry::Mode::Print); }),
+        sideButton(XiPanel1, QStringLiteral("PDF Thumbnail View"), QStringLiteral("Pd"), 24, [this] { chooseThumbnailMode(StripGeometry::Mode::Pdf); }),
+        sideButton(XiPanel1, QStringLiteral("Image Thumbnail View"), QStringLiteral("Im"), 24, [this] { chooseThumbnailMode(StripGeometry::Mode::Image); })};
     leftButtons_ << left;
     QList<QWidget *> right;
     for (const char *tip : {"Switch Windows...", "Custom Spell Checker...", "Online Dictionary...", "Online Translations...",
@@ -571,6 +578,7 @@ void TEditForm::layoutSideButtons()
     viewModeLabel_->move(60, XiPanel2->height() - 60);
     Image1->setGeometry(XiPanel1->width() - 43, 0, 43, XiPanel1->height());
     Image2->setGeometry(0, 0, 43, XiPanel2->height());
+    placeThumbnailStrip();
 }
 
 void TEditForm::redrawRulers()
@@ -597,10 +605,6 @@ void TEditForm::applyCreationSettings()
     frame_.setHelpPage(o.afrikaansHelp ? QStringLiteral("QmkAfr.html") : QStringLiteral("QmkEng.html"));
     helpAfrikaansAction_->setChecked(o.afrikaansHelp);
     helpEnglishAction_->setChecked(!o.afrikaansHelp);
-    // Thumbnail views arrive with the thumbnail strip; until then none is on.
-    frame_.settings().pdfThumbnails = false;
-    frame_.settings().imageThumbnails = false;
-    viewModeLabel_->hide();
     sideButtonsAction_->setChecked(frame_.settings().sideButtons);
     for (QWidget *b : sideButtons_)
         b->setVisible(frame_.settings().sideButtons);
@@ -618,7 +622,7 @@ void TEditForm::showEvent(QShowEvent *event)
         setFullWidthLayout(false);
     else
         setCentredLayout(false);
-    printThumbsAction_->setChecked(false);
+    applyThumbnailSettings();
     updateLockKeys();
     changeHandler();
     focusEditor();
@@ -851,8 +855,8 @@ void TEditForm::onKeyReleased(int key)
 
 void TEditForm::refreshAfterEdit()
 {
-    // Page thumbnails are the only views kept in step after an edit; none is
-    // shown until the thumbnail strip exists.
+    // Page thumbnails are the only views kept in step after an edit.
+    scheduleThumbnails();
 }
 
 void TEditForm::setModified(bool modified)

@@ -7,7 +7,9 @@
 #include "FormatPainter.h"
 #include "FormatRules.h"
 #include "ExportKinds.h"
+#include "PageSetup.h"
 #include "Prompter.h"
+#include "ThumbnailModes.h"
 
 using FormatRulesIndents = FormatRules::Indents;
 
@@ -19,6 +21,8 @@ using FormatRulesIndents = FormatRules::Indents;
 #include <QTime>
 
 class DocumentEditor;
+class PageStripView;
+class StripPages;
 class PrintPreviewWindow;
 class QuillmarkFrame;
 class QAction;
@@ -99,6 +103,21 @@ public:
     // Exports (EditFormExport.cpp).
     void exportDocument(ExportKind kind);
     void exportTextPdf(const QString &font, int size);
+    // Page thumbnails (EditFormThumbnails.cpp).
+    StripGeometry::Mode thumbnailMode() const { return thumbMode_; }
+    void chooseThumbnailMode(StripGeometry::Mode command);
+    void rebuildThumbnails();
+    void thumbnailClicked(int page);
+    int currentThumbnail() const { return currentThumb_; }
+    PageStripView *thumbnailStrip() const { return strip_; }
+    StripPages *thumbnailPages() const { return stripPages_; }
+    // The in-window print preview's page setup (print thumbnails, quick print).
+    const PageSetup &inWindowSetup() const { return inWindow_; }
+    void choosePaperType(ThumbnailModes::Paper paper);
+    void chooseOrientation(QPageLayout::Orientation orientation);
+    // The "Quick Print" button: prints the print thumbnails' pages without a
+    // dialog when they show and nothing is selected, else runs Print.
+    void quickPrint();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -108,6 +127,11 @@ protected:
 
 private:
     void buildLayout();
+    void buildThumbnails();
+    void applyThumbnailSettings();
+    void showThumbnailMode();
+    void placeThumbnailStrip();
+    void scheduleThumbnails();
     void buildMenus();
     void buildToolBars();
     void buildSidePanels();
@@ -237,6 +261,17 @@ private:
     bool protected_ = false;
     QString saveFolder_;
     QTimer *countTimer_ = nullptr; // recounts a long document after a pause
+    // Thumbnail strip state.
+    PageStripView *strip_ = nullptr;
+    StripPages *stripPages_ = nullptr;
+    QTimer *thumbTimer_ = nullptr; // rebuilds the strip once editing pauses
+    StripGeometry::Mode thumbMode_ = StripGeometry::Mode::None;
+    int currentThumb_ = 0;
+    PageSetup inWindow_;
+    QMenu *paperMenu_ = nullptr;
+    QHash<int, QAction *> paperActions_;
+    int paper_ = 0; // the in-window preview's paper type (ThumbnailModes::Paper)
+    QAction *portraitAction_ = nullptr, *landscapeAction_ = nullptr;
     void refreshCounts();
     QFont fontAtCaret() const;
 

@@ -9,6 +9,9 @@
 #include "SettingsFile.h"
 #include "TWorkbookForm.h"
 #include "TabulonFrame.h"
+#include "PdfProbe.h"
+#include "PrintDialogs.h"
+#include "PrinterSession.h"
 #include "WorkbookPrinter.h"
 
 #include <QAction>
@@ -578,6 +581,53 @@ private slots:
         w->book().setCellEntryAt(1, 1, QStringLiteral("=B1")); // and made again
         QTRY_COMPARE(warnings(), 2);
         QCOMPARE(prompter_.shown.size(), 2);
+    }
+
+    // Print runs through the workbook's shared pages and the one print path:
+    // the PDF it writes holds the cells, on the paper Printer setup chose.
+    void printCommandPrintsTheSheetsPages()
+    {
+        struct PdfDialogs : PrintDialogs {
+            QString file;
+            bool print(QPrinter &printer, bool selection, QWidget *) override
+            {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(file);
+                printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
+                return true;
+            }
+            bool setup(QPrinter &printer, QWidget *) override
+            {
+                printer.setPageSize(QPageSize(QPageSize::Letter));
+                return true;
+            }
+        } dialogs;
+        dialogs.file = folder_->filePath("sheet.pdf");
+        PrintDialogs::install(&dialogs);
+        PrinterSession::forget();
+        auto frame = start();
+        TWorkbookForm *w = active(*frame);
+        auto &book = w->book();
+        for (int r = 1; r <= 120; ++r) {
+            book.setCellEntryAt(r, 1, QStringLiteral("Item %1").arg(r));
+            book.setCellEntryAt(r, 2, QString::number(r * 7));
+        }
+        w->action(QStringLiteral("Print..."))->trigger();
+        const int pages = PdfProbe::pageCount(dialogs.file);
+        QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+        const QString text = PdfProbe::text(dialogs.file);
+        QVERIFY(text.contains(QStringLiteral("Item 1 ")));
+        QVERIFY(text.contains(QStringLiteral("Item 120")));
+        QVERIFY(text.contains(QStringLiteral("840")));
+        QCOMPARE(PdfProbe::run(QStringLiteral("pdfinfo"), {dialogs.file}).contains(QStringLiteral("595 x 842")), true);
+
+        w->action(QStringLiteral("Printer setup..."))->trigger();
+        QFile::remove(dialogs.file);
+        w->action(QStringLiteral("Print..."))->trigger();
+        QCOMPARE(PdfProbe::run(QStringLiteral("pdfinfo"), {dialogs.file}).contains(QStringLiteral("612 x 792")), true);
+        QCOMPARE(prompter_.shown, QStringList());
+        PrintDialogs::install(nullptr);
+        PrinterSession::forget();
     }
 
     void printingFollowsPageSetup()

@@ -19,7 +19,9 @@ PageSetup PageSetup::spreadsheet()
 
 QSizeF PageSetup::paperPixels() const
 {
-    const QSizeF inches = paper.size(QPageSize::Inch);
+    // In whole points, as printers and PDF pages measure the sheet, so a
+    // page drawn in layout pixels fills the printer's page exactly.
+    const QSizeF inches = QSizeF(paper.sizePoints()) / 72.0;
     QSizeF px(inches.width() * kLayoutDpi, inches.height() * kLayoutDpi);
     if (orientation == QPageLayout::Landscape)
         px.transpose();

@@ -33,7 +33,8 @@ QList<Band> bands(const std::function<int(int)> &size, int first, int last, qint
 }
 }
 
-Result<std::shared_ptr<WorkbookPageSource>> WorkbookPageSource::create(const GridBook &book, const PageSetup &setup)
+Result<std::shared_ptr<WorkbookPageSource>> WorkbookPageSource::create(const GridBook &book, const PageSetup &setup,
+                                                                      std::optional<Range> range, int gapTwips)
 {
     using R = Result<std::shared_ptr<WorkbookPageSource>>;
     if (const auto refused = setup.refusal())
@@ -42,13 +43,18 @@ Result<std::shared_ptr<WorkbookPageSource>> WorkbookPageSource::create(const Gri
     const QRectF area = setup.contentArea();
     const int headW = print.PrintRowHeading ? book.HdrWidth() : 0, headH = print.PrintColHeading ? book.HdrHeight() : 0;
     const qint64 roomW = qint64(area.width() * kTwipsPerPixel) - headW;
-    const qint64 roomH = qint64(area.height() * kTwipsPerPixel) - kGapTwips - headH;
+    gapTwips = std::max(0, gapTwips);
+    const qint64 roomH = qint64(area.height() * kTwipsPerPixel) - gapTwips - headH;
     if (roomW <= 0 || roomH <= 0)
         return R::failure(QStringLiteral("The page leaves no room to print on."));
     std::shared_ptr<WorkbookPageSource> source(new WorkbookPageSource(book, setup));
-    const int lastRow = std::max(1, book.LastRow()), lastCol = std::max(1, book.LastCol());
-    const auto rows = bands([&](int r) { return book.RowHiddenFlag(r) ? 0 : book.RowSizeTwips(r); }, 1, lastRow, roomH);
-    const auto columns = bands([&](int c) { return book.ColumnHiddenFlag(c) ? 0 : book.ColumnSizeTwips(c); }, 1, lastCol, roomW);
+    source->gapTwips_ = gapTwips;
+    const Range used{1, 1, std::max(1, book.LastRow()), std::max(1, book.LastCol())};
+    const Range r = range.value_or(used);
+    const int firstRow = std::max(1, std::min(r.firstRow, r.lastRow)), lastRow = std::max({1, r.firstRow, r.lastRow});
+    const int firstCol = std::max(1, std::min(r.firstColumn, r.lastColumn)), lastCol = std::max({1, r.firstColumn, r.lastColumn});
+    const auto rows = bands([&](int r) { return book.RowHiddenFlag(r) ? 0 : book.RowSizeTwips(r); }, firstRow, lastRow, roomH);
+    const auto columns = bands([&](int c) { return book.ColumnHiddenFlag(c) ? 0 : book.ColumnSizeTwips(c); }, firstCol, lastCol, roomW);
     for (const Band &c : columns)
         for (const Band &r : rows) {
             if (source->blocks_.size() == kMaxPages) {
@@ -84,18 +90,8 @@ void WorkbookPageSource::paintPage(QPainter &painter, int index)
                               printTime_.isValid() ? printTime_ : QDateTime::currentDateTime());
     const Block &b = blocks_[index];
     const auto &print = book_.print();
-    int w = 0, h = 0;
-    book_.MeasureRange(b.firstRow, b.firstColumn, b.firstRow + b.rows - 1, b.firstColumn + b.columns - 1, w, h);
-    w += print.PrintRowHeading ? book_.HdrWidth() : 0;
-    h += print.PrintColHeading ? book_.HdrHeight() : 0;
     const QRectF area = setup_.contentArea();
-    // The block at its real size: fitting it into a rectangle of exactly
-    // its size in layout pixels prints it at 1440 twips to the inch.
-    QRectF target(area.left(), area.top() + kGapTwips / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
-    if (centreAcross_)
-        target.moveLeft(area.left() + std::max(0.0, (area.width() - target.width()) / 2));
-    if (centreDown_)
-        target.moveTop(area.top() + std::max(0.0, (area.height() - target.height()) / 2));
+    const QRectF target = blockRect(index);
     const double scale = 16; // drawn on a finer grid, so cell edges fall where they should on paper
     painter.scale(1 / scale, 1 / scale);
     const QRect device(QPointF(target.left() * scale, target.top() * scale).toPoint(),
@@ -104,4 +100,25 @@ void WorkbookPageSource::paintPage(QPainter &painter, int index)
     book_.DrawCellBlock(painter, device, b.firstRow, b.firstColumn, b.rows, b.columns, print.PrintGridLines, true,
                         print.PrintRowHeading, print.PrintColHeading);
     painter.restore();
+}
+
+QRectF WorkbookPageSource::blockRect(int index) const
+{
+    if (index < 0 || index >= blocks_.size())
+        return {};
+    const Block &b = blocks_[index];
+    const auto &print = book_.print();
+    int w = 0, h = 0;
+    book_.MeasureRange(b.firstRow, b.firstColumn, b.firstRow + b.rows - 1, b.firstColumn + b.columns - 1, w, h);
+    w += print.PrintRowHeading ? book_.HdrWidth() : 0;
+    h += print.PrintColHeading ? book_.HdrHeight() : 0;
+    const QRectF area = setup_.contentArea();
+    // The block at its real size: fitting it into a rectangle of exactly
+    // its size in layout pixels prints it at 1440 twips to the inch.
+    QRectF target(area.left(), area.top() + gapTwips_ / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
+    if (centreAcross_)
+        target.moveLeft(area.left() + std::max(0.0, (area.width() - target.width()) / 2));
+    if (centreDown_)
+        target.moveTop(area.top() + std::max(0.0, (area.height() - target.height()) / 2));
+    return target;
 }

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QRectF>
+#include <optional>
 
 namespace orvane::engine {
 class GridBook;
@@ -22,8 +24,16 @@ public:
     static constexpr int kMaxPages = 1000;
     static constexpr int kGapTwips = 40;
 
-    // Refused with a message when the page leaves no room for a cell.
-    static Result<std::shared_ptr<WorkbookPageSource>> create(const orvane::engine::GridBook &book, const PageSetup &setup);
+    // Rows and columns to print (one-based, inclusive).
+    struct Range {
+        int firstRow, firstColumn, lastRow, lastColumn;
+    };
+    // Refused with a message when the page leaves no room for a cell. The
+    // used cells unless a range is given; `gapTwips` is the space above each
+    // block (the previews keep 40 twips, the Print command none).
+    static Result<std::shared_ptr<WorkbookPageSource>> create(const orvane::engine::GridBook &book, const PageSetup &setup,
+                                                              std::optional<Range> range = std::nullopt,
+                                                              int gapTwips = kGapTwips);
     // The page setup the workbook's own print settings give (paper A4, their
     // margins and orientation, no header or footer); the blocks are then
     // centred as those settings say.
@@ -37,6 +47,8 @@ public:
     void setPrintTime(const QDateTime &when) { printTime_ = when; }
 
     const QList<Block> &blocks() const { return blocks_; }
+    // Where page `index`'s block of cells goes on its sheet, in layout pixels.
+    QRectF blockRect(int index) const;
     // True when the sheet had more pages than the preview shows.
     bool cutShort() const { return cutShort_; }
 
@@ -48,5 +60,6 @@ private:
     QList<Block> blocks_;
     bool cutShort_ = false;
     bool centreAcross_ = false, centreDown_ = false;
+    int gapTwips_ = kGapTwips;
     QDateTime printTime_;
 };

@@ -30,6 +30,8 @@
 #include "StartupRules.h"
 #include "TabulonFrame.h"
 #include "WorkbookFiles.h"
+#include "PrintDialogs.h"
+#include "PrinterSession.h"
 #include "WorkbookPrinter.h"
 #include "WorkbookStatus.h"
 #include "WorkbookIO.h"
@@ -288,11 +290,17 @@ void TWorkbookForm::buildMenus()
             dialog.apply();
     });
     addCommand(fileMenu_, QStringLiteral("Printer setup..."), {}, [this] {
+        // The printer and paper chosen are kept for the run's next Print.
         QPrinter printer;
+        if (const auto chosen = PrinterSession::current()) {
+            chosen->selectPrinter(printer);
+            printer.setPageSize(chosen->paper);
+        }
         printer.setPageOrientation(book().print().PrintLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QPageSetupDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
+        if (PrintDialogs::instance().setup(printer, this)) {
             book().print().PrintLandscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+            PrinterSession::keep(PrinterChoice::of(printer));
+        }
     });
     addCommand(fileMenu_, QStringLiteral("Quick Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_Q), [this] { quickPreview(); });
     addCommand(fileMenu_, QStringLiteral("Advanced Print Preview..."), K(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] { advancedPreview(); });

@@ -237,6 +237,13 @@ int DocumentPages::pageCount()
     return std::max(1, int(std::ceil((bottom - 0.5) / area_.height())));
 }
 
+void DocumentPages::remeasure()
+{
+    nextBlock_ = 0;
+    bottom_ = 0;
+    finished_ = false;
+}
+
 int DocumentPages::totalLength() const
 {
     return std::max(0, doc_->characterCount() - 1);

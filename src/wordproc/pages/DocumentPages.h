@@ -52,6 +52,9 @@ public:
     void paintText(QPainter &painter, int index);
 
     QTextDocument &document() { return *doc_; }
+    // Measures the pages again from the first paragraph: for a caller that
+    // changed document() in place (the thumbnail strip replays edits on it).
+    void remeasure();
 
     // True once the whole source has been copied (or it was adopted).
     bool copied() const { return !copying_; }
