@@ -328,7 +328,7 @@ void renderChart(QPainter &p, const QRectF &box, const ChartStyle &style, const 
 
     // The series, reduced to the plot's pixels.
     p.save();
-    p.setClipRect(plot.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+    p.setClipRect(plot.adjusted(-lm.height() / 2, -lm.height() / 2, lm.height() / 2, lm.height() / 2), Qt::IntersectClip);
     const int pixels = std::clamp(int(devicePixels(p, bar ? plot.height() : plot.width(), !bar)), 1, 8192);
     const int seriesCount = int(data.series.size());
     const double zeroAt = valuePos(std::clamp(0.0, vs.low, vs.high));
@@ -369,7 +369,7 @@ void renderChart(QPainter &p, const QRectF &box, const ChartStyle &style, const 
             const int h = std::clamp(int(devicePixels(p, plot.height(), false)), 1, 4096);
             std::vector<bool> taken(std::size_t(w) * std::size_t(h), false);
             std::vector<QRectF> marks;
-            const double mark = std::max(2.0, lm.height() / 4);
+            const double mark = std::max(4.0, lm.height() / 2.5);
             for (std::size_t i = 0; i < s.values.size(); ++i) {
                 const double y = s.values[i];
                 const double x = i < data.xValues.size() ? data.xValues[i] : double(i + 1);
@@ -421,7 +421,7 @@ void renderChart(QPainter &p, const QRectF &box, const ChartStyle &style, const 
                 fill.setAlpha(200);
                 p.fillPath(path, fill);
             }
-            QPen pen(colour, std::max(1.0, lm.height() / 8));
+            QPen pen(colour, std::max(1.5, lm.height() / 6));
             pen.setCosmetic(false);
             p.setPen(pen);
             if (!area) p.drawPath(path);
