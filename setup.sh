@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35
+  unixodbc-dev libsqliteodbc
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "CellCommands.h"
 #include "CellClip.h"
 #include "CellCommandMenus.h"
+#include "ObjectCommands.h"
 #include "SheetCommands.h"
 #include "LineCommands.h"
 #include "PasteCommand.h"
@@ -162,6 +163,7 @@ TWorkbookForm::TWorkbookForm(TabulonFrame &frame)
         }
     });
     cellCommands_ = new CellCommandMenus(*this);
+    objectCommands_ = new ObjectCommands(*this);
     refreshStatus();
 }
 
@@ -422,7 +424,7 @@ void TWorkbookForm::buildMenus()
 
 QList<QMenu *> TWorkbookForm::leadingMenus() const
 {
-    return {fileMenu_, editMenu_, viewMenu_, insertMenu_, formatMenu_, dataMenu_, toolsMenu_};
+    return QList<QMenu *>{fileMenu_, editMenu_, viewMenu_, insertMenu_, formatMenu_, dataMenu_, toolsMenu_} + extraMenus_;
 }
 
 QList<QMenu *> TWorkbookForm::helpMenus() const { return {helpMenu_}; }

@@ -37,10 +37,12 @@ namespace tabulon {
 class TabulonFrame;
 class ColourFormatting;
 class CellCommandMenus;
+class ObjectCommands;
 
 class TWorkbookForm : public DocumentWindow {
     Q_OBJECT
     friend class CellCommandMenus; // the cell and sheet commands' menu items
+    friend class ObjectCommands;   // drawing objects, charts, pictures and data sources
 public:
     explicit TWorkbookForm(TabulonFrame &frame);
     ~TWorkbookForm() override;
@@ -87,6 +89,7 @@ public:
     // Double-clicking a sheet tab: a new name through an input box.
     void renameSheet(int sheet);
     QMenu *gridContextMenu() const { return gridMenu_; }
+    ObjectCommands *objectCommands() const { return objectCommands_; }
 
     void refreshStatus();
     void updateSelectionStatus();
@@ -167,6 +170,8 @@ private:
     CircularWarning circular_;
     bool circularCheckQueued_ = false;
     CellCommandMenus *cellCommands_ = nullptr;
+    ObjectCommands *objectCommands_ = nullptr;
+    QList<QMenu *> extraMenus_; // menus other command sets add after the window's own
 };
 
 }
