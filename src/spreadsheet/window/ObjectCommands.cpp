@@ -167,7 +167,13 @@ ObjectCommands::ObjectCommands(TWorkbookForm &form) : QObject(&form), w_(form), 
     for (GridView *v : {w_.Editor, w_.Editor2, w_.Editor3}) {
         v->viewport()->installEventFilter(this);
         v->installEventFilter(this);
-        overlays_.emplace_back(new ObjectOverlay(*this, *v));
+        auto *overlay = new ObjectOverlay(*this, *v);
+        overlays_.emplace_back(overlay);
+        // Scrolling moves the viewport's children with its pixels: put the overlay back.
+        connect(v, &GridView::OnTopLeftChanged, overlay, [overlay, v] {
+            overlay->setGeometry(v->viewport()->rect());
+            overlay->update();
+        });
         connect(v, &GridView::OnModified, this, [this] {
             for (const QPointer<QWidget> &o : overlays_)
                 if (o) o->update();
