@@ -357,6 +357,27 @@ void DrawingObjectsTest::chartsFollowTheirCells()
     b.setText(0, 3, 1, QStringLiteral("n/a"));
     d = chartData(b, *chart);
     QVERIFY(std::isnan(d.series[0].values[2]));
+    // Rows inserted above and inside the range: the chart keeps its cells and takes the new row.
+    b.insertRows(0, 0, 2);
+    b.insertRows(0, 4, 1);
+    b.setText(0, 4, 0, QStringLiteral("Jan2"));
+    b.setNumber(0, 4, 1, 55);
+    d = chartData(b, *chart);
+    QCOMPARE(chart->source.range.r1, 2);
+    QCOMPARE(chart->source.range.r2, 6);
+    QCOMPARE(d.categories, QStringList({"Jan", "Jan2", "Feb", "Mar"}));
+    QCOMPARE(d.series[0].values[1], 55.0);
+    // Columns deleted before it, and one of its own.
+    b.insertCols(0, 0, 1);
+    b.deleteCols(0, 0, 1);
+    b.deleteCols(0, 2, 1);
+    QCOMPARE(chart->source.range.c1, 0);
+    QCOMPARE(chart->source.range.c2, 1);
+    QCOMPARE(int(chartData(b, *chart).series.size()), 1);
+    // Every row of it deleted: one row stays where they were.
+    b.deleteRows(0, 0, 20);
+    QCOMPARE(chart->source.range.r1, 0);
+    QCOMPARE(chart->source.range.r2, 0);
 }
 
 void DrawingObjectsTest::chartsOfNothingAreRefused()

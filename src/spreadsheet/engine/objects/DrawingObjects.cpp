@@ -218,6 +218,28 @@ charts::ChartData chartData(const Workbook &book, const SheetObject &chart, std:
     return data;
 }
 
+void shiftChartRanges(Workbook &book, int sheet, bool rows, int at, int count, bool insert)
+{
+    const int last = (rows ? kMaxRows : kMaxCols) - 1;
+    auto shift = [&](int v, bool end) {
+        if (insert) return v >= at ? std::min(last, v + count) : v;
+        if (v >= at + count) return v - count;
+        if (v >= at) return end ? at - 1 : at; // inside the deleted lines
+        return v;
+    };
+    for (int s = 0; s < book.sheetCount(); ++s) {
+        SheetObjects &list = book.sheet(s).objects;
+        for (int i = 0; i < list.size(); ++i) {
+            SheetObject &o = list.at(i);
+            if (o.kind != ObjectKind::Chart || o.source.range.sheet != sheet) continue;
+            int &a = rows ? o.source.range.r1 : o.source.range.c1;
+            int &b = rows ? o.source.range.r2 : o.source.range.c2;
+            a = shift(a, false);
+            b = std::max(a, shift(b, true));
+        }
+    }
+}
+
 namespace {
 
 Qt::BrushStyle objectBrush(int pattern)

@@ -44,6 +44,11 @@ const SheetObjects &sheetObjects(const GridBook &book);
 // left out of the chart).
 charts::ChartData chartData(const Workbook &book, const SheetObject &chart, std::size_t maxPoints = 2'000'000);
 
+// Moves the ranges charts read when rows (or columns) `at` .. `at + count - 1`
+// of sheet `sheet` are inserted or deleted, as formula references move. A
+// range whose lines are all deleted keeps one line at the place they were.
+void shiftChartRanges(Workbook &book, int sheet, bool rows, int at, int count, bool insert);
+
 // Paints the objects of `sheet` that meet `clip` (device units): a point
 // (x, y) in sheet twips lands at deviceOrigin + ((x, y) - twipsOrigin) * scale.
 void paintSheetObjects(QPainter &painter, const Workbook &book, int sheet, const QPointF &deviceOrigin,
