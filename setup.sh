@@ -16,6 +16,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   libhunspell-dev hunspell-en-us hunspell-en-gb
   libsane-dev qt6-webengine-dev
+  unixodbc-dev libsqliteodbc
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // previews all go through DrawCellBlock.
 #include "CellAddress.h"
 #include "CellFit.h"
+#include "DrawingObjects.h"
 #include "GridBook.h"
 #include "NumberFormat.h"
 #include "ResultFormat.h"
@@ -261,6 +262,14 @@ void GridBook::DrawCellBlock(QPainter &p, const QRect &target, int firstRow, int
                 }
             }
         }
+    // Drawing objects over the cells, placed from the block's top-left corner.
+    if (!b.sheet(sheet_).objects.empty()) {
+        const QPointF origin(columnEdgeTwips(b, sheet_, firstCol), rowEdgeTwips(b, sheet_, firstRow));
+        p.save();
+        p.setClipRect(QRectF(QPointF(xs.front(), ys.front()), target.bottomRight() + QPointF(1, 1)), Qt::IntersectClip);
+        paintSheetObjects(p, b, sheet_, QPointF(xs.front(), ys.front()), origin, scale, target);
+        p.restore();
+    }
     // Headings.
     if (rowHeadings || colHeadings) {
         QFont hf(QStringLiteral("Arial"));

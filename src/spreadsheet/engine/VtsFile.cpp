@@ -1,6 +1,7 @@
 #include "VtsFile.h"
 
 #include "FormulaParser.h"
+#include "ObjectCodec.h"
 #include "Workbook.h"
 
 #include <QCborStreamReader>
@@ -232,6 +233,7 @@ public:
     void text(QLatin1StringView s) { head(3, quint64(s.size())); bytes(s.data(), s.size()); }
     void text(const QString &s) { const QByteArray u = s.toUtf8(); utf8(u); }
     void utf8(const QByteArray &u) { head(3, quint64(u.size())); bytes(u.constData(), u.size()); }
+    void byteString(const QByteArray &b) { head(2, quint64(b.size())); bytes(b.constData(), b.size()); }
 
     // Compresses what is left and ends the stream.
     bool finish()
@@ -326,6 +328,18 @@ public:
         }
         if (res.status == QCborStreamReader::Error) fail();
         return out;
+    }
+    bool byteString(QByteArray &out, qsizetype limit)
+    {
+        if (failed || !r.isByteArray()) return fail();
+        auto res = r.readByteArray();
+        while (res.status == QCborStreamReader::Ok) {
+            out += res.data;
+            if (out.size() > limit) return fail();
+            res = r.readByteArray();
+        }
+        if (res.status == QCborStreamReader::Error) return fail();
+        return true;
     }
     qint64 integer()
     {
@@ -449,8 +463,12 @@ bool writeVts(const Workbook &book, int activeSheet, VtsOutput &out)
     w.array(quint64(book.sheetCount()));
     for (int s = 0; s < book.sheetCount(); ++s) {
         const SheetData &sh = book.sheet(s);
-        w.map(10);
+        w.map(sh.objects.empty() ? 10 : 11);
         w.text(QLatin1String("name")); w.text(sh.name);
+        if (!sh.objects.empty()) {
+            w.text(QLatin1String("objects"));
+            w.byteString(encodeObjects(sh.objects));
+        }
         w.text(QLatin1String("protected")); w.boolean(sh.protectedSheet);
         w.text(QLatin1String("back")); w.uint(quint64(sh.backColour & 0xFFFFFF));
         w.text(QLatin1String("rowTwips")); writeIntMap(w, sh.rowTwips);
@@ -545,6 +563,7 @@ EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)
     std::vector<PendingFormula> formulas;
     std::vector<std::pair<QString, QString>> names;
     std::vector<CellStyle> styles;
+    std::vector<std::pair<int, QByteArray>> objectItems; // decoded once every sheet is known
     int active = 0;
     bool firstSheet = true;
     auto fail = [&]() {
@@ -643,6 +662,10 @@ EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)
                         if (!rd.enterArray()) return fail();
                         while (rd.hasNext()) target.insert(rd.bounded(0, rows ? kMaxRows - 1 : kMaxCols - 1));
                         rd.leave();
+                    } else if (k == QLatin1String("objects")) {
+                        QByteArray item;
+                        if (!rd.byteString(item, kMaxDocument)) return fail();
+                        objectItems.emplace_back(s, std::move(item));
                     } else if (k == QLatin1String("cells")) {
                         if (!rd.enterArray()) return fail();
                         while (rd.hasNext()) {
@@ -706,6 +729,8 @@ EngineStatus readVts(const QByteArray &data, Workbook &book, int *activeSheet)
         book.sheet(s).cells.forEach(0, 0, kMaxRows - 1, kMaxCols - 1, [&](int, int, CellRecord &rec) {
             rec.style = rec.style < remap.size() ? remap[rec.style] : 0;
         });
+    for (const auto &[s, item] : objectItems)
+        if (!decodeObjects(item, book.sheet(s).objects, book.sheetCount())) return fail();
     for (const auto &[n, f] : names)
         book.defineName(n, f); // a name that no longer parses is dropped
     constexpr long long kMaxArrayCellsPerFile = 4'000'000;

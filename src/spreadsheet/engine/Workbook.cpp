@@ -1,4 +1,5 @@
 #include "Workbook.h"
+#include "DrawingObjects.h"
 
 #include "CellAddress.h"
 #include "DependencyGraph.h"
@@ -823,6 +824,7 @@ void Workbook::shiftLines(int s, bool rows, int at, int count, bool insert)
 {
     if (count <= 0)
         return;
+    shiftChartRanges(*this, s, rows, at, count, insert); // charts keep charting the cells they did
     SheetData &sheet = *sheets_[s];
     // Formulas deleted, or pushed past the sheet's end, disappear with their cells.
     const int first = insert ? (rows ? kMaxRows : kMaxCols) - count : at;

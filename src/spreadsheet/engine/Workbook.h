@@ -8,6 +8,7 @@
 #include "FormulaCode.h"
 #include "SheetCells.h"
 #include "StringPool.h"
+#include "objects/SheetObjects.h"
 
 #include <QColor>
 #include <QVariantMap>
@@ -34,6 +35,7 @@ struct SheetData {
     bool protectedSheet = false;
     QRgb backColour = 0xffffffff;
     std::vector<RangeRef> mergedCells; // blocks shown as one cell, as workbook files keep them
+    SheetObjects objects;               // drawing objects, charts, pictures and controls
 };
 
 struct DefinedName {

@@ -14,6 +14,7 @@
 #include "CellClip.h"
 #include "CellCommandMenus.h"
 #include "DataToolMenus.h"
+#include "ObjectCommands.h"
 #include "SheetCommands.h"
 #include "LineCommands.h"
 #include "PasteCommand.h"
@@ -168,6 +169,7 @@ TWorkbookForm::TWorkbookForm(TabulonFrame &frame)
     });
     cellCommands_ = new CellCommandMenus(*this);
     new DataToolMenus(*this);
+    objectCommands_ = new ObjectCommands(*this);
     WorkbookSuiteDialogs::wire(*this, frame_);
     refreshStatus();
 }
@@ -434,7 +436,7 @@ void TWorkbookForm::buildMenus()
 
 QList<QMenu *> TWorkbookForm::leadingMenus() const
 {
-    return {fileMenu_, editMenu_, viewMenu_, insertMenu_, formatMenu_, dataMenu_, toolsMenu_};
+    return QList<QMenu *>{fileMenu_, editMenu_, viewMenu_, insertMenu_, formatMenu_, dataMenu_, toolsMenu_} + extraMenus_;
 }
 
 QList<QMenu *> TWorkbookForm::helpMenus() const { return {helpMenu_}; }

@@ -37,6 +37,7 @@ namespace tabulon {
 class TabulonFrame;
 class ColourFormatting;
 class CellCommandMenus;
+class ObjectCommands;
 
 class TWorkbookForm : public DocumentWindow {
     Q_OBJECT
@@ -44,6 +45,7 @@ class TWorkbookForm : public DocumentWindow {
     friend class DataToolMenus;    // the data and text tools' menu items
     friend class InstantNumbersWindow;
     friend class FindReplaceDialog;
+    friend class ObjectCommands;   // drawing objects, charts, pictures and data sources
 public:
     explicit TWorkbookForm(TabulonFrame &frame);
     ~TWorkbookForm() override;
@@ -92,6 +94,7 @@ public:
     // Double-clicking a sheet tab: a new name through an input box.
     void renameSheet(int sheet);
     QMenu *gridContextMenu() const { return gridMenu_; }
+    ObjectCommands *objectCommands() const { return objectCommands_; }
 
     void refreshStatus();
     void updateSelectionStatus();
@@ -172,6 +175,8 @@ private:
     CircularWarning circular_;
     bool circularCheckQueued_ = false;
     CellCommandMenus *cellCommands_ = nullptr;
+    ObjectCommands *objectCommands_ = nullptr;
+    QList<QMenu *> extraMenus_; // menus other command sets add after the window's own
 };
 
 }
