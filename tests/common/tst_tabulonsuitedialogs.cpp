@@ -6,9 +6,11 @@
 #include "FormSelector.h"
 #include "GridBook.h"
 #include "GridView.h"
+#include "DrawingObjects.h"
 #include "OptionsRecord.h"
 #include "ProgramFolder.h"
 #include "RecordingLauncher.h"
+#include "ScannerDialog.h"
 #include "ScriptedPrompter.h"
 #include "SuiteDialogs.h"
 #include "TWorkbookForm.h"
@@ -55,7 +57,19 @@ class TestTabulonSuiteDialogs : public QObject {
         return path;
     }
 
+    QTemporaryDir saneConfig_;
+
 private slots:
+    void initTestCase()
+    {
+        // SANE's own test device, so a machine without a scanner still scans.
+        QFile dll(saneConfig_.filePath("dll.conf"));
+        QVERIFY(dll.open(QIODevice::WriteOnly));
+        dll.write("test\n");
+        dll.close();
+        qputenv("SANE_CONFIG_DIR", saneConfig_.path().toLocal8Bit());
+    }
+
     void init()
     {
         QStandardPaths::setTestModeEnabled(true);
@@ -98,6 +112,28 @@ private slots:
         w->action(QStringLiteral("From Character Map..."))->trigger();
         QCOMPARE(w->book().CellTextAt(3, 1), QString::fromUtf8("€"));
         QVERIFY(prompter_.shown.isEmpty());
+    }
+
+    void scannedPictureBecomesAnObjectOfTheSheet()
+    {
+        auto frame = start();
+        TWorkbookForm *w = active(*frame);
+        SuiteDialogs::setModalRunner([](QDialog &dialog) {
+            auto *scanner = qobject_cast<TScanPage *>(&dialog);
+            scanner->setDevice(QStringLiteral("test:0"));
+            scanner->setScanOptions({{"mode", "Color"}, {"resolution", 50}});
+            scanner->startCaptureClick();
+            scanner->closeClick();
+            return scanner->result();
+        });
+        prompter_.answers.enqueue(Prompter::Answer::Yes); // the scanner is switched on
+        w->action(QStringLiteral("Picture from Digital Source..."))->trigger();
+        const auto &objects = orvane::engine::sheetObjects(w->book());
+        QCOMPARE(objects.size(), 1);
+        QCOMPARE(objects.front().kind, orvane::engine::ObjectKind::Picture);
+        QVERIFY(!objects.front().picture.isNull());
+        w->undo();
+        QCOMPARE(orvane::engine::sheetObjects(w->book()).size(), 0);
     }
 
     void templateOpensAsANewWorkbook()

@@ -208,10 +208,8 @@ private slots:
         c->pictureFromFile();
         prompter_.files.enqueue(Prompter::FileChoice{wide, 1});
         c->pictureFromFile();
-        c->pictureFromScanner();
         QCOMPARE(prompter_.shown, (QStringList{ObjectCommands::pngInvalidText(), ObjectCommands::pictureTooLargeText(),
-                                               ObjectCommands::notAPictureText(bad), ObjectCommands::pictureTooLargeText(),
-                                               ObjectCommands::scannerUnavailableText()}));
+                                               ObjectCommands::notAPictureText(bad), ObjectCommands::pictureTooLargeText()}));
         QCOMPARE(sheetObjects(w->book()).size(), 0);
         prompter_.files.enqueue(Prompter::FileChoice{good, 1});
         c->pngFromFile();

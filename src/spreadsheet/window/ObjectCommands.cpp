@@ -9,6 +9,8 @@
 #include "OdbcImport.h"
 #include "PngUnit.h"
 #include "Prompter.h"
+#include "ScannerDialog.h"
+#include "SuiteDialogs.h"
 #include "TWorkbookForm.h"
 
 #include <QAction>
@@ -194,10 +196,6 @@ QString ObjectCommands::pictureTooLargeText()
 QString ObjectCommands::notAPictureText(const QString &path)
 {
     return QStringLiteral("\"%1\" is not a picture Tabulon can read.").arg(path);
-}
-QString ObjectCommands::scannerUnavailableText()
-{
-    return QStringLiteral("Pictures from a scanner or camera are not available yet in this version of Tabulon.");
 }
 QString ObjectCommands::nameTakenText() { return QStringLiteral("Another object already has that name."); }
 
@@ -420,7 +418,17 @@ void ObjectCommands::pngFromFile()
 
 void ObjectCommands::pictureFromScanner()
 {
-    w_.prompter_.information(scannerUnavailableText());
+    // The suite's scanner dialog leaves what it captured on the clipboard.
+    TScanPage &scanner = SuiteDialogs::of(w_.frame_, SuiteDialogs::Editor::Tabulon).scanner();
+    SuiteDialogs::runModal(scanner);
+    if (scanner.captured()) {
+        const QImage picture = QGuiApplication::clipboard()->image();
+        if (!picture.isNull() && sizeAllowed(picture.size())) {
+            recordUndo(QStringLiteral("Picture"));
+            insertPicture(picture);
+        }
+    }
+    scanner.clearCaptured();
     view()->setFocus();
 }
 

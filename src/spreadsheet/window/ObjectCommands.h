@@ -87,7 +87,6 @@ public:
     static QString pngInvalidText();           // "Imported PNG format invalid!"
     static QString pictureTooLargeText();
     static QString notAPictureText(const QString &path);
-    static QString scannerUnavailableText();
     static QString nameTakenText();
 
 protected:
