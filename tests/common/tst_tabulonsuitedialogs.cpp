@@ -130,8 +130,8 @@ private slots:
         w->action(QStringLiteral("Picture from Digital Source..."))->trigger();
         const auto &objects = orvane::engine::sheetObjects(w->book());
         QCOMPARE(objects.size(), 1);
-        QCOMPARE(objects.front().kind, orvane::engine::ObjectKind::Picture);
-        QVERIFY(!objects.front().picture.isNull());
+        QCOMPARE(objects.at(0).kind, orvane::engine::ObjectKind::Picture);
+        QVERIFY(!objects.at(0).picture.isNull());
         w->undo();
         QCOMPARE(orvane::engine::sheetObjects(w->book()).size(), 0);
     }
