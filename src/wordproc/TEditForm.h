@@ -14,9 +14,11 @@ using FormatRulesIndents = FormatRules::Indents;
 #include <QKeySequence>
 #include <QTextCursor>
 #include <functional>
+#include <memory>
 #include <QTime>
 
 class DocumentEditor;
+class EditingCommands;
 class PrintPreviewWindow;
 class QuillmarkFrame;
 class QAction;
@@ -225,4 +227,8 @@ private:
     QTimer *countTimer_ = nullptr; // recounts a long document after a pause
     void refreshCounts();
     QFont fontAtCaret() const;
+
+    // Editing and insertion commands (EditFormEditing.cpp).
+    friend class EditingCommands;
+    std::unique_ptr<EditingCommands> editing_;
 };
