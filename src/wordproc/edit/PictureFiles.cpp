@@ -12,6 +12,9 @@
 #include <QTextImageFormat>
 #include <QUrl>
 #include <QUuid>
+#include <QtEndian>
+
+#include <cstdlib>
 
 namespace {
 
@@ -65,6 +68,22 @@ bool complete(const QByteArray &bytes, const QByteArray &format)
         while (end > 0 && bytes[end - 1] == '\0')
             --end;
         return end > 0 && bytes[end - 1] == '\x3B';
+    }
+    if (format == "bmp" && bytes.size() >= 34) {
+        // Uncompressed rows must all be there: offset of the pixels plus the padded rows.
+        auto le32 = [&bytes](int at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+        auto le16 = [&bytes](int at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+        const quint32 headerSize = le32(14);
+        if (headerSize < 40)
+            return true; // the old small header: Qt checks those itself
+        const qint64 width = qint32(le32(18));
+        const qint64 height = std::abs(qint64(qint32(le32(22))));
+        const int bits = le16(28);
+        const quint32 compression = le32(30);
+        if (compression != 0 && compression != 3)
+            return true;
+        const qint64 rowBytes = ((width * bits + 31) / 32) * 4;
+        return qint64(bytes.size()) >= qint64(le32(10)) + rowBytes * height;
     }
     return true;
 }
