@@ -94,7 +94,7 @@ QString linkAround(const QString &paragraph, int position)
     if (end == start)
         return {};
     const QString word = paragraph.mid(start, end - start);
-    for (const char *scheme : {"file:", "http:", "https:", "mailto:"})
+    for (const char *scheme : {"file:", "http:", "https:", "mailto:", "ftp:", "news:", "telnet:"})
         if (word.startsWith(QLatin1String(scheme), Qt::CaseInsensitive) && word.size() > int(qstrlen(scheme)))
             return word;
     return {};

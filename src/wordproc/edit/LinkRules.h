@@ -32,6 +32,7 @@ bool opensInEditor(const QString &path);
 
 // A link that starts at or around a position of a paragraph's text: the run
 // of non-blank characters there when it starts with a scheme ("file:",
-// "http:", "https:", "mailto:"); empty otherwise.
+// "http:", "https:", "mailto:", and the "ftp:", "news:" and "telnet:" a click
+// refuses); empty otherwise.
 QString linkAround(const QString &paragraph, int position);
 }
