@@ -5,16 +5,60 @@
 
 namespace {
 
-QTextDocument::FindFlags flagsOf(const SearchOptions &o)
+// The document's characters, one per position (paragraph ends as U+2029,
+// frames and objects as their marks), read in one pass: searching this
+// text is many times faster than asking each paragraph for its text.
+QString textOf(const QTextDocument &document) { return document.toRawText(); }
+
+bool wordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+bool wholeWordAt(QStringView text, qsizetype at, qsizetype length)
 {
-    QTextDocument::FindFlags flags;
-    if (o.matchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    if (o.wholeWord)
-        flags |= QTextDocument::FindWholeWords;
-    if (o.backward)
-        flags |= QTextDocument::FindBackward;
-    return flags;
+    return (at == 0 || !wordCharacter(text[at - 1]))
+           && (at + length >= text.size() || !wordCharacter(text[at + length]));
+}
+
+// First match starting at or after from (forward), or ending at or before
+// end (backward); -1 when there is none.
+qsizetype locate(QStringView text, QStringView pattern, qsizetype from, const SearchOptions &o)
+{
+    const Qt::CaseSensitivity cs = o.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qsizetype n = pattern.size();
+    if (!o.backward) {
+        for (qsizetype at = from; at >= 0 && at + n <= text.size();) {
+            at = text.indexOf(pattern, at, cs);
+            if (at < 0)
+                return -1;
+            if (!o.wholeWord || wholeWordAt(text, at, n))
+                return at;
+            ++at;
+        }
+        return -1;
+    }
+    for (qsizetype at = from - n; at >= 0;) {
+        at = text.lastIndexOf(pattern, at, cs);
+        if (at < 0)
+            return -1;
+        if (!o.wholeWord || wholeWordAt(text, at, n))
+            return at;
+        --at;
+    }
+    return -1;
+}
+
+QTextCursor selection(const QTextDocument &document, qsizetype at, qsizetype length)
+{
+    QTextCursor c(const_cast<QTextDocument *>(&document));
+    c.setPosition(int(at));
+    c.setPosition(int(at + length), QTextCursor::KeepAnchor);
+    return c;
+}
+
+// A pattern never matches across a paragraph end or an object.
+bool searchable(const QString &pattern)
+{
+    return !pattern.isEmpty() && !pattern.contains(QChar::ParagraphSeparator)
+           && !pattern.contains(QChar::ObjectReplacementCharacter);
 }
 
 }
@@ -25,55 +69,46 @@ QTextCursor find(const QTextDocument &document, const QString &pattern, const QT
                  const SearchOptions &options)
 {
     // An empty pattern would match everywhere; one longer than the text nowhere.
-    if (pattern.isEmpty() || pattern.size() > document.characterCount())
+    if (!searchable(pattern) || pattern.size() > document.characterCount())
         return {};
-    QTextCursor start(const_cast<QTextDocument *>(&document));
-    start.setPosition(options.backward ? from.selectionStart() : from.selectionEnd());
-    QTextCursor hit = document.find(pattern, start, flagsOf(options));
-    if (hit.isNull() && options.wrap) {
-        QTextCursor other(const_cast<QTextDocument *>(&document));
-        other.movePosition(options.backward ? QTextCursor::End : QTextCursor::Start);
-        hit = document.find(pattern, other, flagsOf(options));
-    }
-    return hit;
+    const QString text = textOf(document);
+    qsizetype at = locate(text, pattern, options.backward ? from.selectionStart() : from.selectionEnd(), options);
+    if (at < 0 && options.wrap)
+        at = locate(text, pattern, options.backward ? text.size() : 0, options);
+    return at < 0 ? QTextCursor() : selection(document, at, pattern.size());
 }
 
 bool selectionMatches(const QTextCursor &selection, const QString &pattern, const SearchOptions &options)
 {
-    if (!selection.hasSelection() || pattern.isEmpty())
+    if (!selection.hasSelection() || !searchable(pattern)
+        || selection.selectionEnd() - selection.selectionStart() != pattern.size())
         return false;
-    QTextCursor before(selection.document());
-    before.setPosition(selection.selectionStart());
-    SearchOptions forward = options;
-    forward.backward = false;
-    forward.wrap = false;
-    const QTextCursor hit = find(*selection.document(), pattern, before, forward);
-    return !hit.isNull() && hit.selectionStart() == selection.selectionStart()
-           && hit.selectionEnd() == selection.selectionEnd();
+    const QString text = textOf(*selection.document());
+    const qsizetype at = selection.selectionStart();
+    if (QStringView(text).mid(at, pattern.size()).compare(pattern, options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
+        return false;
+    return !options.wholeWord || wholeWordAt(text, at, pattern.size());
 }
 
 ReplaceAllResult replaceAll(QTextDocument &document, const QString &pattern, const QString &replacement,
                             const SearchOptions &options, const std::function<bool(const QTextCursor &)> &refuse)
 {
     ReplaceAllResult result;
-    if (pattern.isEmpty() || pattern.size() > document.characterCount())
+    if (!searchable(pattern) || pattern.size() > document.characterCount())
         return result;
     // Every match of the text as it stands, found before anything changes,
-    // so a replacement holding the pattern is never found again.
-    QTextDocument::FindFlags flags = flagsOf(options);
-    flags &= ~QTextDocument::FindBackward;
-    // Positions, not cursors: the document would move every kept cursor on each change.
-    QVector<std::pair<int, int>> hits;
-    QTextCursor at(&document);
-    for (;;) {
-        at = document.find(pattern, at, flags);
-        if (at.isNull())
-            break;
-        if (refuse && refuse(at)) {
+    // so a replacement holding the pattern is never found again. Positions,
+    // not cursors: the document would move every kept cursor on each change.
+    SearchOptions forward = options;
+    forward.backward = false;
+    const QString text = textOf(document);
+    QVector<qsizetype> hits;
+    for (qsizetype at = locate(text, pattern, 0, forward); at >= 0; at = locate(text, pattern, at + pattern.size(), forward)) {
+        if (refuse && refuse(selection(document, at, pattern.size()))) {
             result.refused = true;
             return result;
         }
-        hits.append({at.selectionStart(), at.selectionEnd()});
+        hits.append(at);
     }
     if (hits.isEmpty())
         return result;
@@ -82,10 +117,10 @@ ReplaceAllResult replaceAll(QTextDocument &document, const QString &pattern, con
     // From the last match back, so the positions of those before stay put.
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
         // The replacement takes the format of the match's first character.
-        edit.setPosition(it->first + 1);
+        edit.setPosition(int(*it + 1));
         const QTextCharFormat format = edit.charFormat();
-        edit.setPosition(it->first);
-        edit.setPosition(it->second, QTextCursor::KeepAnchor);
+        edit.setPosition(int(*it));
+        edit.setPosition(int(*it + pattern.size()), QTextCursor::KeepAnchor);
         edit.insertText(replacement, format);
     }
     edit.endEditBlock();
