@@ -90,21 +90,32 @@ int main(int argc, char *argv[])
     editor->clearUndo();
     settle();
 
+    // Find through the dialog's Find Next, as the user does: search,
+    // select, scroll to the match and paint.
+    auto *editing = window->findChild<EditingCommands *>();
+    editing->find();
+    while (!editing->findDialog())
+        QCoreApplication::processEvents();
+    FindReplaceDialog *dialog = editing->findDialog();
+    dialog->setFindText(QStringLiteral("finchbird"));
     std::vector<double> finds, searchOnly;
     for (int i = 0; i < 5; ++i) {
-        QTextCursor start(editor->document());
-        editor->setTextCursor(start);
+        editor->setTextCursor(QTextCursor(editor->document()));
         settle();
         QElapsedTimer t;
         t.start();
         const QTextCursor hit = TextSearch::find(*editor->document(), QStringLiteral("finchbird"), editor->textCursor(), {});
         searchOnly.push_back(t.nsecsElapsed() / 1e6);
-        editor->setTextCursor(hit);
-        editor->ensureVisible(QRectF(), 0, 0);
-        settle();
-        finds.push_back(t.nsecsElapsed() / 1e6);
         if (hit.isNull())
             std::fprintf(stderr, "the word was not found\n");
+        editor->setTextCursor(QTextCursor(editor->document()));
+        settle();
+        t.restart();
+        dialog->findNextButton()->click();
+        settle();
+        finds.push_back(t.nsecsElapsed() / 1e6);
+        if (editor->textCursor().selectedText() != QLatin1String("finchbird"))
+            std::fprintf(stderr, "Find Next did not select the word\n");
     }
     std::printf("paragraphs     %d\n", editor->document()->blockCount());
     std::printf("find_near_end  median %8.1f ms   (search alone %.1f ms)\n", median(finds), median(searchOnly));
@@ -117,11 +128,9 @@ int main(int argc, char *argv[])
         std::printf("replace_rule   %8.1f ms   (%d hits, no window)\n", t.nsecsElapsed() / 1e6, r.replaced);
     }
 
-    auto *editing = window->findChild<EditingCommands *>();
     editing->findAndReplace();
-    while (!editing->findDialog())
+    while (!dialog->replaceMode())
         QCoreApplication::processEvents();
-    FindReplaceDialog *dialog = editing->findDialog();
     dialog->setFindText(QStringLiteral("needle"));
     dialog->setReplaceText(QStringLiteral("pin"));
     dialog->setOptions({true, true, false, false});

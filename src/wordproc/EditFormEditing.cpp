@@ -36,6 +36,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
@@ -284,7 +285,7 @@ bool EditingCommands::search(const QString &pattern, const SearchOptions &option
         return false;
     }
     w_.Editor->setTextCursor(hit);
-    w_.Editor->ensureVisible(QRectF(), 0, 0);
+    revealCaret();
     return true;
 }
 
@@ -366,6 +367,7 @@ void EditingCommands::gotoLine()
         QTextCursor c(w_.Editor->document());
         c.setPosition(position);
         w_.Editor->setTextCursor(c);
+        revealCaret();
     }
     w_.focusEditor();
 }
@@ -481,7 +483,7 @@ void EditingCommands::insertObject()
 bool EditingCommands::objectSelected() const
 {
     const auto image = selectedImage(w_.Editor->textCursor());
-    return image && EmbeddedFile::fromFormat(*image).ok();
+    return image && EmbeddedFile::carriesFile(*image);
 }
 
 void EditingCommands::objectProperties()
@@ -548,12 +550,35 @@ void EditingCommands::insertLink()
     w_.refreshAfterEdit();
 }
 
+QGraphicsTextItem *EditingCommands::textItem() const
+{
+    for (QGraphicsItem *i : w_.Editor->scene()->items())
+        if (auto *item = qgraphicsitem_cast<QGraphicsTextItem *>(i))
+            return item;
+    return nullptr;
+}
+
+void EditingCommands::revealCaret()
+{
+    // The text scrolls to its caret by itself only while it has the focus;
+    // a match found from the dialog must come into view as well.
+    QGraphicsTextItem *item = textItem();
+    const QTextCursor c = w_.Editor->textCursor();
+    const QTextBlock block = c.block();
+    if (!item || !block.isValid() || !block.layout())
+        return;
+    const QRectF blockRect = w_.Editor->document()->documentLayout()->blockBoundingRect(block);
+    QRectF caret(blockRect.topLeft(), QSizeF(2, blockRect.height()));
+    const QTextLine line = block.layout()->lineForTextPosition(c.position() - block.position());
+    if (line.isValid())
+        caret = QRectF(blockRect.left() + line.cursorToX(c.position() - block.position()), blockRect.top() + line.y(), 2,
+                       line.height());
+    w_.Editor->ensureVisible(item->mapRectToScene(caret), 40, 40);
+}
+
 QString EditingCommands::linkAt(const QPoint &viewportPoint) const
 {
-    QGraphicsTextItem *item = nullptr;
-    for (QGraphicsItem *i : w_.Editor->scene()->items())
-        if ((item = qgraphicsitem_cast<QGraphicsTextItem *>(i)))
-            break;
+    QGraphicsTextItem *item = textItem();
     if (!item)
         return {};
     const QPointF at = item->mapFromScene(w_.Editor->mapToScene(viewportPoint));
@@ -651,12 +676,10 @@ void EditingCommands::transform(TextTransforms::Kind kind)
     QTextCursor first(w_.Editor->document());
     first.setPosition(c.selectionStart() + 1);
     const QTextCharFormat format = first.charFormat();
-    const int start = c.selectionStart();
     w_.Editor->history().expect(EditHistory::Kind::Typing);
     c.beginEditBlock();
     c.insertText(TextTransforms::apply(kind, selected), format);
     c.endEditBlock();
-    Q_UNUSED(start);
     w_.Editor->setTextCursor(c);
 }
 

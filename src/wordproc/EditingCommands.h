@@ -16,6 +16,7 @@
 #include <memory>
 
 class FindReplaceDialog;
+class QGraphicsTextItem;
 class QMenu;
 class QTemporaryDir;
 class TEditForm;
@@ -67,6 +68,8 @@ private:
     void replaceAll();
     bool editable() const;
     QString linkAt(const QPoint &viewportPoint) const;
+    QGraphicsTextItem *textItem() const;
+    void revealCaret();
     void openCloudPage(int page);
     void customCloudStorage();
 

@@ -16,7 +16,7 @@ QString fromQtTimeFormat(const QString &qt)
         if (c == u'h' || c == u'H')
             out += QStringLiteral("hh");
         else if (c == u'm')
-            out += QStringLiteral("nn");
+            out += QStringLiteral("mm"); // after an hour: minutes
         else if (c == u's')
             out += QStringLiteral("ss");
         else if (c == u'z')

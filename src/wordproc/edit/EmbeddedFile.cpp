@@ -221,6 +221,12 @@ Result<EmbeddedFile> EmbeddedFile::fromFormat(const QTextImageFormat &format)
     return fromRtfObject(group);
 }
 
+bool EmbeddedFile::carriesFile(const QTextImageFormat &format)
+{
+    const QByteArray group = format.property(RtfProperty::PictureObject).toByteArray();
+    return group.startsWith("{\\object") && group.contains("{\\*\\objclass Package}");
+}
+
 void EmbeddedFile::insert(QTextCursor &cursor) const
 {
     QTextDocument *document = cursor.document();

@@ -29,6 +29,8 @@ struct EmbeddedFile {
     static Result<EmbeddedFile> fromRtfObject(const QByteArray &group);
     // The embedded file of a picture in the text, if it is one.
     static Result<EmbeddedFile> fromFormat(const QTextImageFormat &format);
+    // Whether a picture in the text carries an embedded file, without reading it.
+    static bool carriesFile(const QTextImageFormat &format);
 
     QImage icon() const;
     void insert(QTextCursor &cursor) const;
