@@ -26,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -36,6 +37,15 @@ void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+// CPU of this thread: on a shared machine wall time says more about the
+// other programs than about this one.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -98,7 +108,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
     FindReplaceDialog *dialog = editing->findDialog();
     dialog->setFindText(QStringLiteral("finchbird"));
-    std::vector<double> finds, searchOnly;
+    std::vector<double> finds, searchOnly, findCpu;
     for (int i = 0; i < 5; ++i) {
         editor->setTextCursor(QTextCursor(editor->document()));
         settle();
@@ -111,21 +121,26 @@ int main(int argc, char *argv[])
         editor->setTextCursor(QTextCursor(editor->document()));
         settle();
         t.restart();
+        const double cpu = threadCpuMs();
         dialog->findNextButton()->click();
         settle();
         finds.push_back(t.nsecsElapsed() / 1e6);
+        findCpu.push_back(threadCpuMs() - cpu);
         if (editor->textCursor().selectedText() != QLatin1String("finchbird"))
             std::fprintf(stderr, "Find Next did not select the word\n");
     }
     std::printf("paragraphs     %d\n", editor->document()->blockCount());
-    std::printf("find_near_end  median %8.1f ms   (search alone %.1f ms)\n", median(finds), median(searchOnly));
+    std::printf("find_near_end  median %8.1f ms   (cpu %.1f ms; search alone %.1f ms)\n", median(finds), median(findCpu),
+                median(searchOnly));
     {
         // The same Replace All on a copy of the text that no window shows.
         std::unique_ptr<QTextDocument> copy(editor->document()->clone());
         QElapsedTimer t;
         t.start();
+        const double cpu = threadCpuMs();
         const auto r = TextSearch::replaceAll(*copy, QStringLiteral("needle"), QStringLiteral("pin"), {true, true, false, false});
-        std::printf("replace_rule   %8.1f ms   (%d hits, no window)\n", t.nsecsElapsed() / 1e6, r.replaced);
+        std::printf("replace_rule   %8.1f ms   (cpu %.1f ms; %d hits, no window)\n", t.nsecsElapsed() / 1e6, threadCpuMs() - cpu,
+                    r.replaced);
     }
 
     editing->findAndReplace();
@@ -137,18 +152,23 @@ int main(int argc, char *argv[])
     const QString before = editor->document()->toPlainText();
     QElapsedTimer t;
     t.start();
+    double cpu = threadCpuMs();
     dialog->replaceAllButton()->click();
     settle();
     const double replaceMs = t.nsecsElapsed() / 1e6;
+    const double replaceCpu = threadCpuMs() - cpu;
     const int left = editor->document()->toPlainText().count(QStringLiteral("needle"));
-    std::printf("replace_all    %8.1f ms   (%d hits, %d left)\n", replaceMs, needles, left);
+    std::printf("replace_all    %8.1f ms   (cpu %.1f ms; %d hits, %d left)\n", replaceMs, replaceCpu, needles, left);
 
     t.restart();
+    cpu = threadCpuMs();
     window->action(QStringLiteral("Undo"))->trigger();
     settle();
     const double undoMs = t.nsecsElapsed() / 1e6;
+    const double undoCpu = threadCpuMs() - cpu;
     const bool restored = editor->document()->toPlainText() == before;
-    std::printf("undo           %8.1f ms   (one step %s)\n", undoMs, restored ? "restores all" : "DID NOT restore");
+    std::printf("undo           %8.1f ms   (cpu %.1f ms; one step %s)\n", undoMs, undoCpu,
+                restored ? "restores all" : "DID NOT restore");
     std::fflush(stdout);
     frame.close();
     return restored && left == 0 ? 0 : 1;
