@@ -138,6 +138,12 @@ void EditingCommands::wire()
     command(QStringLiteral("Envelope Printer..."), [this] { startProgram(QStringLiteral("Envelope Printer"), QStringLiteral("EnvelopePrinter")); });
     command(QStringLiteral("Address Book..."), [this] { startProgram(QStringLiteral("Address Book"), QStringLiteral("AddressBook")); });
     command(QStringLiteral("Custom Spell Checker..."), [this] { customSpellChecker(); });
+    if (!w_.action(QStringLiteral("Orvane Sort Tool..."))) {
+        // The suite's sort tool sits with the other programs, before the spell checker.
+        QAction *sort = w_.addCommand(nullptr, QStringLiteral("Orvane Sort Tool..."), {},
+                                      [this] { startProgram(QStringLiteral("Sort Tool"), QStringLiteral("SortTool")); });
+        w_.toolsMenu_->insertAction(w_.action(QStringLiteral("Custom Spell Checker...")), sort);
+    }
     command(QStringLiteral("Open Dropbox..."), [this] { openCloudPage(int(HandOff::Page::Dropbox)); });
     command(QStringLiteral("Open OneDrive..."), [this] { openCloudPage(int(HandOff::Page::OneDrive)); });
     command(QStringLiteral("Custom Cloud Storage..."), [this] { customCloudStorage(); });

@@ -124,7 +124,7 @@ private slots:
         for (const char *c : {"Paste Special...", "Find...", "Find Next", "Find and Replace...", "Goto Line #...", "Object...",
                               "Picture from File...", "Link to File...", "PNG Image from File...", "Scramble Text",
                               "Unscramble Text", "Reverse/Forward Text", "E-Mail Recipient...", "Message by LAN...",
-                              "Envelope Printer...", "Address Book...", "Orvane Tabulon Spreadsheet...", "Custom Spell Checker...",
+                              "Envelope Printer...", "Address Book...", "Orvane Sort Tool...", "Orvane Tabulon Spreadsheet...", "Custom Spell Checker...",
                               "Open Dropbox...", "Open OneDrive...", "Custom Cloud Storage...", "Online Tutorials...",
                               "Online Dictionary...", "Online Translations...", "Online OCR Scanning...",
                               "Online File Conversions...", "Online National Mail Search...",
