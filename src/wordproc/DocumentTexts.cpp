@@ -1,13 +1,12 @@
 #include "DocumentTexts.h"
 
+#include "DateTimeStamps.h"
+
 #include <QLocale>
 
 namespace {
-QString &longTimePattern()
-{
-    static QString pattern = QStringLiteral("hh:mm:ss");
-    return pattern;
-}
+// The long time pattern is the one the time stamps set and read.
+QString &longTimePattern() { return DateTimeFormats::current().longTime; }
 }
 
 namespace DocumentTexts {
@@ -81,13 +80,12 @@ QString elapsed(qint64 seconds)
 
 QString statistics(const QDateTime &now, const QTime &startTime)
 {
-    const QString pattern = longTimeFormat();
     qint64 open = startTime.secsTo(now.time());
     if (open < 0)
         open += 24 * 3600; // the document was opened before midnight
-    return QStringLiteral("Curent Date: ") + QLocale::system().toString(now.date(), QLocale::ShortFormat)
-           + QStringLiteral("\r\n\r\nCurrent Time: ") + formatTime(now.time(), pattern)
-           + QStringLiteral("\r\n\r\nDocument Start Time: ") + formatTime(startTime, pattern)
+    return QStringLiteral("Curent Date: ") + DateTimeStamps::formatDate(now.date(), DateTimeFormats::current())
+           + QStringLiteral("\r\n\r\nCurrent Time: ") + DateTimeStamps::formatTime(now.time(), DateTimeFormats::current())
+           + QStringLiteral("\r\n\r\nDocument Start Time: ") + DateTimeStamps::formatTime(startTime, DateTimeFormats::current())
            + QStringLiteral("\r\n\r\nDocument Open Time: ") + elapsed(open);
 }
 

@@ -6,7 +6,8 @@
 
 namespace DocumentTexts {
 QString shortcutKeys();
-// The four lines of "Document Statistics...": today's date, the time now and
+// The four lines of "Document Statistics...": today's date (in the short
+// date pattern the date stamps leave set), the time now and
 // at the document's start (in the long time format as it stands), and the
 // time the document has been open as "hh:mm:ss".
 QString statistics(const QDateTime &now, const QTime &startTime);

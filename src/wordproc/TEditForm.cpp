@@ -4,6 +4,7 @@
 #include "DocumentCounts.h"
 #include "DocumentEditor.h"
 #include "DocumentTexts.h"
+#include "EditingCommands.h"
 #include "FontChoice.h"
 #include "FormatRules.h"
 #include "FormatTarget.h"
@@ -123,6 +124,7 @@ TEditForm::TEditForm(QuillmarkFrame &frame)
     connect(clockTimer_, &QTimer::timeout, this, [this] { clock_->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); });
     clockTimer_->start(1000);
     clock_->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    editing_ = std::make_unique<EditingCommands>(*this);
 }
 
 TEditForm::~TEditForm() = default;
@@ -806,7 +808,7 @@ void TEditForm::updateStatus()
     const bool selection = Editor->hasSelection();
     for (QAction *a : {copyAction_, cutAction_, saveSelectedAction_})
         a->setEnabled(selection);
-    objectPropertiesAction_->setEnabled(false);
+    objectPropertiesAction_->setEnabled(editing_ && editing_->objectSelected());
 }
 
 void TEditForm::refreshCounts()

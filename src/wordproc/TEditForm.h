@@ -23,6 +23,7 @@ using FormatRulesIndents = FormatRules::Indents;
 class DocumentEditor;
 class PageStripView;
 class StripPages;
+class EditingCommands;
 class PrintPreviewWindow;
 class QuillmarkFrame;
 class QAction;
@@ -280,4 +281,7 @@ private:
     QString spellingLanguage_;
     QString spellSummary_;
     bool spellRunning_ = false;
+    // Editing and insertion commands (EditFormEditing.cpp).
+    friend class EditingCommands;
+    std::unique_ptr<EditingCommands> editing_;
 };
