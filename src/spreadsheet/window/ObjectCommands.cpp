@@ -12,6 +12,7 @@
 #include "ScannerDialog.h"
 #include "SuiteDialogs.h"
 #include "TWorkbookForm.h"
+#include "TabulonFrame.h"
 
 #include <QAction>
 #include <QApplication>
