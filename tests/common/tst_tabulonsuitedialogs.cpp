@@ -127,7 +127,12 @@ private slots:
             return scanner->result();
         });
         prompter_.answers.enqueue(Prompter::Answer::Yes); // the scanner is switched on
-        w->action(QStringLiteral("Picture from Digital Source..."))->trigger();
+        QAction *scan = nullptr;
+        for (QAction *a : w->findChildren<QAction *>())
+            if (a->text() == QLatin1String("Picture from Digital Source..."))
+                scan = a;
+        QVERIFY(scan);
+        scan->trigger();
         const auto &objects = orvane::engine::sheetObjects(w->book());
         QCOMPARE(objects.size(), 1);
         QCOMPARE(objects.at(0).kind, orvane::engine::ObjectKind::Picture);

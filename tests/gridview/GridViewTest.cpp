@@ -171,8 +171,8 @@ private slots:
         QTest::newRow("tab commits, moves right") << "4,2,Tab" << "42" << 1 << 2;
         QTest::newRow("arrow commits a typed entry") << "4,2,Right" << "42" << 1 << 2;
         QTest::newRow("escape cancels") << "4,2,Escape" << "old" << 1 << 1;
-        QTest::newRow("f2 keeps the entry") << "F2,End,!,Return" << "old!" << 2 << 1;
-        QTest::newRow("f2 arrows stay in the text") << "F2,Left,Left,x,Return" << "oxld" << 2 << 1;
+        QTest::newRow("ctrl+f2 keeps the entry") << "Ctrl+F2,End,!,Return" << "old!" << 2 << 1;
+        QTest::newRow("ctrl+f2 arrows stay in the text") << "Ctrl+F2,Left,Left,x,Return" << "oxld" << 2 << 1;
         QTest::newRow("formula") << "=,1,+,2,Return" << "=1+2" << 2 << 1;
         QTest::newRow("arrows point in a formula") << "=,Down,Right,+,Right,Return" << "=B2+B1" << 2 << 1;
         QTest::newRow("shift+arrows point at a range") << "=,S,U,M,(,Down,Shift+Down,Shift+Down,),Return" << "=SUM(A2:A4)" << 2 << 1;
@@ -276,14 +276,14 @@ private slots:
         // Part of the block cannot change on its own.
         QSignalSpy refused(view.get(), &GridView::EntryRefused);
         b.PlaceActiveCell(2, 2);
-        press(*view, QStringLiteral("F2,1,Return"));
+        press(*view, QStringLiteral("Ctrl+F2,1,Return"));
         QCOMPARE(refused.count(), 1);
         QCOMPARE(refused.at(0).at(2).toString(), QStringLiteral("You cannot change part of an array."));
         press(*view, QStringLiteral("Escape,Delete"));
         QCOMPARE(refused.count(), 2);
         QCOMPARE(b.CellNumberAt(2, 2), 20.0);
         // The whole block is edited at once, from any of its cells.
-        press(*view, QStringLiteral("F2,+,1,Ctrl+Shift+Return"));
+        press(*view, QStringLiteral("Ctrl+F2,+,1,Ctrl+Shift+Return"));
         QCOMPARE(b.CellFormulaAt(1, 2), QStringLiteral("{=A1:A3*10+1}"));
         QCOMPARE(b.CellNumberAt(3, 2), 31.0);
         b.SelectRange(1, 2, 3, 2);
@@ -294,7 +294,7 @@ private slots:
     void functionPickerPutsAFunctionInTheEntry()
     {
         auto view = openView();
-        press(*view, QStringLiteral("Shift+F3"));
+        press(*view, QStringLiteral("Ctrl+F3"));
         auto *picker = view->functionPicker();
         QVERIFY(picker && picker->isVisible());
         picker->searchBox()->setText(QStringLiteral("sumpro"));

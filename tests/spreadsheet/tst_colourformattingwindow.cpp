@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <memory>
 
@@ -110,10 +111,11 @@ private slots:
         QVERIFY(w->action("0 Value Split - Red / Green"));
         // The tool bar's drop-downs hold the same menus.
         int dropDowns = 0;
-        for (QToolButton *b : w->findChildren<QToolButton *>())
-            if (b->menu() == subMenu(format, "Conditional Data Formatting")
-                || b->menu() == subMenu(format, "Conditional Table Formatting"))
-                ++dropDowns;
+        for (QToolBar *bar : w->findChildren<QToolBar *>())
+            for (QToolButton *b : bar->findChildren<QToolButton *>())
+                if (b->menu() == subMenu(format, "Conditional Data Formatting")
+                    || b->menu() == subMenu(format, "Conditional Table Formatting"))
+                    ++dropDowns;
         QCOMPARE(dropDowns, 2);
 
         QWidget *table = tab(*w, "Table"), *data = tab(*w, "Data"), *mapping = tab(*w, "Mapping");

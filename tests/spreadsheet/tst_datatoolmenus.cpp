@@ -101,16 +101,16 @@ private slots:
             b.setCellNumberAt(r, 1, QList<double>{10, 40, 100, 45}[r - 1]);
         b.SelectRange(1, 1, 1, 1);
         prompter_.inputs.enqueue(QStringLiteral("50"));
-        trigger(w, "Top % Percent...");
+        trigger(w, "Filter Data Values/Top % Percent...");
         QCOMPARE(prompter_.shown.last(), QStringLiteral("Filter for Top % percent of items:  (1 - 99)"));
         QCOMPARE(hidden(b, 5), QStringLiteral("1,2,4"));
         prompter_.inputs.enqueue(QStringLiteral("abc"));
-        trigger(w, "Values Less Than...   <  X");
+        trigger(w, "Filter Data Values/Values Less Than...   <  X");
         QCOMPARE(prompter_.shown.last(),
                  QStringLiteral("Invalid Filter Value.\r\n\r\nPlease enter only numerical values for filtering data."));
         QCOMPARE(hidden(b, 5), QString());
         prompter_.inputs.enqueue(QStringLiteral("10 < 100"));
-        trigger(w, "Values Between...   X <  > Y");
+        trigger(w, "Filter Data Values/Values Between...   X <  > Y");
         QCOMPARE(hidden(b, 5), QStringLiteral("1,3"));
         w->undo();
         QCOMPARE(hidden(b, 5), QString());

@@ -357,9 +357,19 @@ void DataToolMenus::buildMenus()
         {"Values Less Than...   <  X", FilterRule::LessThan},
         {"Values Greater Than...   >  X", FilterRule::GreaterThan},
     };
+    // The conditional formatting has its own "Values Between..." item: each
+    // filter is known by its menu's name too, and a caption taken before
+    // stays with its first owner.
+    const auto filter = [&](const QString &caption, std::function<void()> run) {
+        QAction *earlier = w_.action(caption);
+        QAction *a = w_.addCommand(filters, caption, {}, std::move(run));
+        w_.registerAction(filters->title() + u'/' + caption, a);
+        if (earlier)
+            w_.registerAction(caption, earlier);
+    };
     for (const auto &[caption, rule] : items)
-        w_.addCommand(filters, QString::fromLatin1(caption), {}, [this, rule = rule] { runFilter(rule); });
-    w_.addCommand(filters, QStringLiteral("Show All"), {}, [this] { showAll(); });
+        filter(QString::fromLatin1(caption), [this, rule = rule] { runFilter(rule); });
+    filter(QStringLiteral("Show All"), [this] { showAll(); });
 
     w_.addCommand(data, QStringLiteral("Clear Cells with Duplicate Values"), {}, [this] { clearDuplicates(); });
     w_.addCommand(data, QStringLiteral("Remove Rows with Duplicate Values"), {}, [this] { removeDuplicateRows(); });
