@@ -413,15 +413,28 @@ void EditingCommands::pasteSpecial()
 
 void EditingCommands::insertPicture()
 {
+    insertPictureFile(QStringLiteral("Open"), PictureFiles::pictureFilter(),
+                      [](const QString &path) { return PictureFiles::load(path); });
+}
+
+void EditingCommands::insertPng()
+{
+    insertPictureFile(PictureFiles::pngTitle(), PictureFiles::pngFilter(),
+                      [](const QString &path) { return PictureFiles::loadPng(path); });
+}
+
+void EditingCommands::insertPictureFile(const QString &title, const QString &filters,
+                                        const std::function<Result<LoadedPicture>(const QString &)> &load)
+{
     if (!editable())
         return;
     Prompter::FileDialog d;
-    d.title = QStringLiteral("Open");
-    d.filters = PictureFiles::pictureFilter();
+    d.title = title;
+    d.filters = filters;
     const auto choice = w_.prompter_.openFile(d);
     if (!choice)
         return;
-    const auto picture = PictureFiles::load(choice->path);
+    const auto picture = load(choice->path);
     if (!picture) {
         w_.prompter_.error(picture.error());
         return;
@@ -433,31 +446,6 @@ void EditingCommands::insertPicture()
     PictureFiles::insert(c, picture.value());
     w_.Editor->setTextCursor(c);
     // The clipboard keeps the picture, as after a paste.
-    QApplication::clipboard()->setImage(picture->image);
-    w_.refreshAfterEdit();
-}
-
-void EditingCommands::insertPng()
-{
-    if (!editable())
-        return;
-    Prompter::FileDialog d;
-    d.title = PictureFiles::pngTitle();
-    d.filters = PictureFiles::pngFilter();
-    const auto choice = w_.prompter_.openFile(d);
-    if (!choice)
-        return;
-    const auto picture = PictureFiles::loadPng(choice->path);
-    if (!picture) {
-        w_.prompter_.error(picture.error());
-        return;
-    }
-    QTextCursor c = w_.Editor->textCursor();
-    if (w_.Editor->refuseProtected(c))
-        return;
-    w_.Editor->history().expect(EditHistory::Kind::Paste);
-    PictureFiles::insert(c, picture.value());
-    w_.Editor->setTextCursor(c);
     QApplication::clipboard()->setImage(picture->image);
     w_.refreshAfterEdit();
 }

@@ -6,6 +6,7 @@
 // It wires the window's menu items, tool buttons and side buttons to the
 // rules of wordproc/edit and shows their results through the Prompter.
 #include "DateTimeStamps.h"
+#include "PictureFiles.h"
 #include "TextSearch.h"
 #include "TextTransforms.h"
 #include "WebRequests.h"
@@ -67,6 +68,9 @@ private:
     void replaceOne();
     void replaceAll();
     bool editable() const;
+    // Asks for a picture file, reads it with `load` and inserts it at the caret.
+    void insertPictureFile(const QString &title, const QString &filters,
+                           const std::function<Result<LoadedPicture>(const QString &)> &load);
     QString linkAt(const QPoint &viewportPoint) const;
     QGraphicsTextItem *textItem() const;
     void revealCaret();
