@@ -2,6 +2,7 @@
 // offscreen, with a scripted prompter: exact texts of confirmations and
 // refusals, each command one undo step, and a formatted table surviving
 // its file.
+#include "TabulonWindowTest.h"
 #include "CellCommandMenus.h"
 #include "GridBook.h"
 #include "GridView.h"
@@ -24,30 +25,9 @@
 using tabulon::TabulonFrame;
 using tabulon::TWorkbookForm;
 
-class TestCellCommandMenus : public QObject {
+class TestCellCommandMenus : public TabulonWindowTest {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> folder_;
-    ScriptedPrompter prompter_;
-    RecordingLauncher launcher_;
 
-    std::unique_ptr<TabulonFrame> start()
-    {
-        auto frame = std::make_unique<TabulonFrame>(prompter_, launcher_, QStringList{});
-        frame->setWindowState(Qt::WindowNoState);
-        frame->resize(1200, 800);
-        frame->show();
-        QApplication::setActiveWindow(frame.get());
-        if (!QTest::qWaitFor([&] { return frame->documentCount() >= 1; }, 5000))
-            qWarning("the workbook window did not appear");
-        return frame;
-    }
-    static TWorkbookForm *active(TabulonFrame &frame) { return static_cast<TWorkbookForm *>(frame.activeDocument()); }
-    static void trigger(TWorkbookForm *w, const char *caption)
-    {
-        QAction *a = w->action(QString::fromLatin1(caption));
-        QVERIFY2(a && a->isEnabled(), caption);
-        a->trigger();
-    }
     // Item, Qty, Price, Total; three rows of sales.
     static void salesTable(orvane::engine::GridBook &b)
     {
@@ -72,16 +52,8 @@ class TestCellCommandMenus : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        folder_ = std::make_unique<QTemporaryDir>();
-        ProgramFolder::setOverride(folder_->path());
-        prompter_ = ScriptedPrompter();
-        OptionsRecord::write(ProgramFolder::file(TabulonOptions::fileName()),
-                             OptionsRecord::encode(OptionsRecord::defaultTabulon()));
-    }
-    void cleanup() { ProgramFolder::setOverride({}); }
+    void init() { prepare(); }
+    void cleanup() { release(); }
 
     // A sales table formatted, frozen, rows inserted and deleted, every step
     // undone and redone, saved and reopened.

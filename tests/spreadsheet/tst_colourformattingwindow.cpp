@@ -2,6 +2,7 @@
 // prompter: the Format menu's items and tool bar drop-downs, the sidebar
 // tabs "Table", "Data" and "Mapping", the value prompts with their exact
 // texts, refusals, and undo and redo through the window.
+#include "TabulonWindowTest.h"
 #include "ColourFormatting.h"
 #include "GridBook.h"
 #include "GridView.h"
@@ -49,11 +50,8 @@ QMenu *subMenu(QMenu *menu, const QString &title)
 }
 } // namespace
 
-class TestColourFormattingWindow : public QObject {
+class TestColourFormattingWindow : public TabulonWindowTest {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> folder_;
-    ScriptedPrompter prompter_;
-    RecordingLauncher launcher_;
 
     std::unique_ptr<TabulonFrame> start()
     {
@@ -65,7 +63,6 @@ class TestColourFormattingWindow : public QObject {
             qWarning("the workbook window did not appear");
         return frame;
     }
-    static TWorkbookForm *active(TabulonFrame &frame) { return static_cast<TWorkbookForm *>(frame.activeDocument()); }
     static QMenu *formatMenu(TWorkbookForm &w)
     {
         for (QMenu *m : w.leadingMenus())
@@ -83,16 +80,8 @@ class TestColourFormattingWindow : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        folder_ = std::make_unique<QTemporaryDir>();
-        ProgramFolder::setOverride(folder_->path());
-        prompter_ = ScriptedPrompter();
-        OptionsRecord::write(ProgramFolder::file(TabulonOptions::fileName()),
-                             OptionsRecord::encode(OptionsRecord::defaultTabulon()));
-    }
-    void cleanup() { ProgramFolder::setOverride({}); }
+    void init() { prepare(); }
+    void cleanup() { release(); }
 
     void menusToolBarAndSidebarTabs()
     {

@@ -2,6 +2,7 @@
 // offscreen, with a scripted prompter: the exact prompts and messages, each
 // tool one undo step, the autofill list file kept safe, and the windows of
 // Instant Numbers and Find and Replace following the selection.
+#include "TabulonWindowTest.h"
 #include "DataToolMenus.h"
 #include "GridBook.h"
 #include "GridView.h"
@@ -30,30 +31,9 @@ using tabulon::DataToolMenus;
 using tabulon::TabulonFrame;
 using tabulon::TWorkbookForm;
 
-class TestDataToolMenus : public QObject {
+class TestDataToolMenus : public TabulonWindowTest {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> folder_;
-    ScriptedPrompter prompter_;
-    RecordingLauncher launcher_;
 
-    std::unique_ptr<TabulonFrame> start()
-    {
-        auto frame = std::make_unique<TabulonFrame>(prompter_, launcher_, QStringList{});
-        frame->setWindowState(Qt::WindowNoState);
-        frame->resize(1200, 800);
-        frame->show();
-        QApplication::setActiveWindow(frame.get());
-        if (!QTest::qWaitFor([&] { return frame->documentCount() >= 1; }, 5000))
-            qWarning("the workbook window did not appear");
-        return frame;
-    }
-    static TWorkbookForm *active(TabulonFrame &frame) { return static_cast<TWorkbookForm *>(frame.activeDocument()); }
-    static void trigger(TWorkbookForm *w, const char *caption)
-    {
-        QAction *a = w->action(QString::fromLatin1(caption));
-        QVERIFY2(a && a->isEnabled(), caption);
-        a->trigger();
-    }
     static DataToolMenus *tools(TWorkbookForm *w) { return w->findChild<DataToolMenus *>(); }
     static QString hidden(orvane::engine::GridBook &b, int rows)
     {
@@ -79,16 +59,8 @@ class TestDataToolMenus : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        folder_ = std::make_unique<QTemporaryDir>();
-        ProgramFolder::setOverride(folder_->path());
-        prompter_ = ScriptedPrompter();
-        OptionsRecord::write(ProgramFolder::file(TabulonOptions::fileName()),
-                             OptionsRecord::encode(OptionsRecord::defaultTabulon()));
-    }
-    void cleanup() { ProgramFolder::setOverride({}); }
+    void init() { prepare(); }
+    void cleanup() { release(); }
 
     // Filters ask with their own prompts; a bad answer warns and leaves all
     // rows shown; a filter, Show All and their undo are steps of the history.

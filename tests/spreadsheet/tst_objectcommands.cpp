@@ -3,6 +3,7 @@
 // object dialogs: drawing and moving with the mouse, undo, exact refusal
 // texts, pictures that are not pictures, and an ODBC session against the
 // SQLite driver.
+#include "TabulonWindowTest.h"
 #include "DrawingObjects.h"
 #include "GridBook.h"
 #include "GridView.h"
@@ -57,11 +58,8 @@ QAction *menuItem(QMenu *menu, const QString &caption)
 
 } // namespace
 
-class TestObjectCommands : public QObject {
+class TestObjectCommands : public TabulonWindowTest {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> folder_;
-    ScriptedPrompter prompter_;
-    RecordingLauncher launcher_;
     ScriptedDialogs *dialogs_ = nullptr;
 
     std::unique_ptr<TabulonFrame> start()
@@ -78,20 +76,11 @@ class TestObjectCommands : public QObject {
         active(*frame)->objectCommands()->setDialogs(std::move(d));
         return frame;
     }
-    static TWorkbookForm *active(TabulonFrame &frame) { return static_cast<TWorkbookForm *>(frame.activeDocument()); }
     static QPoint centreOf(TWorkbookForm *w, int row, int col) { return w->editor()->cellRect(row, col).center(); }
 
 private slots:
-    void init()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        folder_ = std::make_unique<QTemporaryDir>();
-        ProgramFolder::setOverride(folder_->path());
-        prompter_ = ScriptedPrompter();
-        OptionsRecord::write(ProgramFolder::file(TabulonOptions::fileName()),
-                             OptionsRecord::encode(OptionsRecord::defaultTabulon()));
-    }
-    void cleanup() { ProgramFolder::setOverride({}); }
+    void init() { prepare(); }
+    void cleanup() { release(); }
 
     // A rectangle drawn with the mouse, selected with Ctrl and the primary
     // button, moved, made transparent, and every step undone.

@@ -1,6 +1,7 @@
 // The workbook window's advanced and quick print previews, offscreen with a
 // scripted prompter: the advanced preview's pages printed to a PDF file
 // that is read back, and the quick preview's page walk.
+#include "TabulonWindowTest.h"
 #include "GridBook.h"
 #include "OptionsRecord.h"
 #include "PagePreview.h"
@@ -41,36 +42,13 @@ void whenShown(std::function<void(Window &)> inside)
 }
 }
 
-class tst_WorkbookPreviews : public QObject {
+class tst_WorkbookPreviews : public TabulonWindowTest {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> folder_;
-    ScriptedPrompter prompter_;
-    RecordingLauncher launcher_;
 
-    std::unique_ptr<TabulonFrame> start()
-    {
-        auto frame = std::make_unique<TabulonFrame>(prompter_, launcher_, QStringList{});
-        frame->setWindowState(Qt::WindowNoState);
-        frame->resize(1200, 800);
-        frame->show();
-        QApplication::setActiveWindow(frame.get());
-        if (!QTest::qWaitFor([&] { return frame->documentCount() >= 1; }, 5000))
-            qWarning("the workbook window did not appear");
-        return frame;
-    }
-    static TWorkbookForm *active(TabulonFrame &frame) { return static_cast<TWorkbookForm *>(frame.activeDocument()); }
 
 private slots:
-    void init()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        folder_ = std::make_unique<QTemporaryDir>();
-        ProgramFolder::setOverride(folder_->path());
-        prompter_ = ScriptedPrompter();
-        OptionsRecord::write(ProgramFolder::file(TabulonOptions::fileName()),
-                             OptionsRecord::encode(OptionsRecord::defaultTabulon()));
-    }
-    void cleanup() { ProgramFolder::setOverride({}); }
+    void init() { prepare(); }
+    void cleanup() { release(); }
 
     void advancedPreviewPrintsTheWorkbook()
     {
