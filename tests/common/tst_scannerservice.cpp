@@ -55,7 +55,7 @@ private slots:
         scanner.setProgress([&] { ++blocks; });
         ScannerService::Options options{{"mode", mode}, {"depth", depth}, {"resolution", 50}};
         if (threePass)
-            options.insert("three-pass", true);
+            options.append({QStringLiteral("three-pass"), true});
         const auto picture = scanner.scan(QStringLiteral("test:0"), options);
         QVERIFY2(picture.ok(), qPrintable(picture.error()));
         QVERIFY(picture.value().width() > 50);
@@ -88,7 +88,7 @@ private slots:
         ScannerService scanner;
         ScannerService::Options options;
         if (!option.isEmpty())
-            options.insert(option, value);
+            options.append({option, value});
         const auto picture = scanner.scan(device, options);
         QVERIFY(!picture.ok());
         QCOMPARE(picture.error(), reason);

@@ -213,8 +213,8 @@ Result<QImage> ScannerService::scan(const QString &deviceName, const Options &op
     SANE_Status st = device.open(name);
     if (st != SANE_STATUS_GOOD)
         return R::failure(QStringLiteral("The scanner \"%1\" could not be opened: %2").arg(QString::fromLocal8Bit(name), reason(st)));
-    for (auto it = options.cbegin(); it != options.cend(); ++it) {
-        const Status set = setOption(device.handle(), it.key(), it.value());
+    for (const auto &[optionName, value] : options) {
+        const Status set = setOption(device.handle(), optionName, value);
         if (!set)
             return R::failure(set.error());
     }

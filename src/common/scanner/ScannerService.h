@@ -12,7 +12,6 @@
 //     const auto picture = scanner.scan(deviceName); // Result<QImage>
 #include "Result.h"
 
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -34,8 +33,10 @@ public:
     bool available() const;
 
     // Options set by name before the scan starts (strings, numbers, Booleans),
-    // for the modes and areas a device offers.
-    using Options = QHash<QString, QVariant>;
+    // for the modes and areas a device offers. They are set in the order
+    // given: some become settable only after others (three passes after a
+    // colour mode).
+    using Options = QList<std::pair<QString, QVariant>>;
     // Scans one page from the device (the first device when the name is
     // empty). A failure at any step gives SANE's reason; nothing is returned then.
     Result<QImage> scan(const QString &deviceName, const Options &options = {}) const;
