@@ -1,6 +1,7 @@
 // Workbook files as the window opens and saves them: native ".vts" and
 // tab-delimited text round trips, recognition by content, refusal of
 // damaged input, and the format table's dispatch.
+#include "DrawingObjects.h"
 #include "GridBook.h"
 #include "TabTextFile.h"
 #include "VtsFile.h"
@@ -39,6 +40,42 @@ constexpr int FileNative = WorkbookFiles::Native, FileTabText = WorkbookFiles::T
 class WorkbookFilesTest : public QObject {
     Q_OBJECT
 private slots:
+    // Only the native workbook keeps drawing objects; every other format says it left them out.
+    void drawingObjectsLeftOutAreSaid_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("native") << "shapes.vts" << int(WorkbookFiles::Native) << true;
+        QTest::newRow("csv") << "shapes.csv" << int(WorkbookFiles::Native) << false;
+        QTest::newRow("xlsx") << "shapes.xlsx" << int(WorkbookFiles::Native) << false;
+        QTest::newRow("ods") << "shapes.ods" << int(WorkbookFiles::Native) << false;
+        QTest::newRow("excel 97-2003") << "shapes.xls" << int(WorkbookFiles::Excel97) << false;
+        QTest::newRow("tab text") << "shapes.txt" << int(WorkbookFiles::TabText) << false;
+    }
+    void drawingObjectsLeftOutAreSaid()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        GridBook g;
+        g.setCellNumberAt(1, 1, 42);
+        SheetObject box;
+        box.kind = ObjectKind::Rectangle;
+        box.box = QRectF(0, 0, 1440, 720);
+        QVERIFY(addDrawingObject(g, box) != 0);
+        const WorkbookIO::Outcome written = WorkbookIO::write(g, dir.filePath(name), type);
+        QVERIFY2(written.ok, qPrintable(written.error));
+        QCOMPARE(written.notice.contains(WorkbookIO::kObjectsNotSaved), !kept);
+        if (kept) {
+            GridBook again;
+            int type = WorkbookFiles::Native;
+            QVERIFY(readFile(again, dir.filePath(name), type).ok());
+            QCOMPARE(sheetObjects(again).size(), 1);
+        }
+    }
+
     void nativeRoundTripKeepsEverything();
     void nativeIsRecognisedByContent();
     void damagedNative_data();

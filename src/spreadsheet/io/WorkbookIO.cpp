@@ -48,6 +48,13 @@ Outcome fromWrite(const WriteOutcome &written, int fileType)
     out.fileType = fileType;
     return out;
 }
+bool holdsObjects(const Workbook &book)
+{
+    for (int i = 0; i < book.sheetCount(); ++i)
+        if (!book.sheet(i).objects.empty())
+            return true;
+    return false;
+}
 } // namespace
 
 Outcome read(GridBook &book, const QString &path, int fileType)
@@ -142,6 +149,13 @@ Outcome write(GridBook &book, const QString &path, int fileType)
         book.StoreViewSettings();
         out = fromWrite(writeNativeFile(book.book(), sheet, path), fileType);
         break;
+    }
+    // Only the native file keeps drawing objects; no other format may drop them unsaid.
+    const bool native = type == WorkbookFiles::Native || type == WorkbookFiles::Unknown;
+    if (out.ok && !native && holdsObjects(book.book())) {
+        if (!out.notice.isEmpty())
+            out.notice += u'\n';
+        out.notice += kObjectsNotSaved;
     }
     if (out.ok) book.setModified(false);
     return out;

@@ -13,6 +13,10 @@ namespace WorkbookIO {
 // What the window says when a workbook cannot be opened.
 inline const QString kCannotOpen = QStringLiteral("Unable to open file - Invalid Document Format / Document Not Found.");
 
+// Said when a workbook with drawing objects is saved in a format that has no place for them.
+inline const QString kObjectsNotSaved = QStringLiteral(
+    "Drawing objects, charts and pictures are kept only in Tabulon workbooks (*.vts); the saved file does not hold them.");
+
 struct Outcome {
     bool ok = false;
     QString error;   // why it failed
