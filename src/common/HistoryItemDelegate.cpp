@@ -7,6 +7,24 @@
 #include <QPainter>
 #include <QPainterPath>
 
+void paintListItemBackground(QPainter &painter, const QRect &r, bool selected)
+{
+    if (!selected) {
+        painter.fillRect(r, Qt::white);
+        return;
+    }
+    painter.save();
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(r), 2.5, 2.5);
+    painter.setClipPath(rounded);
+    GradientFill::fill(painter, r, {QColor(255, 245, 221), QColor(255, 245, 221), QColor(255, 210, 94)},
+                       GradientFill::Direction::Horizontal);
+    painter.setPen(QColor(197, 197, 197));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), 2.5, 2.5);
+    painter.restore();
+}
+
 HistoryItemDelegate::HistoryItemDelegate(KindOf kindOf, Text text, QObject *parent)
     : QStyledItemDelegate(parent), kindOf_(std::move(kindOf)), text_(text)
 {
@@ -22,19 +40,7 @@ void HistoryItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRect r = option.rect;
     const QString path = index.data(Qt::DisplayRole).toString();
     painter->save();
-    if (option.state & QStyle::State_Selected) {
-        QPainterPath rounded;
-        rounded.addRoundedRect(QRectF(r), 2.5, 2.5);
-        painter->setClipPath(rounded);
-        GradientFill::fill(*painter, r, {QColor(255, 245, 221), QColor(255, 245, 221), QColor(255, 210, 94)},
-                           GradientFill::Direction::Horizontal);
-        painter->setPen(QColor(197, 197, 197));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), 2.5, 2.5);
-        painter->setClipping(false);
-    } else {
-        painter->fillRect(r, Qt::white);
-    }
+    paintListItemBackground(*painter, r, option.state & QStyle::State_Selected);
     painter->drawPixmap(r.left() + 2, r.top() + 1, DocumentArt::picture(kindOf_(path), 32));
 
     painter->setPen(Qt::black);

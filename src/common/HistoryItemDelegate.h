@@ -7,6 +7,10 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+// The background of one list entry in the suite's lists: a selected entry on
+// the shared gradient in a rounded outline, others on white.
+void paintListItemBackground(QPainter &painter, const QRect &rect, bool selected);
+
 class HistoryItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -1,12 +1,11 @@
 #include "SuiteListDelegate.h"
 
-#include "GradientFill.h"
+#include "HistoryItemDelegate.h"
 #include "TitlePanel.h"
 #include "WindowDrag.h"
 
 #include <QDialog>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 SuiteListDelegate::SuiteListDelegate(PictureOf picture, TextOf text, int textLeft, QObject *parent)
@@ -24,19 +23,7 @@ void SuiteListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect r = option.rect;
     const QString item = index.data(Qt::DisplayRole).toString();
     painter->save();
-    if (option.state & QStyle::State_Selected) {
-        QPainterPath rounded;
-        rounded.addRoundedRect(QRectF(r), 2.5, 2.5);
-        painter->setClipPath(rounded);
-        GradientFill::fill(*painter, r, {QColor(255, 245, 221), QColor(255, 245, 221), QColor(255, 210, 94)},
-                           GradientFill::Direction::Horizontal);
-        painter->setPen(QColor(197, 197, 197));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), 2.5, 2.5);
-        painter->setClipping(false);
-    } else {
-        painter->fillRect(r, Qt::white);
-    }
+    paintListItemBackground(*painter, r, option.state & QStyle::State_Selected);
     painter->drawPixmap(r.left() + 2, r.top() + 1, picture_(item));
     painter->setPen(Qt::black);
     painter->setFont(option.font);
