@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <optional>
 
 namespace {
 QString &overridePath()
@@ -23,7 +25,18 @@ QString ProgramFolder::path()
 
 QString ProgramFolder::file(const QString &name)
 {
-    return SuiteFileLocation(path()).path(name);
+    // Whether the suite is installed, and where, does not change while it
+    // runs: the layout file is read once per program folder, not per name.
+    static QMutex lock;
+    static QString folder;
+    static std::optional<SuiteFileLocation> location;
+    const QString current = path();
+    const QMutexLocker locked(&lock);
+    if (!location || folder != current) {
+        location.emplace(current);
+        folder = current;
+    }
+    return location->path(name);
 }
 
 QString ProgramFolder::folderOf(const QString &name)
