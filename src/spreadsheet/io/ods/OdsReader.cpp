@@ -1,8 +1,8 @@
 #include "OdsReader.h"
 
 #include "FormulaParser.h"
-#include "MappedInput.h"
 #include "OdfNumberStyle.h"
+#include "OfficeBookRead.h"
 #include "OfficeFormula.h"
 #include "OfficeUnits.h"
 #include "Workbook.h"
@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <map>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -624,10 +623,7 @@ private:
 
 ReadOutcome readOdsBytes(Workbook &book, QByteArrayView data, const OfficeReadLimits &limits)
 {
-    ReadOutcome out;
-    const bool autoCalc = book.autoCalc();
-    book.setAutoCalc(false);
-    try {
+    return readIntoBook(book, [&](ReadOutcome &out) {
         ZipReader zip(limits.inflateBudget);
         StyleSheet styles;
         QByteArray part;
@@ -705,22 +701,12 @@ ReadOutcome readOdsBytes(Workbook &book, QByteArrayView data, const OfficeReadLi
         } else if (ok) {
             out.error = content.failure();
         }
-        if (!out.error.isEmpty()) book.reset();
-    } catch (const std::bad_alloc &) {
-        book.reset();
-        out.error = QStringLiteral("There is not enough memory to open the file.");
-    }
-    book.setAutoCalc(autoCalc);
-    if (out.ok()) book.recalcAll();
-    return out;
+    });
 }
 
 ReadOutcome readOdsFile(Workbook &book, const QString &path, const OfficeReadLimits &limits)
 {
-    MappedInput in;
-    ReadOutcome out;
-    if (!in.open(path, out.error)) return out;
-    return readOdsBytes(book, in.bytes(), limits);
+    return readMappedFile(path, [&](QByteArrayView bytes) { return readOdsBytes(book, bytes, limits); });
 }
 
 } // namespace orvane::sheetfiles

@@ -4,7 +4,7 @@
 #include "FormulaParser.h"
 #include "FormulaTree.h"
 #include "FunctionTable.h"
-#include "MappedInput.h"
+#include "OfficeBookRead.h"
 #include "OfficeFormula.h"
 #include "OfficeUnits.h"
 #include "Workbook.h"
@@ -14,7 +14,6 @@
 
 #include <QHash>
 #include <map>
-#include <new>
 #include <string>
 
 namespace orvane::sheetfiles {
@@ -710,28 +709,16 @@ private:
 
 ReadOutcome readXlsxBytes(Workbook &book, QByteArrayView data, const OfficeReadLimits &limits)
 {
-    ReadOutcome out;
-    const bool autoCalc = book.autoCalc();
-    book.setAutoCalc(false); // formulas are worked out once, after every cell is in
-    try {
+    return readIntoBook(book, [&](ReadOutcome &out) {
         XlsxLoader loader(book, limits);
         if (!loader.load(data, out.error)) book.reset();
         out.dropped = loader.notices;
-    } catch (const std::bad_alloc &) {
-        book.reset();
-        out.error = QStringLiteral("There is not enough memory to open the file.");
-    }
-    book.setAutoCalc(autoCalc);
-    if (out.ok()) book.recalcAll();
-    return out;
+    });
 }
 
 ReadOutcome readXlsxFile(Workbook &book, const QString &path, const OfficeReadLimits &limits)
 {
-    MappedInput in;
-    ReadOutcome out;
-    if (!in.open(path, out.error)) return out;
-    return readXlsxBytes(book, in.bytes(), limits);
+    return readMappedFile(path, [&](QByteArrayView bytes) { return readXlsxBytes(book, bytes, limits); });
 }
 
 } // namespace orvane::sheetfiles
